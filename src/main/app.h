@@ -1,0 +1,30 @@
+#pragma once
+// What a command gets when its table row asks for the application handle:
+// the running shell's services, or a test double.
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#include "main/json.h"
+
+namespace kivo {
+
+class App {
+ public:
+  virtual ~App() = default;
+
+  // Sends an event to every page of every window. Fire-and-forget.
+  virtual void emit_all(std::string_view event, const Json& payload) = 0;
+
+  // Runs work on the GUI thread (window operations, drags). Fire-and-forget.
+  virtual void run_on_main(std::function<void()> work) = 0;
+
+  // The per-application roaming data folder named by the identifier.
+  virtual std::filesystem::path app_data_dir() const = 0;
+};
+
+// The per-application data folder on Linux: $XDG_DATA_HOME (else
+// ~/.local/share) joined with the identifier.
+std::filesystem::path default_app_data_dir();
+
+}  // namespace kivo

@@ -1,0 +1,184 @@
+#include "main/command_args.h"
+
+#include <sstream>
+
+namespace kivo {
+
+std::string describe_json_value(const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+    case Json::value_t::number_integer:
+      return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
+    case Json::value_t::number_unsigned:
+      return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
+    case Json::value_t::number_float: {
+      std::ostringstream s;
+      s << v.get<double>();
+      std::string t = s.str();
+      if (t.find_first_of(".eEn") == std::string::npos) t += ".0";
+      return "floating point `" + t + "`";
+    }
+    case Json::value_t::string:
+      return "string " + Json(v.get<std::string>()).dump();
+    case Json::value_t::array:
+      return "sequence";
+    case Json::value_t::object:
+      return "map";
+    default:
+      return "value";
+  }
+}
+
+namespace args {
+
+void set_error(CallContext& ctx, std::string_view key, std::string_view reason) {
+  ctx.error = "invalid args `" + std::string(key) + "` for command `" + ctx.call.name +
+              "`: " + std::string(reason);
+}
+
+std::string invalid_type(const Json& found, std::string_view expected) {
+  return "invalid type: " + describe_json_value(found) + ", expected " + std::string(expected);
+}
+
+const Json* lookup(CallContext& ctx, std::string_view key) {
+  if (ctx.call.bytes_payload) {
+    set_error(ctx, key,
+              "command " + ctx.call.name + " expected a value for key " + std::string(key) +
+                  " but the IPC call used a bytes payload");
+    return nullptr;
+  }
+  const Json& a = ctx.call.args;
+  if (a.is_object()) {
+    auto it = a.find(std::string(key));
+    if (it != a.end()) return &*it;
+  }
+  set_error(ctx, key, "command " + ctx.call.name + " missing required key " + std::string(key));
+  return nullptr;
+}
+
+std::optional<std::string> as_text(const Json& v, std::string& reason) {
+  if (v.is_string()) return v.get<std::string>();
+  reason = invalid_type(v, "a string");
+  return std::nullopt;
+}
+
+std::optional<bool> as_bool(const Json& v, std::string& reason) {
+  if (v.is_boolean()) return v.get<bool>();
+  reason = invalid_type(v, "a boolean");
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> as_u32(const Json& v, std::string& reason) {
+  if (v.is_number_unsigned() && v.get<std::uint64_t>() <= 0xFFFFFFFFull)
+    return static_cast<std::uint32_t>(v.get<std::uint64_t>());
+  if (v.is_number_integer() && !v.is_number_unsigned()) {
+    reason = "invalid value: " + describe_json_value(v) + ", expected u32";
+  } else if (v.is_number_unsigned()) {
+    reason = "invalid value: " + describe_json_value(v) + ", expected u32";
+  } else {
+    reason = invalid_type(v, "u32");
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> as_texts(const Json& v, std::string& reason) {
+  if (!v.is_array()) {
+    reason = invalid_type(v, "a sequence");
+    return std::nullopt;
+  }
+  std::vector<std::string> out;
+  out.reserve(v.size());
+  for (const auto& e : v) {
+    auto t = as_text(e, reason);
+    if (!t) return std::nullopt;
+    out.push_back(std::move(*t));
+  }
+  return out;
+}
+
+template <class T, class F>
+static std::optional<T> read_with(CallContext& ctx, std::string_view key, F convert) {
+  const Json* v = lookup(ctx, key);
+  if (!v) return std::nullopt;
+  std::string reason;
+  std::optional<T> r = convert(*v, reason);
+  if (!r) set_error(ctx, key, reason);
+  return r;
+}
+
+std::optional<std::string> Text::read(CallContext& ctx) const {
+  return read_with<std::string>(ctx, key, as_text);
+}
+
+std::optional<bool> Bool::read(CallContext& ctx) const {
+  return read_with<bool>(ctx, key, as_bool);
+}
+
+std::optional<std::optional<bool>> OptionalBool::read(CallContext& ctx) const {
+  if (ctx.call.bytes_payload) {
+    lookup(ctx, key);
+    return std::nullopt;
+  }
+  const Json& a = ctx.call.args;
+  if (!a.is_object()) return std::optional<bool>{};
+  auto it = a.find(std::string(key));
+  if (it == a.end() || it->is_null()) return std::optional<bool>{};
+  std::string reason;
+  auto b = as_bool(*it, reason);
+  if (!b) {
+    set_error(ctx, key, reason);
+    return std::nullopt;
+  }
+  return std::optional<bool>(*b);
+}
+
+std::optional<std::vector<std::string>> Texts::read(CallContext& ctx) const {
+  return read_with<std::vector<std::string>>(ctx, key, as_texts);
+}
+
+std::optional<std::vector<std::vector<std::string>>> TextLists::read(CallContext& ctx) const {
+  using T = std::vector<std::vector<std::string>>;
+  return read_with<T>(ctx, key, [](const Json& v, std::string& reason) -> std::optional<T> {
+    if (!v.is_array()) {
+      reason = invalid_type(v, "a sequence");
+      return std::nullopt;
+    }
+    T out;
+    for (const auto& e : v) {
+      auto list = as_texts(e, reason);
+      if (!list) return std::nullopt;
+      out.push_back(std::move(*list));
+    }
+    return out;
+  });
+}
+
+std::optional<std::vector<std::uint8_t>> Bytes::read(CallContext& ctx) const {
+  using T = std::vector<std::uint8_t>;
+  return read_with<T>(ctx, key, [](const Json& v, std::string& reason) -> std::optional<T> {
+    if (!v.is_array()) {
+      reason = invalid_type(v, "a sequence");
+      return std::nullopt;
+    }
+    T out;
+    out.reserve(v.size());
+    for (const auto& e : v) {
+      if (e.is_number_unsigned() && e.get<std::uint64_t>() <= 255) {
+        out.push_back(static_cast<std::uint8_t>(e.get<std::uint64_t>()));
+      } else if (e.is_number_integer()) {
+        reason = "invalid value: " + describe_json_value(e) + ", expected u8";
+        return std::nullopt;
+      } else {
+        reason = invalid_type(e, "u8");
+        return std::nullopt;
+      }
+    }
+    return out;
+  });
+}
+
+}  // namespace args
+}  // namespace kivo

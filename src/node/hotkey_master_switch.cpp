@@ -1,0 +1,7 @@
+#include "node/hotkey_master_switch.h"
+
+namespace kivo {
+
+std::atomic<bool> hotkey_master_switch{true};
+
+}  // namespace kivo
