@@ -1,0 +1,16 @@
+#pragma once
+// The data root "KIVO Manager" under the per-application data folder, and
+// its subfolders. Nothing is cached: each call recomputes the path and
+// creates the folder with its parents (a failure is left for the caller's
+// next file operation to report).
+#include <filesystem>
+
+#include "main/app.h"
+
+namespace kivo {
+
+std::filesystem::path manager_root_dir(const App& app);
+std::filesystem::path manager_temp_dir(const App& app);   // <root>/temp
+std::filesystem::path downloads_dir(const App& app);      // <root>/downloads
+
+}  // namespace kivo
