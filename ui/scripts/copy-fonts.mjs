@@ -17,6 +17,10 @@ for (const w of [400, 600, 700, 800, 900])
   fonts[`Outfit-${w}.woff2`] = mod(`@fontsource/outfit/files/outfit-latin-${w}-normal.woff2`);
 for (const w of [400, 600, 700])
   fonts[`Nunito-${w}.woff2`] = mod(`@fontsource/nunito/files/nunito-latin-${w}-normal.woff2`);
+// The Chinese face, under the names the page asks for: the simplified-Chinese
+// cut of a sans face published as one file per weight.
+for (const w of [400, 600])
+  fonts[`JiangChengYuanTi-${w}.woff2`] = mod(`@fontsource/noto-sans-sc/files/noto-sans-sc-chinese-simplified-${w}-normal.woff2`);
 fonts['BowlbyOneSC-400.woff2'] = mod('@fontsource/bowlby-one-sc/files/bowlby-one-sc-latin-400-normal.woff2');
 
 for (const [name, src] of Object.entries(fonts)) copyFileSync(src, join(out, name));
