@@ -90,3 +90,47 @@ TEST(Assets, LookupAndSharedBlocks) {
 
 }  // namespace
 }  // namespace kivo::config
+
+#include "config/app_context.h"
+
+namespace kivo::config {
+namespace {
+
+TEST(AppContext, BuildsFromTheEmbeddedPage) {
+  AppContext ctx;
+  std::string reason;
+  ASSERT_TRUE(build_app_context(ctx, reason)) << reason;
+  EXPECT_EQ(ctx.product_name, "kivotek");
+  EXPECT_EQ(ctx.version, "0.2.8");
+  EXPECT_EQ(ctx.main_window.width, 1219);
+  EXPECT_EQ(ctx.main_window.min_height, 950);
+  EXPECT_FALSE(ctx.main_window.visible);
+  EXPECT_EQ(ctx.window_labels.size(), 5u);
+  EXPECT_EQ(load_app_context().asset_count, ctx.asset_count);
+}
+
+TEST(Assets, EveryFixedKeyIsEmbedded) {
+  std::vector<std::string> keys = {"/index.html", "/kivo.svg",
+                                   "/notion-html/film-look-creator/film-look-creator-screenshot.png"};
+  for (auto f : {"Inter-300", "Inter-400", "Inter-500", "Inter-600", "Inter-700", "Outfit-400",
+                 "Outfit-600", "Outfit-700", "Outfit-800", "Outfit-900", "Nunito-400",
+                 "Nunito-600", "Nunito-700", "BowlbyOneSC-400", "JiangChengYuanTi-400",
+                 "JiangChengYuanTi-600"})
+    keys.push_back(std::string("/fonts/") + f + ".woff2");
+  for (auto b : {"kivo-tek-logo-transparent-tight", "kivo-plus-a-classic-condensed",
+                 "kivo-tek-generated-image-1", "kivo-tek-generated-image-1-transparent"})
+    keys.push_back(std::string("/brand/") + b + ".png");
+  for (auto h : {"cinema-balloons-square.jpg", "cinema-blue-ski.jpg", "cinema-budapest-boxes.webp",
+                 "cinema-street-two.jpg", "cinema-tibet-horse.jpg", "cinema-tibet-portrait.jpg",
+                 "film-500-days-of-summer.jpg", "film-leon-the-professional.jpg",
+                 "fitness-gym-wide.jpg", "hub-anora-poster.jpg", "hub-dream-collage.jpg",
+                 "hub-focus-poster.jpg", "hub-se7en-poster.jpg", "hub-stripy-poster.jpg",
+                 "poster-deer.jpg", "tool-cst-slog-lut.jpg", "tool-cst709.jpg", "tool-drt709.jpg"})
+    keys.push_back(std::string("/hub-samples/") + h);
+  for (const auto& k : keys) EXPECT_NE(assets::find(k), nullptr) << k;
+  ASSERT_NE(assets::find("/hub-samples/cinema-budapest-boxes.webp"), nullptr);
+  EXPECT_EQ(assets::find("/hub-samples/cinema-budapest-boxes.webp")->mime, "image/webp");
+}
+
+}  // namespace
+}  // namespace kivo::config
