@@ -1,0 +1,49 @@
+// Reply and argument records of the native command table.
+
+export interface DirListingEntry {
+  name: string;
+  path: string;
+  is_dir: boolean;
+  is_symlink: boolean;
+  size: number;
+}
+
+export interface MarkerFileData {
+  plugin_id: string;
+  plugin_name: string;
+  plugin_type: string;
+  version: string;
+  installed_at: string;
+  manager_version: string;
+  install_strategy: string;
+  note: string;
+}
+
+export interface WritePermissionResult {
+  status: 'missing' | 'writable' | 'no_write_permission';
+  message: string;
+}
+
+export interface SavedDownload {
+  path: string;
+  size: number;
+}
+
+export interface CopyFilesResult {
+  copied: number;
+  skipped: number;
+}
+
+export interface UpdateBackupResult {
+  backupId: string;
+  backedUp: string[];
+  missing: string[];
+}
+
+/** The login record kept by the native session store. */
+export interface AuthTokenPayload {
+  token: string;
+  expiresAt: number;
+  cachedUser?: unknown;
+  [extra: string]: unknown;
+}

@@ -1,0 +1,85 @@
+// One thin wrapper per native command, with the command table's exact
+// argument keys. Every wrapper refuses outside the desktop shell.
+import { invokeNative } from './nativeBridge';
+import type {
+  AuthTokenPayload,
+  CopyFilesResult,
+  DirListingEntry,
+  MarkerFileData,
+  SavedDownload,
+  UpdateBackupResult,
+  WritePermissionResult,
+} from './commandTypes';
+
+// Byte buffers travel as JSON arrays of numbers 0 to 255.
+const byteList = (data: ArrayBuffer | Uint8Array): number[] =>
+  Array.from(data instanceof Uint8Array ? data : new Uint8Array(data));
+
+export const readManifest = () => invokeNative<string>('read_manifest');
+export const writeManifest = (data: string) => invokeNative<null>('write_manifest', { data });
+export const manifestExists = () => invokeNative<boolean>('manifest_exists');
+export const getManifestPath = () => invokeNative<string>('get_manifest_path');
+export const openManifestFolder = () => invokeNative<null>('open_manifest_folder');
+
+export const readDirectory = (path: string) =>
+  invokeNative<DirListingEntry[]>('read_directory', { path });
+export const folderExists = (path: string) => invokeNative<boolean>('folder_exists', { path });
+export const pathExists = (path: string) => invokeNative<boolean>('path_exists', { path });
+export const createFolder = (path: string) => invokeNative<null>('create_folder', { path });
+export const openFolder = (path: string) => invokeNative<null>('open_folder', { path });
+export const revealFiles = (paths: string[]) => invokeNative<null>('reveal_files', { paths });
+export const testWritePermission = (path: string) =>
+  invokeNative<WritePermissionResult>('test_write_permission', { path });
+export const writeMarkerFile = (folder: string, data: MarkerFileData) =>
+  invokeNative<string>('write_marker_file', { folder, data });
+export const deleteFile = (path: string) => invokeNative<null>('delete_file', { path });
+export const moveToTrash = (path: string) => invokeNative<null>('move_to_trash', { path });
+export const renameFile = (source: string, dest: string) =>
+  invokeNative<null>('rename_file', { source, dest });
+export const removeDirIfEmpty = (path: string) =>
+  invokeNative<boolean>('remove_dir_if_empty', { path });
+export const removeDirRecursive = (path: string, kivoManagedRoot: string) =>
+  invokeNative<null>('remove_dir_recursive', { path, kivoManagedRoot });
+
+export const createBackup = (sourcePath: string, backupPath: string) =>
+  invokeNative<null>('create_backup', { sourcePath, backupPath });
+export const restoreBackup = (backupPath: string, restorePath: string) =>
+  invokeNative<null>('restore_backup', { backupPath, restorePath });
+export const removeBackup = (backupPath: string) =>
+  invokeNative<null>('remove_backup', { backupPath });
+
+export const saveDragPreview = (dataUrl: string) =>
+  invokeNative<string>('save_drag_preview', { dataUrl });
+export const createUpdateBackup = (sourcePaths: string[]) =>
+  invokeNative<UpdateBackupResult>('create_update_backup', { sourcePaths });
+export const restoreUpdateBackup = (backupId: string, newPaths: string[]) =>
+  invokeNative<null>('restore_update_backup', { backupId, newPaths });
+export const removeUpdateBackup = (backupId: string) =>
+  invokeNative<null>('remove_update_backup', { backupId });
+
+export const getPlatform = () => invokeNative<string>('get_platform');
+export const getManagerVersion = () => invokeNative<string>('get_manager_version');
+
+export const saveAuthToken = (token: AuthTokenPayload) =>
+  invokeNative<null>('save_auth_token', { token });
+export const loadAuthToken = () => invokeNative<AuthTokenPayload | null>('load_auth_token');
+export const clearAuthToken = () => invokeNative<null>('clear_auth_token');
+
+export const extractPackage = (packagePath: string) =>
+  invokeNative<string>('extract_package', { packagePath });
+export const readPackageManifest = (tempDir: string) =>
+  invokeNative<string>('read_package_manifest', { tempDir });
+export const calculateSha256 = (path: string) => invokeNative<string>('calculate_sha256', { path });
+export const copyPackageFiles = (
+  sourcePaths: string[],
+  targetPaths: string[],
+  options?: { overwrite?: boolean },
+) => invokeNative<CopyFilesResult>('copy_package_files', { sourcePaths, targetPaths, overwrite: options?.overwrite });
+export const cleanupTempPackage = (tempDir: string) =>
+  invokeNative<null>('cleanup_temp_package', { tempDir });
+export const savePackageDownload = (data: ArrayBuffer | Uint8Array, fileName: string) =>
+  invokeNative<string>('save_package_download', { data: byteList(data), fileName });
+/** An empty chunk starts a new file. */
+export const savePackageChunk = (data: ArrayBuffer | Uint8Array, fileName: string) =>
+  invokeNative<SavedDownload>('save_package_chunk', { data: byteList(data), fileName });
+export const refreshResolveDctlLists = () => invokeNative<boolean>('refresh_resolve_dctl_lists');

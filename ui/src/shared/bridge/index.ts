@@ -1,0 +1,18 @@
+export { isDesktopMode, invokeNative, nativeInvoke } from './nativeBridge';
+export type { NativeArgs } from './nativeBridge';
+export * from './commands';
+export type * from './commandTypes';
+export { pickFolder, selectPackageFile } from './filePickers';
+export { authTokenStorage, clearSession, loadSession, saveSession } from './authTokenStorage';
+export {
+  appVersion,
+  createWindow,
+  currentWindowLabel,
+  emitEvent,
+  listenEvent,
+  quietly,
+  setWindowTitle,
+  windowLabels,
+  windowOp,
+} from './shell';
+export type { NewWindowOptions } from './shell';

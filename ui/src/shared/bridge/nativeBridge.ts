@@ -1,0 +1,80 @@
+// The one road from the page to the native side (docs/ipc.md): a WebKit
+// script message handler named "kivo" that answers every message with a
+// promise, plus window.__KIVO__ for events and the window's label.
+
+export type NativeArgs = Record<string, unknown>;
+
+interface KivoMessageHandler {
+  postMessage(message: unknown): Promise<unknown>;
+}
+
+export interface KivoGlobal {
+  label: string;
+  listen(event: string, callback: (payload: unknown) => void): () => void;
+  dispatch(event: string, payload: unknown): void;
+}
+
+declare global {
+  interface Window {
+    webkit?: { messageHandlers?: { kivo?: KivoMessageHandler } };
+    __KIVO__?: KivoGlobal;
+  }
+}
+
+let desktop: boolean | undefined;
+let handler: KivoMessageHandler | undefined;
+
+/** True inside the desktop shell; decided once per page. */
+export function isDesktopMode(): boolean {
+  if (desktop === undefined) {
+    try {
+      desktop =
+        typeof window.__KIVO__ === 'object' &&
+        window.__KIVO__ !== null &&
+        typeof window.webkit?.messageHandlers?.kivo?.postMessage === 'function';
+    } catch {
+      desktop = false;
+    }
+  }
+  return desktop;
+}
+
+/** The shell's global, or undefined in a plain browser. */
+export function kivoGlobal(): KivoGlobal | undefined {
+  return isDesktopMode() ? window.__KIVO__ : undefined;
+}
+
+function loadHandler(): KivoMessageHandler {
+  if (!handler) {
+    const found = window.webkit?.messageHandlers?.kivo;
+    if (!found) throw new Error('The desktop bridge is not available');
+    handler = found;
+  }
+  return handler;
+}
+
+// Arguments travel as JSON: keys whose value is undefined are left out.
+function asJson(args: NativeArgs): NativeArgs {
+  return JSON.parse(JSON.stringify(args)) as NativeArgs;
+}
+
+/**
+ * Sends a command straight to the shell's invoke function, without the
+ * desktop test. For the few callers that guard on their own.
+ */
+export function nativeInvoke<T = unknown>(cmd: string, args: NativeArgs = {}): Promise<T> {
+  return loadHandler().postMessage({ type: 'invoke', cmd, args: asJson(args) }) as Promise<T>;
+}
+
+/** Runs a native command; outside the desktop shell it fails before sending anything. */
+export async function invokeNative<T = unknown>(cmd: string, args: NativeArgs = {}): Promise<T> {
+  if (!isDesktopMode()) {
+    throw new Error(`The desktop bridge is not available: ${cmd}`);
+  }
+  return nativeInvoke<T>(cmd, args);
+}
+
+/** One of the shell's own operations ("window:show", "event:emit", ...). */
+export function shellCall<T = unknown>(op: string, args: NativeArgs = {}): Promise<T> {
+  return loadHandler().postMessage({ type: 'shell', op, args: asJson(args) }) as Promise<T>;
+}

@@ -1,0 +1,71 @@
+// The page's language: stored under kivo_lang, looked up by key with the
+// English text and then the key itself as fall-backs, carried to every
+// window by "sync:lang-changed".
+import { emitEvent } from '../bridge/shell';
+import { accountTexts } from './dictionaries/account';
+import { generalTexts } from './dictionaries/general';
+import { splitPairs } from './dictionaries/pairs';
+
+export type Lang = 'en' | 'zh';
+
+export const LANG_STORAGE_KEY = 'kivo_lang';
+export const LANG_CHANGED_EVENT = 'sync:lang-changed';
+
+export function isLang(value: unknown): value is Lang {
+  return value === 'en' || value === 'zh';
+}
+
+function readStoredLang(): Lang {
+  try {
+    const stored = window.localStorage.getItem(LANG_STORAGE_KEY);
+    return isLang(stored) ? stored : 'en';
+  } catch {
+    return 'en';
+  }
+}
+
+const tables: Record<Lang, Record<string, string | null | undefined>> = { en: {}, zh: {} };
+const subscribers = new Set<() => void>();
+let current: Lang = readStoredLang();
+
+export function getLang(): Lang {
+  return current;
+}
+
+/** Sets this window's language and remembers it; no broadcast. */
+export function applyLang(lang: Lang): void {
+  current = lang;
+  try {
+    window.localStorage.setItem(LANG_STORAGE_KEY, lang);
+  } catch {
+    // Unavailable storage: the choice lasts until the page closes.
+  }
+  for (const notify of [...subscribers]) notify();
+}
+
+/** The user's choice: applied here, then sent to every other window. */
+export function setLang(lang: Lang): void {
+  applyLang(lang);
+  emitEvent(LANG_CHANGED_EVENT, lang).catch(() => undefined);
+}
+
+export function subscribeLang(callback: () => void): () => void {
+  subscribers.add(callback);
+  return () => {
+    subscribers.delete(callback);
+  };
+}
+
+export function registerDict(lang: Lang, entries: Record<string, string>): void {
+  Object.assign(tables[lang], entries);
+}
+
+export function t(key: string): string {
+  return tables[current][key] ?? tables.en[key] ?? key;
+}
+
+for (const pairs of [generalTexts, accountTexts]) {
+  const { en, zh } = splitPairs(pairs);
+  registerDict('en', en);
+  registerDict('zh', zh);
+}
