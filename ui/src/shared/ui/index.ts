@@ -1,0 +1,13 @@
+export { Button } from './Button';
+export type { ButtonVariant } from './Button';
+export { ConfirmDialog } from './ConfirmDialog';
+export type { ConfirmDialogProps } from './ConfirmDialog';
+export { ContextMenu, clampMenuPosition } from './ContextMenu';
+export type { ContextMenuItem, ContextMenuProps } from './ContextMenu';
+export { EmptyState } from './EmptyState';
+export { SurfaceErrorBoundary } from './SurfaceErrorBoundary';
+export { VisualCard } from './VisualCard';
+export { focusableIn, useModalLayer } from './useModalLayer';
+export { toast, useToastStore } from './toast/toastStore';
+export type { NewToast, Toast, ToastType } from './toast/toastStore';
+export { ToastViewport } from './toast/ToastViewport';
