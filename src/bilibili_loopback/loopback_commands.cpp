@@ -1,7 +1,19 @@
+#include "bilibili_loopback/loopback_state.h"
+#include "bilibili_loopback/video_preparation.h"
 #include "main/command_table.h"
 
 namespace kivo {
 
-std::vector<CommandRow> loopback_command_rows() { return {}; }
+std::vector<CommandRow> loopback_command_rows() {
+  return {
+      async_command(
+          "prepare_bilibili_video",
+          [](const std::string& video_url, const std::shared_ptr<loopback::LoopbackState>& state) {
+            if (!state) return Outcome<std::string>::fail("video loopback is not running");
+            return loopback::prepare_bilibili_video(video_url, *state);
+          },
+          args::Text{"videoUrl"}, args::Loopback{}),
+  };
+}
 
 }  // namespace kivo

@@ -1,0 +1,29 @@
+#pragma once
+// The video loopback's media server on 127.0.0.1: started first at start-up,
+// stopped at exit.
+#include <memory>
+
+#include "bilibili_loopback/loopback_settings.h"
+#include "main/command_reply.h"
+
+namespace kivo::loopback {
+
+class LoopbackState;
+
+// Fills `n` bytes; succeeds when it returns 1 (OpenSSL's RAND_bytes).
+using RandomSource = int (*)(unsigned char* out, int n);
+
+// Binds a free port of 127.0.0.1, makes the access token, builds the video
+// service's client and starts the accept thread. Prints the listening line.
+Outcome<std::shared_ptr<LoopbackState>> start_video_loopback();
+Outcome<std::shared_ptr<LoopbackState>> start_video_loopback(const LoopbackSettings& settings,
+                                                             RandomSource random = nullptr);
+
+// Marks the state stopping, empties the cache and wakes the accept loop.
+// Never fails; waits for nothing.
+void stop_video_loopback(LoopbackState& state);
+
+// The accept thread's body; owns the listener and closes it when it ends.
+void run_loopback_accept_loop(int listener, std::shared_ptr<LoopbackState> state);
+
+}  // namespace kivo::loopback

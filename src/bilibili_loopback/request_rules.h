@@ -1,0 +1,36 @@
+#pragma once
+// The video service's conventions: BV ids, media request headers, which
+// media addresses may be fetched, and Content-Range totals.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kivo::loopback {
+
+// "BV" and ten ASCII letters or digits, from the first "BV" in the text.
+std::optional<std::string> extract_bvid(std::string_view text);
+
+// A media address parsed the way a WHATWG URL parser serialises it: scheme
+// and host in lower case, international host names in their ASCII form.
+struct MediaUrl {
+  std::string scheme;
+  std::string host;  // empty when the URL has none
+  std::string text;  // the whole URL as serialised
+};
+
+// nullopt and `error` filled with the parser's text when it does not parse.
+std::optional<MediaUrl> parse_media_url(const std::string& text, std::string& error);
+
+// nullopt when the URL may be fetched, else the refusal.
+std::optional<std::string> validate_media_url(const MediaUrl& url,
+                                              std::string_view allowed_media_domain);
+
+// The Referer and Origin header lines of every media request.
+std::vector<std::string> video_service_headers(std::string_view video_site_origin);
+
+// The total behind the first "/" of a Content-Range value.
+std::optional<std::uint64_t> parse_content_range_total(std::string_view value);
+
+}  // namespace kivo::loopback
