@@ -1,0 +1,96 @@
+#include "bilibili_loopback/request_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace kivo::loopback {
+namespace {
+
+TEST(ExtractBvid, FindsTheFirstBvRunOfTwelve) {
+  struct Case {
+    const char* text;
+    std::optional<std::string> id;
+  } cases[] = {
+      {"https://www.bilibili.com/video/BV1xx411c7mD?p=2", "BV1xx411c7mD"},
+      {"BV1xx411c7mD", "BV1xx411c7mD"},
+      {"BV1xx411c7mDextra99", "BV1xx411c7mD"},
+      {"xyBV1xx411c7mD", "BV1xx411c7mD"},
+      {"https://b.example/video/bv1xx411c7mD", std::nullopt},
+      {"BV1xx411c7m/", std::nullopt},
+      {"BV1xx411c7m", std::nullopt},
+      {"?from=BVx&v=BV1xx411c7mD", std::nullopt},
+      {"BV1xx411c\xC3\xA9mD", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(extract_bvid(c.text), c.id) << c.text;
+}
+
+TEST(ValidateMediaUrl, AcceptsTheDomainAndItsSubdomainsOverHttpsOnly) {
+  const std::string domain = "bilivideo.com";
+  struct Case {
+    const char* url;
+    std::optional<std::string> refusal;
+  } cases[] = {
+      {"https://bilivideo.com/v.mp4", std::nullopt},
+      {"https://cn.bilivideo.com/v.mp4", std::nullopt},
+      {"https://a.b.bilivideo.com/v.mp4?x=1", std::nullopt},
+      {"https://cn.bilivideo.com:8443/v.mp4", std::nullopt},
+      {"HTTPS://CN.BiliVideo.COM/v.mp4", std::nullopt},
+      {"http://cn.bilivideo.com/v.mp4", "Bilibili media URL must use HTTPS"},
+      {"ftp://cn.bilivideo.com/v.mp4", "Bilibili media URL must use HTTPS"},
+      {"https://xbilivideo.com/v.mp4", "Bilibili media host is not allowed: xbilivideo.com"},
+      {"https://bilivideo.com./v.mp4", "Bilibili media host is not allowed: bilivideo.com."},
+      {"https://bilivideo.com.evil.net/v.mp4",
+       "Bilibili media host is not allowed: bilivideo.com.evil.net"},
+      {"https://203.0.113.9/v.mp4", "Bilibili media host is not allowed: 203.0.113.9"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto url = parse_media_url(c.url, error);
+    ASSERT_TRUE(url) << c.url << ": " << error;
+    EXPECT_EQ(validate_media_url(*url, domain), c.refusal) << c.url;
+  }
+}
+
+TEST(ValidateMediaUrl, SerialisesSchemeAndHostInLowerCase) {
+  std::string error;
+  const auto url = parse_media_url("HTTPS://CN.BiliVideo.COM/Path/V.mp4?Q=A", error);
+  ASSERT_TRUE(url);
+  EXPECT_EQ(url->text, "https://cn.bilivideo.com/Path/V.mp4?Q=A");
+}
+
+TEST(ValidateMediaUrl, TextThatIsNoUrlDoesNotParse) {
+  std::string error;
+  EXPECT_FALSE(parse_media_url("not a url", error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(VideoServiceHeaders, RefererEndsWithSlashOriginDoesNot) {
+  EXPECT_EQ(video_service_headers("https://www.bilibili.com"),
+            (std::vector<std::string>{"Referer: https://www.bilibili.com/",
+                                      "Origin: https://www.bilibili.com"}));
+}
+
+TEST(ContentRangeTotal, ReadsTheNumberBehindTheFirstSlash) {
+  struct Case {
+    const char* value;
+    std::optional<std::uint64_t> total;
+  } cases[] = {
+      {"bytes 0-0/12345", 12345},
+      {"bytes */12345", 12345},
+      {"bytes 0-0/*", std::nullopt},
+      {"bytes 0-0/+12345", 12345},
+      {"bytes 0-0/-1", std::nullopt},
+      {"bytes 0-0/ 12345", std::nullopt},
+      {"bytes 0-0/12345 ", std::nullopt},
+      {"bytes 0-0/18446744073709551615", 18446744073709551615ull},
+      {"bytes 0-0/18446744073709551616", std::nullopt},
+      {"bytes 0-0", std::nullopt},
+      {"bytes 0-0/", std::nullopt},
+      {"bytes 0-0/1/2", std::nullopt},
+      {"bytes 0-0/0", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse_content_range_total(c.value), c.total) << c.value;
+}
+
+}  // namespace
+}  // namespace kivo::loopback
