@@ -1,0 +1,139 @@
+#include "commands/downloads.h"
+
+#include <fcntl.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "commands/base64_strict.h"
+#include "commands/data_root.h"
+#include "commands/file_ops.h"
+#include "commands/utf8_text.h"
+
+namespace kivo {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::size_t kMaxNameBytes = 200;
+
+bool keeps(UChar32 c) {
+  if (c < 0x80) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '+' || c == '-' || c == '.' || c == '_';
+  }
+  if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC)) return true;
+  const auto type = u_charType(c);
+  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+}
+
+bool ends_with(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+std::string_view bytes_view(const std::vector<std::uint8_t>& data) {
+  return {reinterpret_cast<const char*>(data.data()), data.size()};
+}
+
+std::error_code last_error() { return {errno, std::generic_category()}; }
+
+}  // namespace
+
+std::string sanitize_download_name(std::string_view name) {
+  std::string out;
+  const auto* s = reinterpret_cast<const std::uint8_t*>(name.data());
+  const auto len = static_cast<std::int32_t>(name.size());
+  for (std::int32_t i = 0; i < len;) {
+    const std::int32_t start = i;
+    UChar32 c;
+    U8_NEXT(s, i, len, c);
+    std::string_view piece = name.substr(static_cast<std::size_t>(start),
+                                         static_cast<std::size_t>(i - start));
+    // Whole characters only: the cut lands on a boundary.
+    if (c >= 0 && keeps(c)) {
+      if (out.size() + piece.size() > kMaxNameBytes) break;
+      out.append(piece);
+    } else {
+      if (out.size() + 1 > kMaxNameBytes) break;
+      out.push_back('_');
+    }
+  }
+  if (out.empty()) return "download.zip";
+  if (ends_with(out, ".zip") || ends_with(out, ".kivopkg")) return out;
+  return out + ".zip";
+}
+
+Outcome<Json> save_package_chunk(const App& app, const std::string& file_name,
+                                 const std::vector<std::uint8_t>& data) {
+  const fs::path path = downloads_dir(app) / sanitize_download_name(file_name);
+  auto reply = [&](std::uint64_t size) {
+    Json r = Json::object();
+    r["path"] = path_text(path);
+    r["size"] = size;
+    return r;
+  };
+  if (data.empty()) {
+    if (auto ec = write_whole_file(path, {}))
+      return Outcome<Json>::fail("Failed to reset download file: " + ec.message());
+    return reply(0);
+  }
+
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return Outcome<Json>::fail("Failed to open download file: " + last_error().message());
+  std::string_view rest = bytes_view(data);
+  while (!rest.empty()) {
+    const ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const auto ec = last_error();
+      ::close(fd);
+      return Outcome<Json>::fail("Failed to append chunk: " + ec.message());
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+
+  // The size comes from the file system, so a resumed download needs no
+  // state here.
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  return reply(ec ? 0 : size);
+}
+
+Outcome<std::string> save_package_download(const App& app, const std::vector<std::uint8_t>& data,
+                                           const std::string& file_name) {
+  if (data.empty()) return Outcome<std::string>::fail("Download data is empty");
+  const std::string name = sanitize_download_name(file_name);
+  fs::path target = downloads_dir(app) / name;
+  if (path_exists(target)) {
+    std::string stem = name;
+    while (ends_with(stem, ".zip")) stem.resize(stem.size() - 4);
+    while (ends_with(stem, ".kivopkg")) stem.resize(stem.size() - 8);
+    target = downloads_dir(app) / (stem + "_" + std::to_string(unix_millis()) + ".zip");
+  }
+  if (auto ec = write_whole_file(target, bytes_view(data)))
+    return Outcome<std::string>::fail("Failed to save download: " + ec.message());
+  return path_text(target);
+}
+
+Outcome<std::string> save_drag_preview(const App& app, const std::string& data_url) {
+  const auto comma = data_url.find(',');
+  if (comma == std::string::npos) return Outcome<std::string>::fail("Invalid data URL");
+  const auto end = data_url.find(',', comma + 1);
+  const std::string_view encoded = std::string_view(data_url).substr(
+      comma + 1, end == std::string::npos ? std::string::npos : end - comma - 1);
+
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!decode_base64_strict(encoded, bytes, error))
+    return Outcome<std::string>::fail("Failed to decode base64: " + error);
+
+  const fs::path path = manager_temp_dir(app) / "drag-preview.png";
+  if (auto ec = write_whole_file(path, bytes_view(bytes)))
+    return Outcome<std::string>::fail("Failed to write preview: " + ec.message());
+  return path_text(path);
+}
+
+}  // namespace kivo

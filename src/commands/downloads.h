@@ -1,0 +1,32 @@
+#pragma once
+// Package downloads handed over by the page, stored in the data root's
+// downloads folder, and the drag preview image.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/app.h"
+#include "main/command_reply.h"
+#include "main/json.h"
+
+namespace kivo {
+
+// Letters, digits (any script) and "+-._" kept, everything else one "_";
+// at most 200 bytes cut on a character boundary; ".zip" appended unless the
+// name ends with ".zip" or ".kivopkg"; "download.zip" for an empty result.
+std::string sanitize_download_name(std::string_view name);
+
+// Appends one chunk (an empty chunk starts the file afresh); replies
+// SavedDownload {path, size}.
+Outcome<Json> save_package_chunk(const App& app, const std::string& file_name,
+                                 const std::vector<std::uint8_t>& data);
+
+// Writes a whole package, never over an existing download; replies the path.
+Outcome<std::string> save_package_download(const App& app, const std::vector<std::uint8_t>& data,
+                                           const std::string& file_name);
+
+// Decodes a PNG data URL into temp/drag-preview.png; replies the path.
+Outcome<std::string> save_drag_preview(const App& app, const std::string& data_url);
+
+}  // namespace kivo

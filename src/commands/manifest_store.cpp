@@ -1,0 +1,127 @@
+#include "commands/manifest_store.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "commands/data_root.h"
+#include "commands/file_ops.h"
+#include "commands/utf8_text.h"
+#include "platform/file_manager.h"
+
+namespace kivo {
+namespace fs = std::filesystem;
+
+ManifestPaths manifest_paths(const App& app) {
+  ManifestPaths p;
+  p.manifest = manager_root_dir(app) / "manifest.json";
+  p.backup = p.manifest.native() + ".bak";
+  p.temp = fs::path(p.manifest).replace_extension("json.tmp");
+  return p;
+}
+
+bool is_manifest_text(std::string_view text) {
+  // accept() checks the grammar without building a tree (and without deep
+  // recursion); an object is the only value that starts with "{".
+  auto first = text.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && text[first] == '{' && Json::accept(text);
+}
+
+namespace {
+
+// Reads a file as UTF-8 text; the error is the system's or the decoder's.
+std::error_code read_text(const fs::path& p, std::string& out, std::string& error) {
+  std::error_code ec = read_whole_file(p, out);
+  if (ec) {
+    error = ec.message();
+  } else if (!is_utf8(out)) {
+    error = "stream did not contain valid UTF-8";
+    ec = std::make_error_code(std::errc::illegal_byte_sequence);
+  }
+  return ec;
+}
+
+// T is written and flushed, then renamed over P: the rename is the only
+// step that touches P, so a write cut short at any point leaves P whole.
+std::error_code replace_through_temp(const ManifestPaths& p, std::string_view text) {
+  if (auto ec = write_whole_file(p.temp, text, /*sync=*/true)) return ec;
+  std::error_code ec;
+  fs::rename(p.temp, p.manifest, ec);
+  return ec;
+}
+
+void copy_to_backup(const ManifestPaths& p, std::error_code& ec) {
+  fs::copy_file(p.manifest, p.backup, fs::copy_options::overwrite_existing, ec);
+}
+
+}  // namespace
+
+Outcome<std::string> read_manifest(const App& app) {
+  const ManifestPaths p = manifest_paths(app);
+  if (!path_exists(p.manifest)) return Outcome<std::string>::fail("Manifest file does not exist");
+
+  std::string text, error;
+  if (read_text(p.manifest, text, error))
+    return Outcome<std::string>::fail("Failed to read manifest: " + error);
+
+  bool recovered = false;
+  if (!is_manifest_text(text)) {
+    std::string backup;
+    if (!path_exists(p.backup) || read_text(p.backup, backup, error) ||
+        !is_manifest_text(backup)) {
+      return Outcome<std::string>::fail(
+          "Manifest file is corrupt or incomplete (no valid backup available): " +
+          path_text(p.manifest));
+    }
+    std::error_code ec = replace_through_temp(p, backup);
+    if (!ec) copy_to_backup(p, ec);
+    if (ec) std::fprintf(stderr, "[manifest] self-heal write-back failed: %s\n", ec.message().c_str());
+    text = std::move(backup);
+    recovered = true;
+  }
+
+  try {
+    Json reply = Json::object();
+    reply["content"] = text;
+    reply["recovered"] = recovered;
+    return reply.dump();
+  } catch (const std::exception& e) {
+    return Outcome<std::string>::fail(std::string("Failed to serialize manifest read result: ") +
+                                      e.what());
+  }
+}
+
+Status write_manifest(const App& app, const std::string& data) {
+  if (!is_manifest_text(data))
+    return Status::fail("Invalid JSON: manifest must be a valid JSON object");
+  const ManifestPaths p = manifest_paths(app);
+
+  // Only a valid current file refreshes the backup, so B keeps the last
+  // valid version across a damaged P.
+  std::string current, error;
+  if (path_exists(p.manifest) && !read_text(p.manifest, current, error) &&
+      is_manifest_text(current)) {
+    std::error_code ec;
+    copy_to_backup(p, ec);
+    if (ec) return Status::fail("Failed to back up manifest: " + ec.message());
+  }
+
+  if (auto ec = replace_through_temp(p, data)) {
+    std::error_code ignored;
+    fs::remove(p.temp, ignored);
+    return Status::fail("Failed to write manifest: " + ec.message());
+  }
+  return Status::success();
+}
+
+bool manifest_exists(const App& app) { return path_exists(manifest_paths(app).manifest); }
+
+std::string get_manifest_path(const App& app) { return path_text(manifest_paths(app).manifest); }
+
+Status open_manifest_folder(const App& app) {
+  std::string error;
+  if (!platform::open_in_file_manager(manager_root_dir(app), error))
+    return Status::fail("Failed to open folder: " + error);
+  return Status::success();
+}
+
+}  // namespace kivo

@@ -1,0 +1,151 @@
+#include "commands/path_commands.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "commands/file_ops.h"
+#include "commands/path_containment.h"
+#include "commands/resolve_roots.h"
+#include "commands/utf8_text.h"
+#include "platform/file_manager.h"
+#include "platform/trash.h"
+
+namespace kivo {
+namespace fs = std::filesystem;
+
+Status create_folder(const std::string& path) {
+  if (path.empty()) return Status::success();  // nothing to create, as for "."
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (!ec && !is_folder(path)) ec = std::make_error_code(std::errc::file_exists);
+  if (ec) return Status::fail("Failed to create folder: " + ec.message());
+  return Status::success();
+}
+
+Status delete_file(const std::string& path) {
+  if (!path_exists(path)) return Status::success();
+  if (!is_file(path)) return Status::fail("Path is not a file: " + path);
+  std::error_code ec;
+  fs::remove(path, ec);
+  if (ec) return Status::fail("Failed to delete file " + path + ": " + ec.message());
+  return Status::success();
+}
+
+Status rename_file(const std::string& source, const std::string& dest) {
+  if (!path_exists(source)) return Status::fail("Source path does not exist: " + source);
+  std::error_code ec;
+  const fs::path parent = fs::path(dest).parent_path();
+  if (!parent.empty()) {
+    fs::create_directories(parent, ec);
+    if (ec) return Status::fail("Failed to create destination parent directory: " + ec.message());
+  }
+  // A file replaces a file; a folder never replaces anything (POSIX would
+  // silently replace an empty folder).
+  if (fs::is_directory(fs::symlink_status(source, ec)) && fs::exists(fs::symlink_status(dest, ec)))
+    ec = std::make_error_code(std::errc::file_exists);
+  else
+    fs::rename(source, dest, ec);
+  if (ec) return Status::fail("Failed to rename/move " + source + " -> " + dest + ": " + ec.message());
+  return Status::success();
+}
+
+Status open_folder(const std::string& path) {
+  std::string error;
+  if (is_file(path)) {
+    std::string folder = lexical_parent(path);
+    if (!platform::open_in_file_manager(folder, error))
+      return Status::fail("Failed to reveal file: " + error);
+    return Status::success();
+  }
+  if (!platform::open_in_file_manager(path, error))
+    return Status::fail("Failed to open folder: " + error);
+  return Status::success();
+}
+
+std::string lexical_parent(const std::string& path) {
+  std::size_t end = path.find_last_not_of('/');
+  if (end == std::string::npos) return "";  // "" or "/"
+  const std::size_t slash = path.rfind('/', end);
+  if (slash == std::string::npos) return ".";
+  const std::size_t keep = path.find_last_not_of('/', slash);
+  return keep == std::string::npos ? "/" : path.substr(0, keep + 1);
+}
+
+Status reveal_files(const std::vector<std::string>& paths) {
+  std::set<std::string> opened;
+  for (const auto& path : paths) {
+    const std::string parent = lexical_parent(path);
+    if (parent.empty() || !opened.insert(parent).second) continue;
+    std::string error;
+    if (!platform::open_in_file_manager(parent, error))
+      return Status::fail("Failed to open directory: " + error);
+  }
+  return Status::success();
+}
+
+Status write_report(const std::string& path, const std::string& content) {
+  const Status refused = Status::fail("Refusing to write report outside user home directory");
+  const auto home = process_env("HOME");
+  if (!home || !is_utf8(*home)) return refused;
+  if (path.empty() || path.front() != '/' || has_parent_component(path) || !lies_under(path, *home))
+    return refused;
+  // The text lies under home; a link on the way must not lead out of it.
+  if (!lies_under(resolve_links(path, true).native(), resolve_links(*home, true).native()))
+    return refused;
+  if (auto ec = write_whole_file(path, content))
+    return Status::fail("Failed to write report: " + ec.message());
+  return Status::success();
+}
+
+Status move_to_trash(const std::string& path) {
+  if (!path_exists(path)) return Status::success();
+  // A relative path would not stay in the trash: complete it first.
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  int code = 0;
+  std::string error;
+  if (ec || !platform::move_to_trash(absolute, code, error)) {
+    if (ec) code = ec.value(), error = ec.message();
+    return Status::fail("Failed to move to trash: code " + std::to_string(code) + " (" + error +
+                        ")");
+  }
+  return Status::success();
+}
+
+Outcome<bool> remove_dir_if_empty(const std::string& path) {
+  if (!path_exists(path)) return false;
+  if (!is_folder(path)) return Outcome<bool>::fail("Path is not a directory: " + path);
+  std::error_code ec;
+  fs::directory_iterator it(path, ec);
+  if (ec) return Outcome<bool>::fail("Failed to read dir: " + ec.message());
+  if (it != fs::directory_iterator()) return false;
+  // rmdir, not remove: a link to an empty folder is not that folder.
+  if (::rmdir(path.c_str()) != 0)
+    return Outcome<bool>::fail("Failed to remove empty dir: " +
+                               std::generic_category().message(errno));
+  return true;
+}
+
+Status remove_dir_recursive(const std::string& path, const std::string& managed_root) {
+  const Status outside = Status::fail("Refusing to delete: " + path +
+                                      " is not inside KIVO-managed root " + managed_root);
+  const Status root = Status::fail("Refusing to delete KIVO-managed root");
+  if (has_parent_component(path) || !lies_under(path, managed_root)) return outside;
+  if (path_components(path) == path_components(managed_root)) return root;
+  if (!path_exists(path)) return Status::success();
+
+  // Links on the way are resolved; the last one is removed as a link.
+  const fs::path real = resolve_links(path, false);
+  const fs::path real_root = resolve_links(managed_root, true);
+  if (path_components(real.native()) == path_components(real_root.native())) return root;
+  if (!lies_under(real.native(), real_root.native())) return outside;
+
+  if (auto ec = remove_folder_tree(path)) return Status::fail("Failed to remove dir: " + ec.message());
+  return Status::success();
+}
+
+}  // namespace kivo
