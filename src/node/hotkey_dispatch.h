@@ -1,0 +1,20 @@
+#pragma once
+// Where fired hotkeys and group switches reach the page: the application
+// handle published once at start-up, and the dispatch of one hotkey text.
+#include <string_view>
+
+#include "main/app.h"
+
+namespace kivo {
+
+// Publishes the handle; a later call keeps the first one.
+void set_hotkey_app_handle(App& app);
+
+// The published handle, or nullptr before start-up.
+App* hotkey_app_handle();
+
+// Emits "global-hotkey" (switch on) or "hotkey-muted" with a log line
+// (switch off), the text as a JSON string; nothing before start-up.
+void dispatch_hotkey(std::string_view combo);
+
+}  // namespace kivo

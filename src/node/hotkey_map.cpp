@@ -1,0 +1,50 @@
+#include "node/hotkey_map.h"
+
+#include <algorithm>
+
+namespace kivo {
+
+std::string hotkey_signature(const HotkeyMap& pairs) {
+  HotkeyMap sorted = pairs;
+  std::sort(sorted.begin(), sorted.end());  // std::string compares as bytes
+  std::string signature;
+  for (const auto& [key, value] : sorted) {
+    signature += key;
+    signature += '=';
+    signature += value;
+    signature += ';';
+  }
+  return signature;
+}
+
+void HotkeyMapChannel::send(HotkeyMap map) {
+  std::lock_guard lock(mutex_);
+  queue_.push_back(std::move(map));
+}
+
+std::optional<HotkeyMap> HotkeyMapChannel::try_receive() {
+  std::lock_guard lock(mutex_);
+  if (queue_.empty()) return std::nullopt;
+  HotkeyMap map = std::move(queue_.front());
+  queue_.pop_front();
+  return map;
+}
+
+HotkeyMapChannel& hotkey_registration_channel() {
+  static HotkeyMapChannel channel;
+  return channel;
+}
+
+void sync_hotkey_map(HotkeyMap pairs) {
+  static std::mutex mutex;
+  static std::optional<std::string> last_signature;
+  std::string signature = hotkey_signature(pairs);
+  {
+    std::lock_guard lock(mutex);
+    if (last_signature == signature) return;
+    last_signature = std::move(signature);
+  }
+  hotkey_registration_channel().send(std::move(pairs));
+}
+
+}  // namespace kivo

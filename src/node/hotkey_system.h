@@ -1,0 +1,12 @@
+#pragma once
+// Start-up of the global hotkeys and the local HTTP API, once per process.
+#include "main/app.h"
+
+namespace kivo {
+
+// Publishes the handle, loads the master switch, binds the local HTTP API
+// (3 attempts, 200 ms apart) and starts its thread, then starts the hotkey
+// thread. A failed bind is only logged.
+void start_hotkey_system(App& app);
+
+}  // namespace kivo

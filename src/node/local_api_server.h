@@ -1,0 +1,28 @@
+#pragma once
+// The local HTTP API's sockets: the listener on 127.0.0.1, the accept loop
+// that serves one connection at a time, and the one response per connection.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace kivo {
+
+// The fixed port, unless $KIVO_LOCAL_API_PORT names another (tests run in
+// parallel and must not share it).
+std::uint16_t local_api_port();
+
+// A TCP listener on 127.0.0.1:port (backlog 128), or -1 with `error` set.
+int bind_local_api(std::uint16_t port, std::error_code& error);
+
+// Serves connections one after the other; returns only when the listener
+// itself has failed (it is then closed).
+void sd_api_accept_loop(int listener);
+
+// One receive (at most 4096 bytes, 2 s to arrive), one answer, close.
+void handle_sd_api_request(int connection);
+
+// Head, then body; closes the connection; the first send error, if any.
+std::error_code write_json_response(int connection, std::uint16_t status, std::string_view body);
+
+}  // namespace kivo
