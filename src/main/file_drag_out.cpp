@@ -1,0 +1,48 @@
+#include "main/file_drag_out.h"
+
+#include <variant>
+
+#include "main/drop_files.h"
+#include "main/file_drag_objects.h"
+#include "node/logger.h"
+#include "platform/drag_source.h"
+
+namespace kivo {
+
+void start_file_drag(App& app, std::vector<std::string> paths) {
+  app.run_on_main([paths = std::move(paths)] { run_file_drag_out(paths); });
+}
+
+void run_file_drag_out(const std::vector<std::string>& paths) {
+  log_line("drag_out", "start invoked paths=" + std::to_string(paths.size()) +
+                           " first=" + (paths.empty() ? std::string() : paths.front()));
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (breaks_drop_list(paths[i]))
+      log_line("drag_out", "skipped path index=" + std::to_string(i) +
+                               ": empty or holding U+0000");
+  }
+
+  const auto backend = platform::drag_backend();
+  // A failed initialisation does not stop the drag; only a success is undone.
+  const bool initialised = platform::succeeded(backend->initialize());
+
+  auto block = make_hdrop(paths);
+  if (const auto* error = std::get_if<platform::SystemError>(&block)) {
+    log_line("drag_out", "make_hdrop failed: " + error->text());
+  } else {
+    auto* data = new FileDragDataObject(std::get<std::vector<std::uint8_t>>(std::move(block)));
+    auto* source = new FileDragDropSource();
+    std::uint32_t effect = platform::kDropEffectNone;
+    const platform::HResult hr =
+        backend->do_drag_drop(*data, *source, platform::kDropEffectCopy, effect);
+    log_line("drag_out", "DoDragDrop hr=HRESULT(" + platform::hresult_hex(hr) +
+                             ") effect=" + std::to_string(effect));
+    // A drop target may still hold the data object; it frees the block then.
+    source->release();
+    data->release();
+  }
+
+  if (initialised) backend->uninitialize();
+}
+
+}  // namespace kivo
