@@ -1,10 +1,120 @@
-import { describe, expect, it } from 'vitest';
-import { render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { installFakeBridge } from '../shared/bridge/fakeBridge';
+import { applyLang } from '../shared/i18n';
+import { useToastStore } from '../shared/ui';
 import { App } from './App';
 
-describe('App', () => {
-  it('renders the product name', () => {
-    render(<App />);
-    expect(screen.getByRole('heading', { name: 'kivotek' })).toBeTruthy();
+const fake = installFakeBridge('main');
+
+beforeEach(() => {
+  applyLang('en');
+  fake.sent.length = 0;
+  fake.respond = (m) => (m.op === 'window:is_decorated' ? true : null);
+});
+
+describe('main window shell', () => {
+  it('shows the four tabs in order with the Hub first and one surface at a time', () => {
+    render(<App search="" />);
+    expect(screen.getAllByRole('tab').map((tab) => tab.textContent)).toEqual(['Hub', 'Market', 'Manager', 'KORVA+']);
+    const active = () => document.querySelector('.m10-surface-active')?.getAttribute('data-surface');
+    expect(active()).toBe('hub');
+    expect(document.querySelectorAll('.m10-surface')).toHaveLength(4);
+    fireEvent.click(screen.getByRole('tab', { name: 'Manager' }));
+    expect(active()).toBe('installed');
+    expect(screen.getByRole('tab', { name: 'Manager' }).getAttribute('aria-selected')).toBe('true');
+    // The Hub's own call to action leads to the Market.
+    fireEvent.click(screen.getByRole('tab', { name: 'Hub' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Open Market' }));
+    expect(active()).toBe('market');
+  });
+
+  it('opens the KORVA+ preview menu after a 1 s hover and closes it on leaving', () => {
+    vi.useFakeTimers();
+    render(<App search="" />);
+    const nodeGroup = screen.getByRole('tab', { name: 'KORVA+' }).parentElement!;
+    fireEvent.mouseEnter(nodeGroup);
+    act(() => vi.advanceTimersByTime(999));
+    expect(screen.queryByRole('menu', { name: 'KORVA+' })).toBeNull();
+    act(() => vi.advanceTimersByTime(1));
+    const menu = screen.getByRole('menu', { name: 'KORVA+' });
+    const rows = within(menu).getAllByRole('menuitem');
+    expect(rows).toHaveLength(2);
+    for (const row of rows) {
+      expect(row.getAttribute('aria-disabled')).toBe('true');
+      expect(row.textContent).toContain('Soon');
+    }
+    fireEvent.mouseLeave(nodeGroup);
+    expect(screen.queryByRole('menu', { name: 'KORVA+' })).toBeNull();
+    vi.useRealTimers();
+  });
+
+  it('signed out: the account button asks to sign in and the chevron opens the menu', () => {
+    render(<App search="" />);
+    const account = screen.getByTestId('account-button');
+    expect(account.textContent).toContain('Click to sign in');
+    fireEvent.click(account);
+    expect(screen.getByRole('dialog', { name: 'Sign in' })).toBeTruthy();
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(screen.queryByRole('dialog', { name: 'Sign in' })).toBeNull();
+
+    fireEvent.click(screen.getByRole('button', { name: 'Account' }));
+    const rows = within(screen.getByRole('menu', { name: 'Account' })).getAllByRole('menuitem');
+    expect(rows.map((r) => r.textContent)).toEqual([
+      'AccountProfile and security',
+      'Settings',
+      'SupportHelp and diagnostics',
+      'Buy us a coffeeSupport kivotek',
+      'Sign in',
+    ]);
+    fireEvent.mouseDown(document.body);
+    expect(screen.queryByRole('menu', { name: 'Account' })).toBeNull();
+  });
+
+  it('switches the language from the settings overlay and broadcasts it once', async () => {
+    render(<App search="" />);
+    fireEvent.click(screen.getByRole('button', { name: 'Account' }));
+    fireEvent.click(screen.getByRole('menuitem', { name: 'Settings' }));
+    fireEvent.click(screen.getByRole('radio', { name: '中文' }));
+    expect(screen.getByRole('dialog', { name: '设置' })).toBeTruthy();
+    expect(useToastStore.getState().toasts.slice(-1)[0]?.message).toBe('语言已切换为中文');
+    const emits = fake.sent.filter((m) => m.op === 'event:emit');
+    expect(emits.map((m) => m.args)).toEqual([{ event: 'sync:lang-changed', payload: 'zh' }]);
+    // The broadcast comes back to this window too; applying it sends nothing more.
+    act(() => fake.dispatch('sync:lang-changed', 'zh'));
+    act(() => fake.dispatch('sync:lang-changed', 'en'));
+    expect(screen.getByRole('dialog', { name: 'Settings' })).toBeTruthy();
+    expect(fake.sent.filter((m) => m.op === 'event:emit')).toHaveLength(1);
+  });
+});
+
+describe('popout windows', () => {
+  afterEach(() => applyLang('en'));
+
+  it('names an unknown kind and still offers toasts', () => {
+    render(<App search="?window=gallery" />);
+    expect(screen.getByText('Unknown popout window')).toBeTruthy();
+    expect(screen.getByLabelText('Notifications')).toBeTruthy();
+  });
+
+  it('an article window shows its story and switches on "article:open"', () => {
+    const data = encodeURIComponent(JSON.stringify({ id: 's1', title: 'First light' }));
+    render(<App search={`?window=article&story=s1&storyData=${data}`} />);
+    expect(screen.getByRole('heading', { name: 'First light' })).toBeTruthy();
+    act(() => fake.dispatch('article:open', { storyId: 's2', story: { id: 's2', title: 'Blue hour' } }));
+    expect(screen.getByRole('heading', { name: 'Blue hour' })).toBeTruthy();
+  });
+
+  it('an article window without readable story data shows the loading text', () => {
+    render(<App search="?window=article&story=s1&storyData=%7Bbroken" />);
+    expect(screen.getByText('Loading the article…')).toBeTruthy();
+  });
+
+  it('the close button closes its own window', () => {
+    render(<App search="?window=archive" />);
+    fireEvent.click(screen.getByRole('button', { name: 'Close' }));
+    expect(fake.sent.filter((m) => m.op === 'window:close')).toEqual([
+      { type: 'shell', op: 'window:close', args: { label: 'main' } },
+    ]);
   });
 });

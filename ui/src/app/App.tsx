@@ -1,7 +1,11 @@
-export function App() {
-  return (
-    <main className="flex h-full items-center justify-center bg-neutral-950 text-neutral-100">
-      <h1 className="font-display text-3xl font-semibold">kivotek</h1>
-    </main>
-  );
+// The page's root: a popout window's view when the address names one,
+// otherwise the main window's shell; each inside its own error boundary.
+import { SurfaceErrorBoundary } from '../shared/ui';
+import { parsePopoutQuery } from './popouts/popoutQuery';
+import { PopoutRouter } from './popouts/PopoutRouter';
+import { AppShell } from './shell/AppShell';
+
+export function App({ search = window.location.search }: { search?: string }) {
+  const query = parsePopoutQuery(search);
+  return <SurfaceErrorBoundary>{query ? <PopoutRouter query={query} /> : <AppShell />}</SurfaceErrorBoundary>;
 }

@@ -11,6 +11,7 @@ export {
   emitEvent,
   listenEvent,
   quietly,
+  setWindowEffects,
   setWindowTitle,
   windowLabels,
   windowOp,

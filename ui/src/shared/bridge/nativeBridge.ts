@@ -22,7 +22,6 @@ declare global {
 }
 
 let desktop: boolean | undefined;
-let handler: KivoMessageHandler | undefined;
 
 /** True inside the desktop shell; decided once per page. */
 export function isDesktopMode(): boolean {
@@ -44,13 +43,12 @@ export function kivoGlobal(): KivoGlobal | undefined {
   return isDesktopMode() ? window.__KIVO__ : undefined;
 }
 
+// Read at call time: the shell wraps postMessage (adding the window's sender
+// key) after the page starts, so a cached function would bypass the wrapper.
 function loadHandler(): KivoMessageHandler {
-  if (!handler) {
-    const found = window.webkit?.messageHandlers?.kivo;
-    if (!found) throw new Error('The desktop bridge is not available');
-    handler = found;
-  }
-  return handler;
+  const found = window.webkit?.messageHandlers?.kivo;
+  if (!found) throw new Error('The desktop bridge is not available');
+  return found;
 }
 
 // Arguments travel as JSON: keys whose value is undefined are left out.

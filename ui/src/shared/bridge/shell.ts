@@ -29,6 +29,10 @@ export function setWindowTitle(label: string, title: string): Promise<unknown> {
   return shellCall('window:set_title', { label, title });
 }
 
+export function setWindowEffects(label: string, effects: Record<string, unknown>): Promise<unknown> {
+  return shellCall('window:set_effects', { label, ...effects });
+}
+
 /** Runs a shell operation and ignores its failure (and the browser's lack of one). */
 export function quietly(run: () => Promise<unknown>): void {
   if (!isDesktopMode()) return;
@@ -51,6 +55,7 @@ export interface NewWindowOptions {
   minHeight: number;
   visible: boolean;
   transparent: boolean;
+  decorations: boolean;
 }
 
 export function createWindow(options: NewWindowOptions): Promise<unknown> {

@@ -1,5 +1,6 @@
 export { Button } from './Button';
 export type { ButtonVariant } from './Button';
+export { CloseButton } from './CloseButton';
 export { ConfirmDialog } from './ConfirmDialog';
 export type { ConfirmDialogProps } from './ConfirmDialog';
 export { ContextMenu, clampMenuPosition } from './ContextMenu';

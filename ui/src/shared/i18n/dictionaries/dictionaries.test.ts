@@ -42,9 +42,12 @@ const GROUP_SIZES: Record<string, number> = {
   installed: 6, manager: 29, support: 25, coffee: 11, account: 28, adminUsers: 57, auditLog: 17,
   overview: 23, funnel: 12, security: 29, auth: 107,
 };
-const expectedKeys = Object.entries(KEYS).flatMap(([group, names]) =>
-  names.split(' ').map((name) => `${group}.${name}`),
-);
+// Read by the article popout; its text is ours to choose.
+const OWN_KEYS = ['hub.loadingArticle'];
+const expectedKeys = [
+  ...Object.entries(KEYS).flatMap(([group, names]) => names.split(' ').map((name) => `${group}.${name}`)),
+  ...OWN_KEYS,
+];
 
 describe('dictionaries', () => {
   const general = splitPairs(generalTexts);

@@ -80,6 +80,8 @@ export const generalTexts: PairTable = {
   'hub.story': ['Story', '故事'],
   'hub.storyPages': ['{kicker} pages', '{kicker} 页面'],
   'hub.showStory': ['Show {title}', '显示 {title}'],
+  // The article popout's loading text.
+  'hub.loadingArticle': ['Loading the article…', '正在加载文章…'],
 
   'market.refreshed': ['Catalogue refreshed', '目录已刷新'],
   'market.refreshFailed': ['Could not refresh the catalogue', '目录刷新失败'],

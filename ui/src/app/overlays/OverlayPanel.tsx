@@ -1,0 +1,39 @@
+import type { ReactNode } from 'react';
+import { CloseButton, useModalLayer } from '../../shared/ui';
+import { t, useLang } from '../../shared/i18n';
+
+interface Props {
+  open: boolean;
+  title: string;
+  onClose: () => void;
+  children: ReactNode;
+  width?: string;
+}
+
+/** A centred modal card over the window, closed by Escape, its button or the backdrop. */
+export function OverlayPanel({ open, title, onClose, children, width = 'max-w-2xl' }: Props) {
+  useLang();
+  const { layerRef, handleBackdropClick } = useModalLayer(open, onClose);
+  if (!open) return null;
+  return (
+    <div
+      ref={layerRef}
+      onClick={handleBackdropClick}
+      className="fixed inset-0 z-[7000] flex items-center justify-center bg-black/55 p-8 backdrop-blur-sm"
+      data-no-drag-region=""
+    >
+      <section
+        role="dialog"
+        aria-modal="true"
+        aria-label={title}
+        className={`flex max-h-full w-full ${width} flex-col overflow-hidden rounded-3xl border border-white/10 bg-neutral-900/95 shadow-2xl shadow-black/70`}
+      >
+        <header className="flex items-center justify-between border-b border-white/8 px-6 py-4">
+          <h2 className="font-display text-lg font-semibold text-neutral-50">{title}</h2>
+          <CloseButton label={t('common.close')} onClick={onClose} />
+        </header>
+        <div className="overflow-y-auto">{children}</div>
+      </section>
+    </div>
+  );
+}

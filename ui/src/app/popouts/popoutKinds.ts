@@ -1,0 +1,57 @@
+import type { NewWindowOptions } from '../../shared/bridge';
+
+// The four popout windows: one window per kind, addressed by label.
+export type PopoutKind = 'article' | 'archive' | 'plugin-detail' | 'admin';
+
+export type PopoutSpec = { kind: PopoutKind } & Pick<
+  NewWindowOptions,
+  'url' | 'title' | 'width' | 'height' | 'minWidth' | 'minHeight'
+>;
+
+export const POPOUT_LABEL_PREFIX = 'kivo-popout-';
+
+export function popoutLabel(kind: PopoutKind): string {
+  return POPOUT_LABEL_PREFIX + kind;
+}
+
+/** A Hub story as the popouts carry it; its note bodies stay behind. */
+export interface StoryRef {
+  id: string;
+  title: string;
+  blocks?: unknown;
+  blocksEn?: unknown;
+  [field: string]: unknown;
+}
+
+export function storyWithoutBlocks(story: StoryRef): StoryRef {
+  const { blocks: _blocks, blocksEn: _blocksEn, ...rest } = story;
+  return rest as StoryRef;
+}
+
+const WIDE = { width: 1219, height: 950, minWidth: 960, minHeight: 950 };
+
+export function articleSpec(story: StoryRef): PopoutSpec {
+  const url =
+    'index.html?window=article&story=' +
+    encodeURIComponent(story.id) +
+    '&storyData=' +
+    encodeURIComponent(JSON.stringify(storyWithoutBlocks(story)));
+  return { kind: 'article', url, title: story.title, width: 980, height: 950, minWidth: 720, minHeight: 950 };
+}
+
+export function archiveSpec(title: string): PopoutSpec {
+  return { kind: 'archive', url: 'index.html?window=archive', title, ...WIDE };
+}
+
+export function pluginDetailSpec(pluginId: string, name: string): PopoutSpec {
+  return {
+    kind: 'plugin-detail',
+    url: 'index.html?window=plugin-detail&plugin=' + encodeURIComponent(pluginId),
+    title: name,
+    ...WIDE,
+  };
+}
+
+export function adminSpec(title: string): PopoutSpec {
+  return { kind: 'admin', url: 'index.html?window=admin', title, ...WIDE };
+}

@@ -1,0 +1,111 @@
+// The main window: top bar with tabs and account menu, the four tab
+// surfaces (all mounted, one shown), overlays, the intro and the toasts.
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { appVersion, isDesktopMode } from '../../shared/bridge';
+import { useLang } from '../../shared/i18n';
+import { SurfaceErrorBoundary, ToastViewport } from '../../shared/ui';
+import { BootOverlay } from '../boot/BootOverlay';
+import { AccountOverlay, DonationDialog, SignInDialog, SupportOverlay } from '../overlays/PendingOverlays';
+import { SettingsOverlay } from '../overlays/SettingsOverlay';
+import { openAdminPopout } from '../popouts/openPopout';
+import { HubSurface, KorvaSurface, ManagerSurface, MarketSurface } from '../surfaces/TabSurfaces';
+import { startCrossWindowSync } from '../sync/crossWindowSync';
+import { pageSyncChannels } from '../sync/syncChannels';
+import { AccountArea, type AccountActions } from './AccountArea';
+import { ScrollHintBar } from './ScrollHintBar';
+import { TabBar } from './TabBar';
+import { TopBar } from './TopBar';
+import type { OverlayId, TabId } from './tabs';
+import { useScrollHint } from './useScrollHint';
+import { NO_DRAG_REGION, useWindowDragRegions } from './windowDrag';
+import { useWindowFrame } from './useWindowFrame';
+import { WindowControls } from './WindowControls';
+
+function useAppVersion(): string {
+  const [version, setVersion] = useState('—');
+  useEffect(() => {
+    if (!isDesktopMode()) return;
+    appVersion()
+      .then((v) => setVersion(String(v)))
+      .catch(() => undefined);
+  }, []);
+  return version;
+}
+
+export function AppShell() {
+  useLang();
+  const [tab, setTab] = useState<TabId>('hub');
+  const [overlay, setOverlay] = useState<OverlayId>('none');
+  const [accountMenuOpen, setAccountMenuOpen] = useState(false);
+  const [donationOpen, setDonationOpen] = useState(false);
+  const [signInOpen, setSignInOpen] = useState(false);
+  const [introDone, setIntroDone] = useState(false);
+  const version = useAppVersion();
+  const frame = useWindowFrame();
+  const surfacesRef = useRef<HTMLElement>(null);
+  const scrollHint = useScrollHint(surfacesRef, `${tab}:${donationOpen}`);
+  useWindowDragRegions();
+
+  useEffect(() => startCrossWindowSync(pageSyncChannels()), []);
+
+  const selectTab = useCallback((id: TabId) => {
+    setTab(id);
+    setAccountMenuOpen(false);
+  }, []);
+  const closeOverlay = useCallback(() => setOverlay('none'), []);
+  const actions = useMemo<AccountActions>(
+    () => ({
+      openSignIn: () => setSignInOpen(true),
+      openAccount: () => setOverlay('account'),
+      openSettings: () => setOverlay('settings'),
+      openSupport: () => setOverlay('support'),
+      openDonation: () => setDonationOpen(true),
+      openAdmin: openAdminPopout,
+      signOut: () => selectTab('hub'),
+    }),
+    [selectTab],
+  );
+
+  const surfaces: { id: TabId; name: string; view: React.ReactNode }[] = [
+    { id: 'hub', name: 'Hub', view: <HubSurface onOpenMarket={() => selectTab('market')} /> },
+    { id: 'market', name: 'Market', view: <MarketSurface /> },
+    { id: 'installed', name: 'Manager', view: <ManagerSurface /> },
+    { id: 'node', name: 'KORVA+', view: <KorvaSurface active={tab === 'node'} onOpenSettings={() => setOverlay('settings')} /> },
+  ];
+
+  return (
+    <div className={`kivo-frame relative h-full overflow-hidden text-neutral-100 ${frame.fullscreen ? 'is-fullscreen' : ''}`}>
+      <div className="m10-shell-surface flex h-full flex-col">
+        <TopBar
+          tabs={<TabBar current={tab} onSelect={selectTab} />}
+          account={<AccountArea user={null} menuOpen={accountMenuOpen} setMenuOpen={setAccountMenuOpen} actions={actions} />}
+          controls={frame.ownControls ? <WindowControls maximized={frame.maximized} /> : null}
+        />
+        <main ref={surfacesRef} {...NO_DRAG_REGION} className="relative min-h-0 flex-1">
+          {surfaces.map(({ id, name, view }) => (
+            <section
+              key={id}
+              data-surface={id}
+              aria-hidden={tab !== id}
+              className={`m10-surface absolute inset-0 ${tab === id ? 'm10-surface-active' : ''}`}
+            >
+              <SurfaceErrorBoundary name={name}>{view}</SurfaceErrorBoundary>
+            </section>
+          ))}
+        </main>
+        <p className="pointer-events-none absolute bottom-3 left-5 text-[11px] tracking-wider text-neutral-600">
+          kivotek v{version}
+        </p>
+        <ScrollHintBar hint={scrollHint} />
+      </div>
+
+      <SignInDialog open={signInOpen} onClose={() => setSignInOpen(false)} />
+      <DonationDialog open={donationOpen} onClose={() => setDonationOpen(false)} />
+      <AccountOverlay open={overlay === 'account'} onClose={closeOverlay} />
+      <SettingsOverlay open={overlay === 'settings'} onClose={closeOverlay} />
+      <SupportOverlay open={overlay === 'support'} onClose={closeOverlay} />
+      {!introDone && <BootOverlay onDone={() => setIntroDone(true)} />}
+      <ToastViewport />
+    </div>
+  );
+}

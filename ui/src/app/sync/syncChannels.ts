@@ -1,0 +1,18 @@
+// The events this page exchanges with the other windows. Every store that
+// the windows share adds its channel here (auth "sync:auth-changed",
+// install "sync:install-changed", posts "sync:content-changed") as it lands.
+import { applyLang, getLang, isLang, LANG_CHANGED_EVENT } from '../../shared/i18n';
+import type { SyncChannel } from './crossWindowSync';
+
+// The chooser already applied its language; every other window applies it
+// without announcing it again.
+const langChannel: SyncChannel = {
+  event: LANG_CHANGED_EVENT,
+  onEvent: (payload) => {
+    if (isLang(payload) && payload !== getLang()) applyLang(payload);
+  },
+};
+
+export function pageSyncChannels(): SyncChannel[] {
+  return [langChannel];
+}
