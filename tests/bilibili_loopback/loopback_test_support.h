@@ -64,7 +64,12 @@ inline std::string video_bytes(std::size_t size) {
 
 inline std::filesystem::path source_dir() {
   if (const char* dir = std::getenv("KIVO_SOURCE_DIR")) return dir;
-  return std::filesystem::current_path().parent_path();
+  // Run by hand: the checkout is the nearest folder above that holds the site.
+  for (auto dir = std::filesystem::current_path(); !dir.empty(); dir = dir.parent_path()) {
+    if (std::filesystem::exists(dir / "tests/fakes/video-site")) return dir;
+    if (dir == dir.parent_path()) break;
+  }
+  return {};
 }
 
 // The stand-in video site on a free port, with a CA made for this run and

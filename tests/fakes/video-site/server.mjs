@@ -10,7 +10,8 @@ const [keyFile, certFile] = process.argv.slice(2);
 const mediaHost = 'cn1.media.kivo-video.test';
 const MiB = 1024 * 1024;
 
-// Every video not listed plays normally with this size.
+// Every video not listed plays normally with this size; ids beginning
+// "BVdelay" answer their page list late, so that calls overlap.
 const normal = { size: 300000, cid: 4242 };
 const videos = {
   BVcode000001: { pagelist: { json: { code: -404, message: 'not found' } } },
@@ -41,7 +42,7 @@ const videos = {
   BVnoct000001: { contentType: null },
   BVctdl000001: { contentType: null, download: { contentType: 'video/webm' } },
   BVdlreject01: { download: { status: 403 } },
-  BVdelay00001: { pagelist: { delayMs: 400 } },
+  BVdelaycode1: { pagelist: { delayMs: 400, json: { code: -1 } } },
   BVflaky00001: { pagelist: { failFirst: true } },
   BVbig0000032: { size: 32 * MiB },
 };
@@ -88,7 +89,8 @@ async function handle(req, res) {
   if (url.pathname === '/__log') {
     return res.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify(log));
   }
-  const v = { ...normal, ...(videos[id] ?? {}) };
+  const delayed = id?.startsWith('BVdelay') ? { pagelist: { delayMs: 400 } } : {};
+  const v = { ...normal, ...delayed, ...(videos[id] ?? {}) };
   const port = req.socket.localPort;
 
   if (url.pathname === '/x/player/pagelist') {
