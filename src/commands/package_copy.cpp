@@ -1,0 +1,43 @@
+#include "commands/package_copy.h"
+
+#include <filesystem>
+
+#include "commands/file_ops.h"
+
+namespace kivo {
+namespace fs = std::filesystem;
+
+void to_json(Json& j, const CopyFilesResult& r) {
+  j = Json::object();
+  j["copied"] = r.copied;
+  j["skipped"] = r.skipped;
+}
+
+Outcome<CopyFilesResult> copy_package_files(const std::vector<std::string>& sources,
+                                            const std::vector<std::string>& targets,
+                                            std::optional<bool> overwrite) {
+  using Result = Outcome<CopyFilesResult>;
+  if (sources.size() != targets.size())
+    return Result::fail("Source and target path counts must match");
+  CopyFilesResult result;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const fs::path source = sources[i];
+    const fs::path target = targets[i];
+    if (!path_exists(source)) return Result::fail("Source file does not exist: " + sources[i]);
+    if (path_exists(target) && !overwrite.value_or(false)) {
+      ++result.skipped;
+      continue;
+    }
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    if (ec) return Result::fail("Failed to create target dir: " + ec.message());
+    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+      return Result::fail("Failed to copy " + sources[i] + " -> " + targets[i] + ": " +
+                          ec.message());
+    ++result.copied;
+  }
+  return result;
+}
+
+}  // namespace kivo

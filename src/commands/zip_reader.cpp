@@ -1,0 +1,241 @@
+#include "commands/zip_reader.h"
+
+#include <unistd.h>
+#include <zip.h>
+#include <zlib.h>
+#include <zstd.h>
+
+#include <array>
+
+namespace kivo {
+namespace {
+
+constexpr std::int32_t kMethodZstd = 93;
+// Largest Zstandard window accepted (128 MiB), so a crafted frame header
+// cannot make us reserve more memory than any ordinary package needs.
+constexpr int kZstdWindowLogMax = 27;
+
+std::string libzip_error_text(int code) {
+  zip_error_t e;
+  zip_error_init_with_code(&e, code);
+  std::string text = zip_error_strerror(&e);
+  zip_error_fini(&e);
+  return text;
+}
+
+bool method_supported(std::int32_t method) {
+  return method == ZIP_CM_STORE || method == ZIP_CM_DEFLATE || method == ZIP_CM_BZIP2 ||
+         method == kMethodZstd;
+}
+
+// Counts the bytes an entry yields against its declared size.
+class SizeCap {
+ public:
+  explicit SizeCap(std::uint64_t declared) : declared_(declared) {}
+  bool accept(std::size_t n) {
+    produced_ += n;
+    return produced_ <= declared_;
+  }
+  bool complete() const { return produced_ == declared_; }
+
+ private:
+  std::uint64_t declared_;
+  std::uint64_t produced_ = 0;
+};
+
+const char kTooLarge[] = "entry is larger than its declared size";
+
+// Stored, deflate and bzip2 through libzip, which checks the CRC-32 at the end.
+class LibzipStream : public ZipEntryStream {
+ public:
+  LibzipStream(zip_file_t* file, std::uint64_t declared) : file_(file), cap_(declared) {}
+  ~LibzipStream() override { zip_fclose(file_); }
+
+  std::ptrdiff_t read(char* buffer, std::size_t capacity) override {
+    const zip_int64_t n = zip_fread(file_, buffer, capacity);
+    if (n < 0) {
+      error_ = zip_file_strerror(file_);
+      return -1;
+    }
+    if (!cap_.accept(static_cast<std::size_t>(n))) {
+      error_ = kTooLarge;
+      return -1;
+    }
+    return static_cast<std::ptrdiff_t>(n);
+  }
+
+ private:
+  zip_file_t* file_;
+  SizeCap cap_;
+};
+
+// Zstandard: libzip hands over the compressed bytes; size and CRC-32 are ours.
+class ZstdStream : public ZipEntryStream {
+ public:
+  ZstdStream(zip_file_t* file, std::uint64_t declared, std::uint32_t crc)
+      : file_(file), cap_(declared), expected_crc_(crc), dstream_(ZSTD_createDStream()) {
+    ZSTD_DCtx_setParameter(dstream_, ZSTD_d_windowLogMax, kZstdWindowLogMax);
+  }
+  ~ZstdStream() override {
+    ZSTD_freeDStream(dstream_);
+    zip_fclose(file_);
+  }
+
+  std::ptrdiff_t read(char* buffer, std::size_t capacity) override {
+    for (;;) {
+      if (input_.pos == input_.size && !input_done_) {
+        const zip_int64_t n = zip_fread(file_, in_buffer_.data(), in_buffer_.size());
+        if (n < 0) return fail(zip_file_strerror(file_));
+        input_ = {in_buffer_.data(), static_cast<std::size_t>(n), 0};
+        input_done_ = n == 0;
+        if (n > 0) fed_any_ = true;
+      }
+      ZSTD_outBuffer out{buffer, capacity, 0};
+      const std::size_t consumed_before = input_.pos;
+      const std::size_t ret = ZSTD_decompressStream(dstream_, &out, &input_);
+      if (ZSTD_isError(ret))
+        return fail(std::string("Zstandard data is corrupt: ") + ZSTD_getErrorName(ret));
+      // An empty call after a finished frame only asks for the next one.
+      if (out.pos > 0 || input_.pos != consumed_before) frame_open_ = ret != 0;
+      if (out.pos > 0) {
+        if (!cap_.accept(out.pos)) return fail(kTooLarge);
+        crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(buffer), out.pos);
+        return static_cast<std::ptrdiff_t>(out.pos);
+      }
+      if (input_done_ && input_.pos == consumed_before) return finish();
+    }
+  }
+
+ private:
+  std::ptrdiff_t fail(std::string text) {
+    error_ = std::move(text);
+    return -1;
+  }
+  std::ptrdiff_t finish() {
+    if (fed_any_ && frame_open_) return fail("Zstandard data is truncated");
+    if (!cap_.complete()) return fail("entry is shorter than its declared size");
+    if (crc_ != expected_crc_) return fail(libzip_error_text(ZIP_ER_CRC));
+    return 0;
+  }
+
+  zip_file_t* file_;
+  SizeCap cap_;
+  std::uint32_t expected_crc_;
+  ZSTD_DStream* dstream_;
+  std::array<char, 128 * 1024> in_buffer_{};
+  ZSTD_inBuffer input_{nullptr, 0, 0};
+  bool input_done_ = false;
+  bool fed_any_ = false;
+  bool frame_open_ = false;
+  std::uint32_t crc_ = 0;
+};
+
+// Puts the NUL bytes that libzip showed as spaces back into a decoded name.
+// Without the UTF-8 flag every stored byte decoded to one character.
+std::string name_with_nuls(const std::string& decoded, const CentralDirectoryName& raw) {
+  if (raw.utf8) return raw.bytes;
+  std::string out;
+  std::size_t at = 0;
+  for (unsigned char b : raw.bytes) {
+    if (at >= decoded.size()) return decoded;
+    const unsigned char lead = static_cast<unsigned char>(decoded[at]);
+    const std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (b == 0) {
+      out.push_back('\0');
+    } else {
+      out.append(decoded, at, len);
+    }
+    at += len;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<ZipArchive> ZipArchive::open(int fd, std::string& error) {
+  const int raw_fd = ::dup(fd);
+  int code = 0;
+  zip_t* za = zip_fdopen(fd, ZIP_RDONLY, &code);
+  if (!za) {
+    ::close(fd);
+    if (raw_fd >= 0) ::close(raw_fd);
+    error = libzip_error_text(code);
+    return nullptr;
+  }
+  return std::unique_ptr<ZipArchive>(new ZipArchive(za, raw_fd));
+}
+
+ZipArchive::ZipArchive(::zip* za, int fd)
+    : za_(za), fd_(fd), count_(static_cast<std::uint64_t>(zip_get_num_entries(za, 0))) {}
+
+ZipArchive::~ZipArchive() {
+  zip_discard(za_);
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void ZipArchive::load_raw_names() {
+  raw_loaded_ = true;
+  if (fd_ < 0) return;
+  auto names = read_central_directory_names(fd_);
+  if (!names || names->size() != count_) return;
+  // Only trust our walk where it agrees with libzip's, byte for byte apart
+  // from the NULs libzip replaced.
+  for (std::uint64_t i = 0; i < count_; ++i) {
+    const char* seen = zip_get_name(za_, i, ZIP_FL_ENC_RAW);
+    const std::string& raw = (*names)[i].bytes;
+    if (!seen || std::string(seen).size() != raw.size()) return;
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+      if (raw[k] != seen[k] && !(raw[k] == '\0' && seen[k] == ' ')) return;
+    }
+  }
+  raw_names_ = std::move(*names);
+}
+
+ZipEntryRecord ZipArchive::record(std::uint64_t index) {
+  ZipEntryRecord r;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(za_, index, 0, &st) == 0) {
+    if (st.valid & ZIP_STAT_SIZE) r.size = st.size;
+    if (st.valid & ZIP_STAT_COMP_SIZE) r.comp_size = st.comp_size;
+  }
+  const char* name = zip_get_name(za_, index, ZIP_FL_ENC_STRICT);
+  r.name = name ? name : "";
+  if (!raw_loaded_) load_raw_names();
+  if (index < raw_names_.size() && raw_names_[index].bytes.find('\0') != std::string::npos) {
+    r.name = name_with_nuls(r.name, raw_names_[index]);
+    r.name_has_nul = true;
+  }
+  return r;
+}
+
+std::unique_ptr<ZipEntryStream> ZipArchive::open_entry(std::uint64_t index, std::string& error) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(za_, index, 0, &st) != 0) {
+    error = zip_error_strerror(zip_get_error(za_));
+    zip_error_clear(za_);
+    return nullptr;
+  }
+  const std::int32_t method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_STORE;
+  const bool encrypted =
+      (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+  if (!method_supported(method) && !encrypted) {
+    error = libzip_error_text(ZIP_ER_COMPNOTSUPP);
+    return nullptr;
+  }
+  zip_file_t* file = zip_fopen_index(za_, index, method == kMethodZstd ? ZIP_FL_COMPRESSED : 0);
+  if (!file) {
+    error = zip_error_strerror(zip_get_error(za_));
+    zip_error_clear(za_);
+    return nullptr;
+  }
+  const std::uint64_t declared = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+  if (method == kMethodZstd) {
+    const std::uint32_t crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
+    return std::make_unique<ZstdStream>(file, declared, crc);
+  }
+  return std::make_unique<LibzipStream>(file, declared);
+}
+
+}  // namespace kivo
