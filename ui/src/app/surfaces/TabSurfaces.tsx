@@ -3,6 +3,7 @@ import { Cpu, FolderOpen, Newspaper, Store } from 'lucide-react';
 import { MAKER_LOGO_URL } from '../../shared/brand';
 import { t, useLang } from '../../shared/i18n';
 import { Button, EmptyState } from '../../shared/ui';
+import { openArchivePopout } from '../popouts/openPopout';
 
 function ScrollArea({ children }: { children: React.ReactNode }) {
   return <div className="m10-scroll-area h-full overflow-y-auto">{children}</div>;
@@ -17,9 +18,12 @@ export function HubSurface({ onOpenMarket }: { onOpenMarket: () => void }) {
         <p className="mt-5 text-sm tracking-wide text-neutral-400">{t('hub.heroDesc')}</p>
         <div className="mt-14 w-full rounded-3xl border border-white/8 bg-white/[0.02]">
           <EmptyState icon={<Newspaper className="h-6 w-6" />} title={t('hub.latestNotes')} hint="No stories have been published here yet.">
-            <Button variant="primary" onClick={onOpenMarket}>
-              {t('hub.openMarket')}
-            </Button>
+            <div className="flex gap-2">
+              <Button variant="primary" onClick={onOpenMarket}>
+                {t('hub.openMarket')}
+              </Button>
+              <Button onClick={openArchivePopout}>{t('hub.viewArchive')}</Button>
+            </div>
           </EmptyState>
         </div>
       </div>

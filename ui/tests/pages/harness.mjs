@@ -1,0 +1,120 @@
+// Page-test harness: serves the built page, drives Debian's Chromium through
+// playwright-core and plays the desktop shell for every page it opens.
+import { createReadStream, existsSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const dist = resolve(here, '../../dist');
+const MIME = {
+  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml',
+  '.png': 'image/png', '.jpg': 'image/jpeg', '.webp': 'image/webp', '.woff2': 'font/woff2', '.json': 'application/json',
+};
+
+export const CHROMIUM_ARGS = [
+  '--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--no-first-run',
+];
+
+function serveDist() {
+  if (!existsSync(join(dist, 'index.html'))) throw new Error(`${dist}/index.html is missing: run npm run build first`);
+  const server = createServer((req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = normalize(join(dist, path === '/' ? 'index.html' : path));
+    if (!file.startsWith(dist + sep) || !existsSync(file) || !statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'content-type': MIME[extname(file)] ?? 'application/octet-stream' });
+    createReadStream(file).pipe(res);
+  });
+  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
+}
+
+/** Starts the server and the browser; returns the shell stand-in. */
+export async function startHarness() {
+  const server = await serveDist();
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_ARGS });
+  const context = await browser.newContext({ viewport: { width: 1219, height: 950 } });
+  const windows = new Map(); // label → page
+  const log = []; // every message a page sent: {from, type, op|cmd, args}
+  const pageErrors = [];
+  const commandReplies = { get_platform: 'linux' };
+
+  const watch = (page) => page.on('pageerror', (error) => pageErrors.push(String(error)));
+
+  async function deliver(event, payload, only) {
+    for (const [label, page] of windows) {
+      if (only && label !== only) continue;
+      await page.evaluate(([e, p]) => window.__KIVO__.dispatch(e, p), [event, payload ?? null]).catch(() => undefined);
+    }
+  }
+
+  async function shellOp(from, op, args) {
+    switch (op) {
+      case 'window:get_all_windows':
+        return [...windows.keys()];
+      case 'webview:create_webview_window': {
+        if (windows.has(args.label)) throw `a window with label \`${args.label}\` already exists`;
+        const page = await context.newPage();
+        watch(page);
+        windows.set(args.label, page);
+        await page.goto(`${origin}/${args.url}`);
+        return null;
+      }
+      case 'event:emit':
+        setTimeout(() => deliver(args.event, args.payload), 0);
+        return null;
+      case 'window:close':
+        if ((args.label ?? from) !== 'main') {
+          const page = windows.get(args.label ?? from);
+          windows.delete(args.label ?? from);
+          setTimeout(() => page?.close(), 0);
+        }
+        return null;
+      case 'window:is_decorated':
+        return true;
+      case 'window:is_maximized':
+      case 'window:is_fullscreen':
+        return false;
+      case 'app:version':
+        return '0.2.8';
+      default:
+        return null;
+    }
+  }
+
+  await context.exposeBinding('__kivoHost', async (_source, from, message) => {
+    log.push({ from, ...message });
+    try {
+      const value =
+        message.type === 'shell' ? await shellOp(from, message.op, message.args ?? {}) : (commandReplies[message.cmd] ?? null);
+      return { value };
+    } catch (error) {
+      return { error: String(error) };
+    }
+  });
+  await context.addInitScript({ path: join(here, 'fakeShell.js') });
+
+  return {
+    origin,
+    windows,
+    log,
+    pageErrors,
+    shellOps: (op) => log.filter((m) => m.type === 'shell' && m.op === op),
+    async openMain(query = '') {
+      const page = await context.newPage();
+      watch(page);
+      windows.set('main', page);
+      await page.goto(`${origin}/index.html${query}`);
+      return page;
+    },
+    async stop() {
+      await browser.close();
+      await new Promise((ok) => server.close(ok));
+    },
+  };
+}

@@ -1,0 +1,122 @@
+// The page in Chromium with a stand-in shell: the intro, tabs, a popout
+// request, a toast and a language switch that reaches a second window.
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { after, before, describe, it } from 'node:test';
+import { startHarness } from './harness.mjs';
+
+const shots = process.env.KIVO_RESULTS ? `${process.env.KIVO_RESULTS}/ui-pages` : null;
+if (shots) mkdirSync(shots, { recursive: true });
+const screenshot = (page, name) => (shots ? page.screenshot({ path: `${shots}/${name}.png` }) : undefined);
+
+describe('main window in Chromium', () => {
+  let h;
+  let main;
+  before(async () => {
+    h = await startHarness();
+    main = await h.openMain();
+  });
+  after(async () => h?.stop());
+
+  it('plays the intro, then shows the shell with the Hub tab', async () => {
+    assert.equal(await main.title(), 'KIVO Plugin Manager');
+    await main.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached', timeout: 9000 });
+    const shell = await main.$eval('.m10-shell-surface', (el) => getComputedStyle(el).opacity);
+    assert.equal(shell, '1');
+    const wordmark = await main.$eval('.m10-hub-wordmark-image', (el) => getComputedStyle(el).visibility);
+    assert.equal(wordmark, 'visible');
+    assert.equal(await main.getAttribute('.m10-surface-active', 'data-surface'), 'hub');
+    await screenshot(main, 'main-hub');
+  });
+
+  it('switches tabs, showing one surface at a time', async () => {
+    for (const [name, id] of [['Market', 'market'], ['Manager', 'installed'], ['KORVA+', 'node'], ['Hub', 'hub']]) {
+      await main.getByRole('tab', { name, exact: true }).click();
+      assert.equal(await main.getAttribute('.m10-surface-active', 'data-surface'), id);
+      assert.equal(await main.locator('.m10-surface:visible').count(), 1);
+    }
+  });
+
+  it('opens the archive popout once and focuses it the second time', async () => {
+    await main.getByRole('button', { name: 'View archive' }).click();
+    await assert.doesNotReject(waitFor(() => h.windows.has('kivo-popout-archive')));
+    const created = h.shellOps('webview:create_webview_window');
+    assert.equal(created.length, 1);
+    assert.deepEqual(
+      { ...created[0].args, url: undefined },
+      { label: 'kivo-popout-archive', url: undefined, title: 'Archive', width: 1219, height: 950, minWidth: 960, minHeight: 950, visible: false, transparent: true, decorations: true },
+    );
+    assert.equal(created[0].args.url, 'index.html?window=archive');
+    await waitFor(() => h.shellOps('window:show').some((m) => m.args.label === 'kivo-popout-archive'));
+
+    const popout = h.windows.get('kivo-popout-archive');
+    await popout.getByRole('heading', { name: 'Archive' }).waitFor();
+    await screenshot(popout, 'popout-archive');
+
+    await main.getByRole('button', { name: 'View archive' }).click();
+    await waitFor(() => h.shellOps('window:set_focus').some((m) => m.args.label === 'kivo-popout-archive'));
+    assert.equal(h.shellOps('webview:create_webview_window').length, 1);
+  });
+
+  it('switches the language in every window with one broadcast and shows a toast', async () => {
+    const popout = h.windows.get('kivo-popout-archive');
+    await main.getByRole('button', { name: 'Account', exact: true }).click();
+    await main.getByRole('menuitem', { name: 'Settings' }).click();
+    await main.getByRole('radio', { name: '中文' }).click();
+
+    const toast = main.getByRole('alert').filter({ hasText: '语言已切换为中文' });
+    await toast.waitFor();
+    await main.waitForTimeout(300); // let the choice's colour transition settle
+    await screenshot(main, 'main-settings-zh');
+    await toast.getByRole('button', { name: 'Dismiss' }).click();
+    assert.equal(await main.getByRole('alert').count(), 0);
+
+    await popout.getByRole('heading', { name: '归档' }).waitFor();
+    assert.equal(await popout.evaluate(() => localStorage.getItem('kivo_lang')), 'zh');
+
+    await new Promise((ok) => setTimeout(ok, 300));
+    const emits = h.shellOps('event:emit');
+    assert.deepEqual(emits.map((m) => [m.from, m.args]), [['main', { event: 'sync:lang-changed', payload: 'zh' }]]);
+
+    await main.keyboard.press('Escape');
+    assert.equal(await main.getByRole('dialog').count(), 0);
+  });
+
+  it('ran without a page error', () => {
+    assert.deepEqual(h.pageErrors, []);
+  });
+});
+
+describe('popout pages in Chromium', () => {
+  let h;
+  before(async () => {
+    h = await startHarness();
+  });
+  after(async () => h?.stop());
+
+  it('names an unknown popout kind and keeps the toast area', async () => {
+    const page = await h.openMain('?window=gallery');
+    await page.getByText('Unknown popout window').waitFor();
+    assert.equal(await page.getByLabel('Notifications').count(), 1);
+  });
+
+  it('an article window switches story on "article:open" without reloading', async () => {
+    const story = encodeURIComponent(JSON.stringify({ id: 's1', title: 'First light' }));
+    const page = await h.openMain(`?window=article&story=s1&storyData=${story}`);
+    await page.getByRole('heading', { name: 'First light' }).waitFor();
+    await page.evaluate(() => {
+      window.__loadedOnce = true;
+    });
+    await page.evaluate(() => window.__KIVO__.dispatch('article:open', { storyId: 's2', story: { id: 's2', title: 'Blue hour' } }));
+    await page.getByRole('heading', { name: 'Blue hour' }).waitFor();
+    assert.equal(await page.evaluate(() => window.__loadedOnce), true);
+  });
+});
+
+async function waitFor(check, timeout = 5000) {
+  const end = Date.now() + timeout;
+  while (!check()) {
+    if (Date.now() > end) throw new Error('timed out');
+    await new Promise((ok) => setTimeout(ok, 25));
+  }
+}
