@@ -1,0 +1,66 @@
+#include "node/node_toggle.h"
+
+#include "node/fuscript_runner.h"
+#include "node/logger.h"
+#include "node/utf8_text.h"
+
+namespace kivo {
+namespace {
+
+bool is_level(std::string_view s) {
+  return s == "timeline" || s == "clip" || s == "group_pre" || s == "group_post";
+}
+
+using Builder = std::string (*)(const ToggleList&, bool);
+
+Outcome<ToggleResult> run_toggles(std::string_view tag, Builder build, const ToggleList& toggles,
+                                  bool enabled) {
+  log_fields(tag, "toggles=" + std::to_string(toggles.size()) +
+                      " enabled=" + (enabled ? "true" : "false"),
+             "", "");
+  ToggleList pairs;
+  pairs.reserve(toggles.size());
+  for (const auto& toggle : toggles) {
+    auto parsed = parse_toggle(toggle);
+    if (!parsed.ok) return Outcome<ToggleResult>::fail(parsed.error);
+    // Re-written in plain decimal: "+3" or "003" reach the Lua as 3.
+    pairs.push_back({parsed.value.level, std::to_string(parsed.value.index)});
+  }
+  auto run = run_fuscript(build(pairs, enabled));
+  if (!run.ok) return Outcome<ToggleResult>::fail(run.error);
+  const auto count = parse_index_number(trim_unicode_space(run.value));
+  if (!count) log_line(tag, "parse_warning: raw='" + run.value + "'");
+  return ToggleResult{count.value_or(0)};
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> parse_index_number(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    if (value > 0xFFFFFFFFull) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+Outcome<ParsedToggle> parse_toggle(const std::vector<std::string>& toggle) {
+  if (toggle.size() < 2) return Outcome<ParsedToggle>::fail("Toggle must contain [level, index]");
+  if (!is_level(toggle[0])) return Outcome<ParsedToggle>::fail("Invalid node level: " + toggle[0]);
+  const auto index = parse_index_number(toggle[1]);
+  if (!index) return Outcome<ParsedToggle>::fail("Node index must be a number, got: " + toggle[1]);
+  return ParsedToggle{toggle[0], *index};
+}
+
+Outcome<ToggleResult> toggle_nodes(const ToggleList& toggles, bool enabled) {
+  return run_toggles("api_toggle", build_toggle_script, toggles, enabled);
+}
+
+Outcome<ToggleResult> batch_toggle_nodes(const ToggleList& toggles, bool enabled) {
+  return run_toggles("api_batch_toggle", build_batch_toggle_script, toggles, enabled);
+}
+
+}  // namespace kivo
