@@ -11,5 +11,7 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}'],
     setupFiles: ['src/testSetup.ts'],
+    // A first render pulls in the whole shell; slow machines need headroom.
+    testTimeout: 20_000,
   },
 });
