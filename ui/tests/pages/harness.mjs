@@ -76,7 +76,7 @@ export async function startHarness() {
         }
         return null;
       case 'window:is_decorated':
-        return true;
+        return false; // frameless, as the shell runs its windows
       case 'window:is_maximized':
       case 'window:is_fullscreen':
         return false;

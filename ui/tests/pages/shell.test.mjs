@@ -37,6 +37,22 @@ describe('main window in Chromium', () => {
     }
   });
 
+  it('draws its own window controls and drags the window from the empty top bar', async () => {
+    for (const name of ['Minimize', 'Maximize', 'Close']) await main.getByRole('button', { name, exact: true }).waitFor();
+    await main.getByRole('button', { name: 'Maximize', exact: true }).click();
+    await waitFor(() => h.shellOps('window:toggle_maximize').length === 1);
+
+    const before = h.shellOps('window:start_dragging').length;
+    await main.getByRole('tab', { name: 'Market', exact: true }).click();
+    await main.getByRole('tab', { name: 'Hub', exact: true }).click();
+    assert.equal(h.shellOps('window:start_dragging').length, before);
+    const bar = await main.locator('header').boundingBox();
+    await main.mouse.move(bar.x + 250, bar.y + bar.height / 2);
+    await main.mouse.down();
+    await main.mouse.up();
+    await waitFor(() => h.shellOps('window:start_dragging').length === before + 1);
+  });
+
   it('opens the archive popout once and focuses it the second time', async () => {
     await main.getByRole('button', { name: 'View archive' }).click();
     await assert.doesNotReject(waitFor(() => h.windows.has('kivo-popout-archive')));
@@ -44,7 +60,7 @@ describe('main window in Chromium', () => {
     assert.equal(created.length, 1);
     assert.deepEqual(
       { ...created[0].args, url: undefined },
-      { label: 'kivo-popout-archive', url: undefined, title: 'Archive', width: 1219, height: 950, minWidth: 960, minHeight: 950, visible: false, transparent: true, decorations: true },
+      { label: 'kivo-popout-archive', url: undefined, title: 'Archive', width: 1219, height: 950, minWidth: 960, minHeight: 950, visible: false, transparent: true, decorations: false },
     );
     assert.equal(created[0].args.url, 'index.html?window=archive');
     await waitFor(() => h.shellOps('window:show').some((m) => m.args.label === 'kivo-popout-archive'));

@@ -8,7 +8,7 @@ import {
   windowOp,
 } from '../../shared/bridge';
 import { t } from '../../shared/i18n';
-import { isWindowsUserAgent } from '../../shared/lib/platform';
+import { isMacUserAgent, isWindowsUserAgent } from '../../shared/lib/platform';
 import {
   adminSpec,
   archiveSpec,
@@ -51,7 +51,9 @@ async function createPopout(spec: PopoutSpec): Promise<string> {
       minHeight: spec.minHeight,
       visible: false,
       transparent: true,
-      decorations: !windows,
+      // Frameless like the main window: the popout draws its own drag strip
+      // and close button.
+      decorations: isMacUserAgent(),
     });
   } catch (error) {
     throw new Error(`popout create failed: ${error instanceof Error ? error.message : String(error)}`);

@@ -2,3 +2,8 @@
 export function isWindowsUserAgent(): boolean {
   return navigator.userAgent.includes('Windows');
 }
+
+/** macOS keeps its native title bar (overlaid); elsewhere the page draws its own frame. */
+export function isMacUserAgent(): boolean {
+  return navigator.userAgent.includes('Mac');
+}
