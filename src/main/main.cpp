@@ -1,8 +1,133 @@
-// Program entry. The desktop window comes with the shell; until then the
-// program says so plainly.
-#include <cstdio>
+// Program entry: one instance per user, the GTK shell with the main window,
+// the setup once the event loop runs, and the exit work on the way out.
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
 
-int main() {
-  std::fprintf(stderr, "kivotek: the desktop window is not built yet.\n");
-  return 1;
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "config/app_config.h"
+#include "config/assets.h"
+#include "main/shell/automation.h"
+#include "main/shell/gtk_shell.h"
+#include "main/shell/startup.h"
+#include "main/single_instance.h"
+#include "platform/linux/gtk/gtk_drag_backend.h"
+
+namespace {
+
+using kivo::SingleInstance;
+namespace shell = kivo::shell;
+
+struct Program {
+  shell::GtkShell* shell = nullptr;
+  shell::StartupState startup;
+  SingleInstance* instance = nullptr;
+};
+
+gboolean on_second_start(gint, GIOCondition, gpointer data) {
+  auto& p = *static_cast<Program*>(data);
+  // The argument list and working folder are not used.
+  while (p.instance->accept_one()) shell::on_second_instance(*p.shell);
+  return G_SOURCE_CONTINUE;
+}
+
+gboolean on_signal(gpointer data) {
+  static_cast<Program*>(data)->shell->quit(0);
+  return G_SOURCE_CONTINUE;
+}
+
+gboolean run_setup(gpointer data) {
+  auto& p = *static_cast<Program*>(data);
+  if (auto error = shell::setup_app(*p.shell, p.startup)) {
+    std::fprintf(stderr, "Failed to setup app: %s\n", error->c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  shell::ShellOptions options;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], shell::kAutomationFlag) == 0) options.automation = true;
+
+  // One instance per user: a second start hands itself over and ends.
+  std::string error;
+  auto dir = kivo::instance_dir(error);
+  if (!dir) {
+    std::fprintf(stderr, "kivotek: no folder for the instance lock: %s\n", error.c_str());
+    return 1;
+  }
+  const auto paths = kivo::instance_paths(*dir);
+  SingleInstance instance = SingleInstance::acquire(paths);
+  if (instance.role() == SingleInstance::Role::Secondary) {
+    std::vector<std::string> args(argv, argv + argc);
+    std::error_code ec;
+    const auto cwd = std::filesystem::current_path(ec);
+    if (!SingleInstance::hand_over(paths, {args, cwd.string()}, error)) {
+      std::fprintf(stderr, "kivotek: already running, but %s\n", error.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  if (instance.role() == SingleInstance::Role::Failed) {
+    std::fprintf(stderr, "kivotek: %s\n", instance.error().c_str());
+    return 1;
+  }
+
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr,
+                 "kivotek: no display to open the window on (DISPLAY is %s). Start it inside a "
+                 "desktop session, or under Xvfb.\n",
+                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "not set");
+    return 1;
+  }
+
+  // The compiled configuration: settings and the embedded page.
+  if (!kivo::config::assets::find("/index.html")) {
+    std::fprintf(stderr, "kivotek: the generated context failed during its creation: the page is missing\n");
+    return 101;
+  }
+  (void)kivo::config::settings();
+
+  Program program;
+  int exit_code = 0;
+  bool restart = false;
+  {
+    shell::GtkShell gtk_shell(options);
+    program.shell = &gtk_shell;
+    program.instance = &instance;
+    kivo::platform::install_gtk_drag_backend();
+    shell::create_main_window(gtk_shell);
+
+    const guint watch =
+        g_unix_fd_add(instance.listen_fd(), G_IO_IN, on_second_start, &program);
+    const guint term = g_unix_signal_add(SIGTERM, on_signal, &program);
+    const guint intr = g_unix_signal_add(SIGINT, on_signal, &program);
+    g_idle_add(run_setup, &program);
+
+    gtk_main();
+
+    g_source_remove(watch);
+    g_source_remove(term);
+    g_source_remove(intr);
+    shell::run_exit_work(program.startup);
+    exit_code = gtk_shell.exit_code();
+    restart = gtk_shell.restart_requested();
+  }
+  if (restart) {
+    // Free the instance lock first so the new process becomes the first.
+    instance.release();
+    execv("/proc/self/exe", argv);
+    std::perror("kivotek: restart failed");
+  }
+  return exit_code;
 }

@@ -1,0 +1,151 @@
+#include "main/bridge_request.h"
+
+#include <sys/random.h>
+
+#include <cstdio>
+
+#include "config/permissions.h"
+#include "main/command_dispatcher.h"
+
+namespace kivo {
+namespace {
+
+constexpr std::string_view kKeyField = "__kivoKey";
+
+std::string string_field(const Json& j, std::string_view key) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool equal_keys(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+}  // namespace
+
+bool is_app_page(std::string_view uri) {
+  const std::string prefix = std::string(kAppOrigin) + "/";
+  return uri.substr(0, prefix.size()) == prefix;
+}
+
+std::optional<std::string> app_page_url(std::string_view url) {
+  if (is_app_page(url)) return std::string(url);
+  // Relative: no scheme, no authority.
+  const auto delimiter = url.find_first_of("/?#");
+  const auto colon = url.find(':');
+  if (url.empty() || url.substr(0, 2) == "//" ||
+      (colon != std::string_view::npos && colon < delimiter))
+    return std::nullopt;
+  while (!url.empty() && url.front() == '/') url.remove_prefix(1);
+  return std::string(kAppOrigin) + "/" + std::string(url);
+}
+
+BridgeDecision read_bridge_message(const Json& message, std::string_view page_uri,
+                                   std::string_view expected_key) {
+  BridgeDecision d;
+  const bool is_object = message.is_object();
+  const std::string type = is_object ? string_field(message, "type") : std::string();
+  const std::string name =
+      is_object ? string_field(message, type == "shell" ? "op" : "cmd") : std::string();
+  d.refusal = command_not_found(name);
+  if (!is_object || !equal_keys(string_field(message, kKeyField), expected_key) ||
+      expected_key.empty()) {
+    d.log_reason = "not from the window's top-level page";
+    return d;
+  }
+  if (!is_app_page(page_uri)) {
+    d.log_reason = "page is not at the app's origin: " + std::string(page_uri);
+    return d;
+  }
+  if (type != "invoke" && type != "shell") {
+    d.log_reason = "unknown message type \"" + type + "\"";
+    return d;
+  }
+  BridgeRequest r;
+  r.kind = type == "shell" ? BridgeRequest::Kind::Shell : BridgeRequest::Kind::Invoke;
+  r.name = name;
+  if (auto it = message.find("args"); it != message.end() && !it->is_null()) r.args = *it;
+  d.request = std::move(r);
+  d.refusal.clear();
+  return d;
+}
+
+std::optional<std::string> shell_op_refusal(std::string_view label, std::string_view op) {
+  const auto colon = op.find(':');
+  const bool allowed = colon != std::string_view::npos &&
+                       config::window_may_call(label, op.substr(0, colon), op.substr(colon + 1));
+  if (allowed) return std::nullopt;
+  return std::string(op) + " not allowed on window " + std::string(label);
+}
+
+std::string new_sender_key() {
+  unsigned char bytes[16];
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n > 0) got += static_cast<std::size_t>(n);
+  }
+  std::string hex;
+  char b[3];
+  for (unsigned char c : bytes) {
+    std::snprintf(b, sizeof b, "%02x", c);
+    hex += b;
+  }
+  return hex;
+}
+
+std::string script_json(const Json& value) {
+  return value.dump(-1, ' ', true, Json::error_handler_t::replace);
+}
+
+std::string bridge_page_script(std::string_view label, std::string_view key) {
+  // Runs at document start in the top frame only; sub-frames never learn the key.
+  return "(function(){\n"
+         "  var label = " + script_json(std::string(label)) + ";\n"
+         "  var key = " + script_json(std::string(key)) + ";\n"
+         "  var listeners = new Map();\n"
+         "  var handler = window.webkit && window.webkit.messageHandlers &&\n"
+         "    window.webkit.messageHandlers.kivo;\n"
+         "  if (handler) {\n"
+         "    var post = handler.postMessage;\n"
+         "    handler.postMessage = function(message) {\n"
+         "      var m = Object.assign({}, message, {" + std::string(kKeyField) + ": key});\n"
+         "      return post.call(handler, m).then(function(r) {\n"
+         "        if (r && r.ok === true) return r.value;\n"
+         "        return Promise.reject(r && typeof r.error === 'string' ? r.error : 'bridge error');\n"
+         "      });\n"
+         "    };\n"
+         "  }\n"
+         "  window.__KIVO__ = Object.freeze({\n"
+         "    label: label,\n"
+         "    listen: function(event, callback) {\n"
+         "      if (!listeners.has(event)) listeners.set(event, new Set());\n"
+         "      var entry = function(payload) { callback(payload); };\n"
+         "      listeners.get(event).add(entry);\n"
+         "      return function() { var s = listeners.get(event); if (s) s.delete(entry); };\n"
+         "    },\n"
+         "    dispatch: function(event, payload) {\n"
+         "      var s = listeners.get(event);\n"
+         "      if (!s) return;\n"
+         "      Array.from(s).forEach(function(cb) {\n"
+         "        try { cb(payload); } catch (e) { console.error('[kivo] listener of ' + event + ' failed:', e); }\n"
+         "      });\n"
+         "    }\n"
+         "  });\n"
+         "})();\n";
+}
+
+std::string event_delivery_script(std::string_view event, const Json& payload) {
+  return "window.__KIVO__ && window.__KIVO__.dispatch(" + script_json(std::string(event)) + ", " +
+         script_json(payload) + ");";
+}
+
+Json reply_success(const Json& value) { return Json{{"ok", true}, {"value", value}}; }
+Json reply_failure(std::string_view error) {
+  return Json{{"ok", false}, {"error", std::string(error)}};
+}
+
+}  // namespace kivo

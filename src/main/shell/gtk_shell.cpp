@@ -1,0 +1,259 @@
+#include "main/shell/gtk_shell.h"
+
+#include "config/app_config.h"
+#include "main/bridge_request.h"
+#include "main/command_table.h"
+#include "main/shell/app_scheme.h"
+#include "main/shell/automation.h"
+#include "main/shell/bridge.h"
+#include "main/shell/file_drop.h"
+#include "main/window_labels.h"
+
+namespace kivo::shell {
+namespace {
+
+// The page-load hook: the page's own look switch, at the start and the end
+// of every load.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED) return;
+  webkit_web_view_evaluate_javascript(view, "document.documentElement.classList.add('win-effect')",
+                                      -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+// The page stays inside the app: navigations elsewhere and new windows are
+// refused (the page opens outside addresses through shell:open).
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  auto* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (!webkit_navigation_action_is_redirect(action) && uri && !is_app_page(uri) &&
+      std::string_view(uri) != "about:blank") {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* w = static_cast<ShellWindow*>(data);
+  auto* shell = static_cast<GtkShell*>(g_object_get_data(G_OBJECT(w->window), "kivo-shell"));
+  // TRUE keeps the window: the main window only hides.
+  return on_close_requested(w->label, *shell) ? TRUE : FALSE;
+}
+
+void on_destroy(GtkWidget* widget, gpointer data) {
+  static_cast<GtkShell*>(data)->forget_window(widget);
+}
+
+gboolean on_window_state(GtkWidget*, GdkEventWindowState* e, gpointer data) {
+  auto* w = static_cast<ShellWindow*>(data);
+  w->minimized = e->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
+  w->maximized = e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+  w->fullscreen = e->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+  w->focused = e->new_window_state & GDK_WINDOW_STATE_FOCUSED;
+  return FALSE;
+}
+
+// The web view asks to close (window.close(), or the WebDriver session ends).
+void on_view_close(WebKitWebView*, gpointer data) {
+  auto* w = static_cast<ShellWindow*>(data);
+  auto* shell = static_cast<GtkShell*>(g_object_get_data(G_OBJECT(w->window), "kivo-shell"));
+  if (shell->options().automation && w->label == kMainLabel) {
+    shell->quit(0);
+  } else {
+    shell->request_close(w->label);
+  }
+}
+
+void make_transparent(GtkWindow* window, WebKitWebView* view) {
+  GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
+  GdkVisual* visual = gdk_screen_get_rgba_visual(screen);
+  // Without a compositor a transparent window shows garbage: leave it opaque.
+  if (!visual || !gdk_screen_is_composited(screen)) return;
+  gtk_widget_set_visual(GTK_WIDGET(window), visual);
+  gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
+  GdkRGBA clear{0, 0, 0, 0};
+  webkit_web_view_set_background_color(view, &clear);
+}
+
+}  // namespace
+
+GtkShell::GtkShell(ShellOptions options) : options_(options) {
+  context_ = webkit_web_context_new();
+  register_app_scheme(context_);
+  if (options_.automation) enable_automation(*this);
+  dispatcher_ = std::make_unique<CommandDispatcher>(command_table(), this);
+}
+
+GtkShell::~GtkShell() {
+  for (auto& [label, w] : windows_) {
+    g_signal_handlers_disconnect_by_data(w->window, this);
+    gtk_widget_destroy(GTK_WIDGET(w->window));
+  }
+  windows_.clear();
+  dispatcher_.reset();
+  g_clear_object(&context_);
+}
+
+std::optional<std::string> GtkShell::create_window(const WindowSpec& spec) {
+  if (!is_valid_window_label(spec.label)) return "invalid window label: " + spec.label;
+  if (windows_.count(spec.label)) return "a window with label `" + spec.label + "` already exists";
+  auto url = app_page_url(spec.url);
+  if (!url) return "not a page of this app: " + spec.url;
+
+  auto w = std::make_unique<ShellWindow>();
+  w->label = spec.label;
+  w->key = new_sender_key();
+
+  WebKitUserContentManager* ucm = webkit_user_content_manager_new();
+  connect_bridge(*this, ucm, w.get());
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  webkit_settings_set_enable_developer_extras(settings, config::kDevelopment);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, config::kDevelopment);
+  w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
+                                         "user-content-manager", ucm, "settings", settings,
+                                         "is-controlled-by-automation",
+                                         options_.automation ? TRUE : FALSE, nullptr));
+  g_object_unref(ucm);
+  g_object_unref(settings);
+
+  w->window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(w->window, spec.title.c_str());
+  gtk_window_set_default_size(w->window, int(spec.width), int(spec.height));
+  if (spec.min_width > 0 || spec.min_height > 0) {
+    GdkGeometry hints{};
+    hints.min_width = int(spec.min_width);
+    hints.min_height = int(spec.min_height);
+    gtk_window_set_geometry_hints(w->window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  }
+  gtk_window_set_decorated(w->window, spec.decorations);
+  gtk_window_set_role(w->window, spec.label.c_str());
+  if (spec.transparent) make_transparent(w->window, w->view);
+  gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
+  gtk_widget_show(GTK_WIDGET(w->view));
+
+  g_object_set_data(G_OBJECT(w->window), "kivo-shell", this);
+  g_signal_connect(w->window, "delete-event", G_CALLBACK(on_delete_event), w.get());
+  g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(w->window, "window-state-event", G_CALLBACK(on_window_state), w.get());
+  g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  g_signal_connect(w->view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(w->view, "close", G_CALLBACK(on_view_close), w.get());
+  connect_file_drop(*this, *w);
+
+  webkit_web_view_load_uri(w->view, url->c_str());
+  if (spec.visible) gtk_widget_show(GTK_WIDGET(w->window));
+  windows_.emplace(spec.label, std::move(w));
+  return std::nullopt;
+}
+
+void GtkShell::forget_window(GtkWidget* window) {
+  for (auto it = windows_.begin(); it != windows_.end(); ++it) {
+    if (GTK_WIDGET(it->second->window) == window) {
+      ShellWindow* w = it->second.get();
+      g_signal_handlers_disconnect_by_data(w->window, w);
+      g_signal_handlers_disconnect_by_data(w->view, w);
+      windows_.erase(it);
+      return;
+    }
+  }
+}
+
+ShellWindow* GtkShell::find(std::string_view label) {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void GtkShell::request_close(std::string_view label) {
+  ShellWindow* w = find(label);
+  if (!w) return;
+  if (!on_close_requested(label, *this)) gtk_widget_destroy(GTK_WIDGET(w->window));
+}
+
+std::vector<std::string> GtkShell::labels() const {
+  std::vector<std::string> out;
+  for (auto& [label, w] : windows_) out.push_back(label);
+  return out;
+}
+
+bool GtkShell::exists(std::string_view label) const { return windows_.count(label) > 0; }
+
+std::optional<bool> GtkShell::is_visible(std::string_view label) const {
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return std::nullopt;
+  return gtk_widget_get_visible(GTK_WIDGET(it->second->window)) != FALSE;
+}
+
+std::optional<bool> GtkShell::is_minimized(std::string_view label) const {
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return std::nullopt;
+  return it->second->minimized;
+}
+
+void GtkShell::show(std::string_view label) {
+  if (auto* w = find(label)) gtk_widget_show(GTK_WIDGET(w->window));
+}
+
+void GtkShell::hide(std::string_view label) {
+  if (auto* w = find(label)) gtk_widget_hide(GTK_WIDGET(w->window));
+}
+
+void GtkShell::minimize(std::string_view label) {
+  if (auto* w = find(label)) gtk_window_iconify(w->window);
+}
+
+void GtkShell::unminimize(std::string_view label) {
+  if (auto* w = find(label)) gtk_window_deiconify(w->window);
+}
+
+void GtkShell::focus(std::string_view label) {
+  if (auto* w = find(label)) {
+    gtk_widget_show(GTK_WIDGET(w->window));
+    gtk_window_present(w->window);
+  }
+}
+
+void GtkShell::evaluate(ShellWindow& w, const std::string& script) {
+  webkit_web_view_evaluate_javascript(w.view, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
+}
+
+void GtkShell::emit_all(std::string_view event, const Json& payload) {
+  run_on_main([this, script = event_delivery_script(event, payload)] {
+    for (auto& [label, w] : windows_) evaluate(*w, script);
+  });
+}
+
+void GtkShell::emit_to(std::string_view label, std::string_view event, const Json& payload) {
+  if (auto* w = find(label)) evaluate(*w, event_delivery_script(event, payload));
+}
+
+void GtkShell::run_on_main(std::function<void()> work) {
+  auto* job = new std::function<void()>(std::move(work));
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      job, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+std::filesystem::path GtkShell::app_data_dir() const { return default_app_data_dir(); }
+
+void GtkShell::quit(int code, bool restart) {
+  if (quitting_) return;
+  quitting_ = true;
+  exit_code_ = code;
+  restart_ = restart;
+  gtk_main_quit();
+}
+
+}  // namespace kivo::shell

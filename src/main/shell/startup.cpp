@@ -1,0 +1,99 @@
+#include "main/shell/startup.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+#include "bilibili_loopback/loopback_server.h"
+#include "bilibili_loopback/loopback_state.h"
+#include "commands/resolve_roots.h"
+#include "config/app_config.h"
+#include "main/quit_stamp.h"
+#include "main/shell/gtk_shell.h"
+#include "main/shell/monitors.h"
+#include "main/shell/tray.h"
+#include "main/window_labels.h"
+#include "main/window_sizing.h"
+#include "node/fuscript_runner.h"
+#include "node/hotkey_system.h"
+#include "node/logger.h"
+#include "node/resolve_shortcuts.h"
+
+namespace kivo::shell {
+namespace {
+
+void size_main_window(ShellWindow& main) {
+  // The monitor is known only once the window exists on the display.
+  gtk_widget_realize(GTK_WIDGET(main.window));
+  auto size = main_window_size(monitor_of(main.window));
+  if (!size) return;  // no monitor: configured size, not centred
+  gtk_window_resize(main.window, int(size->width), int(size->height));
+  center_on_monitor(main.window);
+}
+
+void show_main_window_after_delay(GtkShell& shell) {
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  shell.run_on_main([&shell] {
+    if (shell.exists(kMainLabel)) shell.focus(kMainLabel);
+  });
+}
+
+}  // namespace
+
+void create_main_window(GtkShell& shell) {
+  const auto& c = config::kMainWindow;
+  WindowSpec spec{std::string(c.label), std::string(c.url), std::string(c.title),
+                  double(c.width), double(c.height), double(c.min_width), double(c.min_height),
+                  c.visible, c.transparent, c.decorations};
+  if (auto error = shell.create_window(spec))
+    std::fprintf(stderr, "kivotek: cannot create the main window: %s\n", error->c_str());
+}
+
+std::optional<std::string> setup_app(GtkShell& shell, StartupState& state) {
+  auto loopback = loopback::start_video_loopback();
+  if (!loopback.ok) return loopback.error;
+  state.loopback = loopback.value;
+  shell.dispatcher().set_loopback(state.loopback);
+
+  ShellWindow* main = shell.find(kMainLabel);
+  if (main) {
+    size_main_window(*main);
+    try {
+      std::thread([&shell] { show_main_window_after_delay(shell); }).detach();
+    } catch (const std::system_error&) {
+      std::fprintf(stderr, "failed to spawn thread\n");
+      std::exit(101);
+    }
+  }
+
+  init_logger();
+  log_line("startup", "KIVO Manager launched");
+  ensure_resolve_roots();
+
+  find_fuscript();  // only primes the cached interpreter path
+  load_resolve_shortcuts();
+  start_hotkey_system(shell);
+
+  if (auto error = build_tray(shell)) return error;
+
+  if ((main = shell.find(kMainLabel))) {
+    // Frameless: the page draws its own title bar and controls. The
+    // translucent tint has no Linux counterpart; the window is transparent
+    // where a compositor allows (set when it was created).
+    gtk_window_set_decorated(main->window, FALSE);
+  }
+  return std::nullopt;
+}
+
+void run_exit_work(StartupState& state) {
+  if (state.loopback) loopback::stop_video_loopback(*state.loopback);
+  write_quit_stamp();
+}
+
+void on_second_instance(GtkShell& shell) {
+  if (shell.exists(kMainLabel)) shell.focus(kMainLabel);
+}
+
+}  // namespace kivo::shell
