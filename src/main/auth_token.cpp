@@ -1,5 +1,6 @@
 #include "main/auth_token.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <limits>
