@@ -1,0 +1,198 @@
+// End to end: the real program under its own Xvfb, driven through
+// WebKitWebDriver. Writes a JUnit report to $KIVO_RESULTS/e2e.xml.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { Session, sleep, startDriver, startXvfb, stopAll, track } from './webdriver.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
+const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results');
+
+// Posts one bridge message from the page's top frame.
+const post = (message) => `return await window.webkit.messageHandlers.kivo.postMessage(${message});`;
+const invoke = (cmd, args = {}) => post(`{type: 'invoke', cmd: ${JSON.stringify(cmd)}, args: ${JSON.stringify(args)}}`);
+const shellOp = (op, args = {}) => post(`{type: 'shell', op: ${JSON.stringify(op)}, args: ${JSON.stringify(args)}}`);
+
+async function rejection(session, body) {
+  try {
+    const value = await session.run(body);
+    return `resolved: ${JSON.stringify(value)}`;
+  } catch (error) {
+    return error.message;
+  }
+}
+
+async function until(what, check, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < end) {
+    try {
+      last = await check();
+      if (last) return last;
+    } catch (error) {
+      last = error;
+    }
+    await sleep(100);
+  }
+  throw new Error(`timed out waiting for ${what} (last: ${last})`);
+}
+
+const cases = [];
+const test = (name, body) => cases.push({ name, body });
+const ctx = {};
+
+test('the page loads in the main window with the bridge', async () => {
+  const label = await until('the page and its bridge', () =>
+    ctx.session.run(
+      `return document.readyState === 'complete' && document.getElementById('root')?.childElementCount > 0 && window.__KIVO__ ? window.__KIVO__.label : null;`,
+    ),
+  );
+  assert.equal(label, 'main');
+  assert.equal(await ctx.session.run(`return location.origin + location.pathname;`), 'kivo://localhost/index.html');
+});
+
+test('a native command answers the page', async () => {
+  assert.equal(await ctx.session.run(invoke('get_platform')), 'linux');
+  assert.equal(await ctx.session.run(invoke('get_manager_version')), '0.1.0');
+  assert.equal(await rejection(ctx.session, invoke('choose_folder')), 'Use frontend dialog plugin instead');
+  assert.equal(await rejection(ctx.session, invoke('no_such_command')), 'Command no_such_command not found');
+});
+
+test('a sub-frame cannot call the bridge', async () => {
+  const answer = await ctx.session.run(`
+    const frame = document.createElement('iframe');
+    document.body.appendChild(frame);
+    try {
+      return await frame.contentWindow.webkit.messageHandlers.kivo.postMessage({type: 'invoke', cmd: 'get_platform', args: {}});
+    } catch (error) {
+      return 'refused: ' + (error && error.message || error);
+    } finally {
+      frame.remove();
+    }`);
+  assert.equal(answer, 'refused: Command get_platform not found');
+});
+
+test('shell operations follow the permission set', async () => {
+  assert.equal(await ctx.session.run(shellOp('app:version')), '0.2.8');
+  assert.equal(
+    await rejection(ctx.session, shellOp('window:set_background_color', { color: [0, 0, 0, 0] })),
+    'window:set_background_color not allowed on window main',
+  );
+  assert.equal(
+    await rejection(ctx.session, shellOp('shell:open', { path: 'file:///etc/passwd' })),
+    'only http, https and mailto addresses can be opened',
+  );
+});
+
+test('events reach the pages', async () => {
+  const payload = await ctx.session.run(`
+    const got = new Promise((resolve) => {
+      const stop = window.__KIVO__.listen('sync:lang-changed', (p) => { stop(); resolve(p); });
+    });
+    await window.webkit.messageHandlers.kivo.postMessage({type: 'shell', op: 'event:emit', args: {event: 'sync:lang-changed', payload: 'en'}});
+    return await got;`);
+  assert.equal(payload, 'en');
+});
+
+test('a popout opens by label and closes', async () => {
+  const spec = { label: 'kivo-popout-archive', url: 'index.html?window=archive', title: 'Archive', width: 1219, height: 950, minWidth: 960, minHeight: 950, visible: true };
+  assert.equal(await ctx.session.run(shellOp('webview:create_webview_window', spec)), null);
+  assert.deepEqual((await ctx.session.run(shellOp('window:get_all_windows'))).sort(), ['kivo-popout-archive', 'main']);
+  assert.match(await rejection(ctx.session, shellOp('webview:create_webview_window', spec)), /already exists/);
+  assert.equal(await ctx.session.run(shellOp('window:is_visible', { label: 'kivo-popout-archive' })), true);
+  assert.equal(await ctx.session.run(shellOp('window:title', { label: 'kivo-popout-archive' })), 'Archive');
+  assert.match(
+    await rejection(ctx.session, shellOp('webview:create_webview_window', { ...spec, label: 'kivo-popout-admin', url: 'https://example.com/' })),
+    /not a page of this app/,
+  );
+
+  await ctx.session.run(shellOp('window:close', { label: 'kivo-popout-archive' }));
+  await until('the popout to close', async () =>
+    !(await ctx.session.run(shellOp('window:get_all_windows'))).includes('kivo-popout-archive'),
+  );
+});
+
+test('closing the main window hides it; a second start shows it again', async () => {
+  await ctx.session.run(shellOp('window:close'));
+  assert.equal(await ctx.session.run(shellOp('window:is_visible')), false);
+  assert.deepEqual(await ctx.session.run(shellOp('window:get_all_windows')), ['main']);
+
+  const second = track(spawn(binary, [], { env: ctx.env, stdio: ['ignore', 'pipe', 'pipe'] }), 'second start');
+  let output = '';
+  second.stdout.on('data', (c) => (output += c));
+  second.stderr.on('data', (c) => (output += c));
+  const code = await Promise.race([
+    new Promise((resolve) => second.once('exit', resolve)),
+    sleep(10000).then(() => 'still running'),
+  ]);
+  assert.equal(code, 0, `the second start should hand over and end: ${output}`);
+  await until('the main window to be shown', () => ctx.session.run(shellOp('window:is_visible')));
+});
+
+test('screenshot of the main window', async () => {
+  await ctx.session.run(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));`);
+  const png = await ctx.session.screenshot();
+  assert.ok(png.length > 1000);
+  fs.writeFileSync(path.join(results, 'e2e-main-window.png'), png);
+});
+
+test('ending the session runs the exit work', async () => {
+  const stamp = path.join(ctx.env.XDG_RUNTIME_DIR, 'kivo-node-toggle-quit-stamp');
+  const before = Math.floor(Date.now() / 1000);
+  await ctx.session.delete();
+  ctx.session = null;
+  const text = await until('the quit stamp', () => fs.existsSync(stamp) && fs.readFileSync(stamp, 'utf8'));
+  assert.match(text, /^[1-9][0-9]*$/);
+  assert.ok(Number(text) >= before);
+});
+
+function junit(outcomes) {
+  const esc = (s) => String(s).replace(/[<>&"]/g, (c) => ({ '<': '&lt;', '>': '&gt;', '&': '&amp;', '"': '&quot;' })[c]);
+  const failures = outcomes.filter((o) => o.error).length;
+  const body = outcomes
+    .map((o) => `  <testcase classname="e2e.shell" name="${esc(o.name)}" time="${(o.ms / 1000).toFixed(3)}">` +
+      (o.error ? `<failure message="${esc(o.error.message)}">${esc(o.error.stack)}</failure>` : '') + '</testcase>')
+    .join('\n');
+  return `<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="e2e" tests="${outcomes.length}" failures="${failures}">\n${body}\n</testsuite>\n`;
+}
+
+async function main() {
+  fs.mkdirSync(results, { recursive: true });
+  const outcomes = [];
+  const runtime = fs.mkdtempSync(path.join(os.tmpdir(), 'kivo-e2e-'));
+  fs.chmodSync(runtime, 0o700);
+  fs.mkdirSync(path.join(runtime, 'data'));
+  try {
+    const display = await startXvfb();
+    ctx.env = { ...process.env, DISPLAY: display, XDG_RUNTIME_DIR: runtime, XDG_DATA_HOME: path.join(runtime, 'data'), NO_AT_BRIDGE: '1' };
+    const driver = await startDriver(ctx.env);
+    ctx.session = await Session.create(driver, binary, ['--automation']);
+    for (const c of cases) {
+      const t0 = Date.now();
+      let error = null;
+      try {
+        await c.body();
+      } catch (e) {
+        error = e;
+      }
+      outcomes.push({ name: c.name, ms: Date.now() - t0, error });
+      console.log(`${error ? 'FAIL' : 'ok  '} ${c.name}${error ? `\n     ${error.message}` : ''}`);
+    }
+  } catch (error) {
+    outcomes.push({ name: 'start the program under WebDriver', ms: 0, error });
+    console.log(`FAIL start: ${error.message}`);
+  } finally {
+    if (ctx.session) await ctx.session.delete().catch(() => {});
+    await stopAll();
+    fs.rmSync(runtime, { recursive: true, force: true });
+  }
+  fs.writeFileSync(path.join(results, 'e2e.xml'), junit(outcomes));
+  process.exit(outcomes.some((o) => o.error) ? 1 : 0);
+}
+
+main();

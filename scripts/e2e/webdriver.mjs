@@ -1,0 +1,146 @@
+// A small W3C WebDriver client for WebKitWebDriver, and the processes an
+// end-to-end run needs (Xvfb, the driver), each stopped by its process id.
+import { spawn } from 'node:child_process';
+import net from 'node:net';
+
+const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecc';
+
+export function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+export async function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// Processes started here; stopAll() ends each by its id.
+const started = [];
+
+export function track(child, name) {
+  started.push({ child, name });
+  return child;
+}
+
+export async function stopAll() {
+  for (const { child } of started.reverse()) {
+    if (child.exitCode !== null || child.signalCode !== null) continue;
+    try {
+      process.kill(child.pid, 'SIGTERM');
+    } catch {}
+    const ended = await Promise.race([
+      new Promise((r) => child.once('exit', () => r(true))),
+      sleep(3000).then(() => false),
+    ]);
+    if (!ended) {
+      try {
+        process.kill(child.pid, 'SIGKILL');
+      } catch {}
+    }
+  }
+}
+
+// Xvfb on a display it picks itself; resolves with ":N".
+export async function startXvfb() {
+  const child = track(
+    spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
+      stdio: ['ignore', 'pipe', 'ignore'],
+    }),
+    'Xvfb',
+  );
+  return new Promise((resolve, reject) => {
+    let text = '';
+    const timer = setTimeout(() => reject(new Error('Xvfb did not report a display')), 10000);
+    child.stdout.on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) {
+        clearTimeout(timer);
+        resolve(`:${text.trim()}`);
+      }
+    });
+    child.once('exit', (code) => reject(new Error(`Xvfb ended with ${code}`)));
+  });
+}
+
+export async function startDriver(env) {
+  const port = await freePort();
+  const child = track(
+    spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'inherit', 'inherit'] }),
+    'WebKitWebDriver',
+  );
+  const base = `http://127.0.0.1:${port}`;
+  for (let i = 0; i < 100; i++) {
+    try {
+      const r = await fetch(`${base}/status`);
+      if (r.ok) return base;
+    } catch {}
+    if (child.exitCode !== null) throw new Error(`WebKitWebDriver ended with ${child.exitCode}`);
+    await sleep(100);
+  }
+  throw new Error('WebKitWebDriver did not answer');
+}
+
+async function call(method, url, body, timeoutMs = 30000) {
+  const response = await fetch(url, {
+    method,
+    headers: { 'content-type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(timeoutMs),
+  });
+  const json = await response.json().catch(() => ({}));
+  if (!response.ok) {
+    const v = json.value || {};
+    throw new Error(`${method} ${url}: ${response.status} ${v.error || ''} ${v.message || ''}`);
+  }
+  return json.value;
+}
+
+export class Session {
+  static async create(base, binary, args, timeoutMs = 30000) {
+    // A binary that does not allow automation makes this hang: always time out.
+    const value = await call(
+      'POST',
+      `${base}/session`,
+      {
+        capabilities: {
+          alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } },
+        },
+      },
+      timeoutMs,
+    );
+    return new Session(`${base}/session/${value.sessionId}`);
+  }
+
+  constructor(url) {
+    this.url = url;
+  }
+
+  // Runs `body` in the page as an async function; its result comes back.
+  async run(body, ...args) {
+    const script = `const done = arguments[arguments.length - 1];
+      (async (...args) => { ${body} })(...Array.from(arguments).slice(0, -1))
+        .then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: String(error && error.message || error) }));`;
+    const r = await call('POST', `${this.url}/execute/async`, { script, args });
+    if (!r.ok) throw new Error(r.error);
+    return r.value;
+  }
+
+  async find(css) {
+    const v = await call('POST', `${this.url}/element`, { using: 'css selector', value: css });
+    return v[ELEMENT_KEY];
+  }
+
+  async screenshot() {
+    return Buffer.from(await call('GET', `${this.url}/screenshot`), 'base64');
+  }
+
+  async delete() {
+    await call('DELETE', this.url, undefined, 15000);
+  }
+}
