@@ -30,6 +30,8 @@ inline constexpr std::uint32_t kDataDirSet = 2;
 
 inline constexpr std::uint32_t kDropEffectNone = 0;
 inline constexpr std::uint32_t kDropEffectCopy = 1;
+inline constexpr std::uint32_t kDropEffectMove = 2;
+inline constexpr std::uint32_t kDropEffectLink = 4;
 
 // Mouse buttons and modifier keys held during a drag (MK_*).
 inline constexpr std::uint32_t kMkLButton = 0x0001;

@@ -33,16 +33,16 @@ std::uint32_t pointer_key_state(GdkDisplay* display) {
 GdkDragAction gdk_actions_from(std::uint32_t effects) {
   int actions = 0;
   if (effects & kDropEffectCopy) actions |= GDK_ACTION_COPY;
-  if (effects & 2) actions |= GDK_ACTION_MOVE;
-  if (effects & 4) actions |= GDK_ACTION_LINK;
+  if (effects & kDropEffectMove) actions |= GDK_ACTION_MOVE;
+  if (effects & kDropEffectLink) actions |= GDK_ACTION_LINK;
   return static_cast<GdkDragAction>(actions);
 }
 
 std::uint32_t effect_from(GdkDragAction action) {
   switch (action) {
     case GDK_ACTION_COPY: return kDropEffectCopy;
-    case GDK_ACTION_MOVE: return 2;
-    case GDK_ACTION_LINK: return 4;
+    case GDK_ACTION_MOVE: return kDropEffectMove;
+    case GDK_ACTION_LINK: return kDropEffectLink;
     default: return kDropEffectNone;
   }
 }
