@@ -56,6 +56,23 @@ test('the page loads in the main window with the bridge', async () => {
   assert.equal(await ctx.session.run(`return location.origin + location.pathname;`), 'kivo://localhost/index.html');
 });
 
+test('the main window is sized for its monitor and the page runs under the security policy', async () => {
+  // 1920 x 1080 at scale 1: the default width and height.
+  assert.deepEqual(await ctx.session.run(shellOp('window:inner_size')), { width: 1219, height: 950 });
+  const inlineRan = await ctx.session.run(`
+    window.__inlineRan = false;
+    const s = document.createElement('script');
+    s.textContent = 'window.__inlineRan = true';
+    document.head.appendChild(s);
+    await new Promise((r) => setTimeout(r, 50));
+    return window.__inlineRan;`);
+  assert.equal(inlineRan, false, 'an inline script must be refused by script-src');
+  const fetched = await ctx.session.run(`
+    try { await fetch('http://127.0.0.1:9/x'); return 'fetched'; } catch (e) { return 'blocked'; }`);
+  assert.equal(fetched, 'blocked');
+  assert.equal(await ctx.session.run(`await navigator.clipboard.writeText('kivo clipboard'); return 'written';`), 'written');
+});
+
 test('a native command answers the page', async () => {
   assert.equal(await ctx.session.run(invoke('get_platform')), 'linux');
   assert.equal(await ctx.session.run(invoke('get_manager_version')), '0.1.0');

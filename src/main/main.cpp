@@ -98,31 +98,25 @@ int main(int argc, char** argv) {
   }
   (void)kivo::config::settings();
 
+  // The shell lives until the process ends: the hotkey and loopback threads
+  // keep its handle and may still send events while the program exits.
+  auto* gtk_shell = new shell::GtkShell(options);
   Program program;
-  int exit_code = 0;
-  bool restart = false;
-  {
-    shell::GtkShell gtk_shell(options);
-    program.shell = &gtk_shell;
-    program.instance = &instance;
-    kivo::platform::install_gtk_drag_backend();
-    shell::create_main_window(gtk_shell);
+  program.shell = gtk_shell;
+  program.instance = &instance;
+  kivo::platform::install_gtk_drag_backend();
+  shell::create_main_window(*gtk_shell);
 
-    const guint watch =
-        g_unix_fd_add(instance.listen_fd(), G_IO_IN, on_second_start, &program);
-    const guint term = g_unix_signal_add(SIGTERM, on_signal, &program);
-    const guint intr = g_unix_signal_add(SIGINT, on_signal, &program);
-    g_idle_add(run_setup, &program);
+  g_unix_fd_add(instance.listen_fd(), G_IO_IN, on_second_start, &program);
+  g_unix_signal_add(SIGTERM, on_signal, &program);
+  g_unix_signal_add(SIGINT, on_signal, &program);
+  g_idle_add(run_setup, &program);
 
-    gtk_main();
+  gtk_main();
 
-    g_source_remove(watch);
-    g_source_remove(term);
-    g_source_remove(intr);
-    shell::run_exit_work(program.startup);
-    exit_code = gtk_shell.exit_code();
-    restart = gtk_shell.restart_requested();
-  }
+  shell::run_exit_work(program.startup);
+  const int exit_code = gtk_shell->exit_code();
+  const bool restart = gtk_shell->restart_requested();
   if (restart) {
     // Free the instance lock first so the new process becomes the first.
     instance.release();
