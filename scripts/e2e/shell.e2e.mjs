@@ -11,6 +11,7 @@ import { Session, sleep, startDriver, startXvfb, stopAll, track } from './webdri
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
+const dragSource = path.join(path.dirname(binary), 'tests/fakes/kivo-fake-drag-source');
 const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results');
 
 // Posts one bridge message from the page's top frame.
@@ -149,6 +150,34 @@ test('closing the main window hides it; a second start shows it again', async ()
   ]);
   assert.equal(code, 0, `the second start should hand over and end: ${output}`);
   await until('the main window to be shown', () => ctx.session.run(shellOp('window:is_visible')));
+});
+
+test('files dragged in from another program reach the page as drag-drop events', async () => {
+  const file = path.join(ctx.env.XDG_RUNTIME_DIR, 'Look.cube');
+  fs.writeFileSync(file, 'LUT_3D_SIZE 2\n');
+  await ctx.session.run(`
+    window.__drops = [];
+    window.__KIVO__.listen('drag-drop', (p) => window.__drops.push(p));`);
+  const source = track(spawn(dragSource, [file], { env: ctx.env, stdio: ['ignore', 'pipe', 'inherit'] }), 'drag source');
+  await new Promise((resolve) => source.stdout.once('data', resolve));
+  // The main window is centred on the 1920 x 1080 screen: its page starts at (350, 65).
+  const xdotool = (args) => new Promise((resolve) =>
+    spawn('xdotool', args, { env: ctx.env, stdio: 'inherit' }).once('exit', resolve));
+  await xdotool(['mousemove', '100', '100', 'mousedown', '1', 'sleep', '0.1', 'mousemove', '130', '130',
+    'sleep', '0.1', 'mousemove', '400', '300', 'sleep', '0.2', 'mousemove', '700', '500', 'sleep', '0.3',
+    'mousemove', '710', '510', 'sleep', '0.3', 'mouseup', '1']);
+  const drops = await until('the drop event', async () => {
+    const d = await ctx.session.run(`return window.__drops;`);
+    return d.some((e) => e.type === 'drop') && d;
+  });
+  const types = drops.map((e) => e.type);
+  assert.equal(types[0], 'enter');
+  assert.deepEqual(drops[0].paths, [file]);
+  assert.ok(types.includes('over'));
+  const drop = drops.find((e) => e.type === 'drop');
+  assert.deepEqual(drop.paths, [file]);
+  assert.deepEqual(drop.position, { x: 360, y: 445 });
+  assert.ok(!types.includes('leave'), `a drop is not a leave: ${types}`);
 });
 
 test('screenshot of the main window', async () => {
