@@ -1,0 +1,131 @@
+// Start-up of the hotkey system as the shell runs it: the stored switch, the
+// local HTTP API's bind attempts, and a group hotkey from sync_groups to
+// the page through the real hotkey thread.
+#include "node/hotkey_system.h"
+
+#include <gtest/gtest.h>
+
+#include "local_api_client.h"
+#include "node/hotkey_dispatch.h"
+#include "node/hotkey_master_switch.h"
+#include "node/logger.h"
+#include "support/test_support.h"
+// Last: Xlib defines Bool and Status as macros.
+#include "private_display.h"
+
+namespace kivo {
+namespace {
+
+// A port that was free a moment ago.
+std::uint16_t free_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+// Each test runs in its own process: start-up happens once per test.
+class HotkeySystem : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir / "KORVA+");
+    test::write_file(dir / "KORVA+" / "api_token", "a-token-of-twenty-bytes");
+    init_logger();
+  }
+  std::string log() const { return test::read_file(dir / "KORVA+" / "nodetoggle.log"); }
+  bool logged(const std::string& piece) const { return log().find(piece) != std::string::npos; }
+  bool eventually_logged(const std::string& piece) const {
+    return test::pump_until([] {}, [&] { return logged(piece); });
+  }
+
+  test::TempDir dir;
+  test::ScopedEnv appdata{"APPDATA", dir.path().string()};
+  std::uint16_t port = free_port();
+  test::ScopedEnv port_env{"KIVO_LOCAL_API_PORT", std::to_string(port)};
+  test::FakeApp page;
+};
+
+TEST_F(HotkeySystem, LoadsTheSwitchThenServesTheApi) {
+  test::write_file(dir / "KORVA+" / "hotkey_enabled", "0");
+  EXPECT_TRUE(hotkey_master_switch.load()) << "on before start-up";
+  EXPECT_EQ(hotkey_app_handle(), nullptr);
+
+  start_hotkey_system(page);
+  EXPECT_FALSE(hotkey_master_switch.load());
+  EXPECT_EQ(hotkey_app_handle(), &page);
+  const std::string text = log();
+  const size_t starting = text.find("global_hotkey | starting Windows hotkey system");
+  const size_t listening =
+      text.find("sd_api | HTTP server listening on 127.0.0.1:" + std::to_string(port));
+  ASSERT_NE(starting, std::string::npos);
+  ASSERT_NE(listening, std::string::npos);
+  EXPECT_LT(starting, listening);
+  EXPECT_TRUE(eventually_logged("global_hotkey | hotkey message loop started"));
+
+  const std::string answer = test::exchange(
+      port, "GET /api/ping HTTP/1.1\r\nAuthorization: Bearer a-token-of-twenty-bytes\r\n\r\n");
+  EXPECT_EQ(test::body_of(answer), R"({"ok":true})");
+
+  test::FakeApp second;
+  start_hotkey_system(second);
+  EXPECT_EQ(hotkey_app_handle(), &page) << "the first handle stays";
+}
+
+TEST_F(HotkeySystem, APortHeldElsewhereLeavesTheProgramWithoutTheApi) {
+  std::error_code ec;
+  const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(holder, 1), 0);
+
+  start_hotkey_system(page);
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    EXPECT_TRUE(logged("sd_api | HTTP server bind attempt " + std::to_string(attempt) +
+                       " failed: Address already in use, retrying..."))
+        << attempt;
+  }
+  EXPECT_TRUE(logged("sd_api | HTTP server bind failed after 3 attempts"));
+  EXPECT_FALSE(logged("HTTP server listening"));
+  EXPECT_TRUE(hotkey_master_switch.load()) << "no stored switch: on";
+  EXPECT_TRUE(eventually_logged("global_hotkey | hotkey message loop started"));
+  ::close(holder);
+}
+
+TEST_F(HotkeySystem, AGroupHotkeyReachesThePageThroughTheHotkeyThread) {
+  test::PrivateDisplay& x = test::private_display();
+  if (!x.ok()) GTEST_SKIP() << "Xvfb could not be started";
+  const Window resolve = x.window("DaVinci Resolve", "resolve", "Resolve");
+
+  start_hotkey_system(page);
+  const Json groups = Json::array({Json{{"id", "7"},
+                                        {"name", "Grain"},
+                                        {"hk", "Ctrl+Shift+G"},
+                                        {"enabled", true},
+                                        {"sel", Json{{"clip", Json::array({2u})}}}}});
+  const Reply synced = test::call_command("sync_groups", Json{{"groups", groups}});
+  ASSERT_TRUE(synced.ok) << synced.error << " " << groups.dump();
+  ASSERT_TRUE(eventually_logged("hotkey_map synced: 1 registered"));
+
+  x.focus(resolve);
+  test::PrivateDisplay::xdotool("key ctrl+shift+g");
+  ASSERT_TRUE(test::pump_until([] {}, [&] { return !page.events().empty(); }));
+  EXPECT_EQ(page.events()[0], (std::pair<std::string, Json>{"global-hotkey", "Ctrl+Shift+G"}));
+  EXPECT_TRUE(logged("global_hotkey | WM_HOTKEY id=1 hk=\"Ctrl+Shift+G\""));
+
+  // The same groups again change nothing on the hotkey side.
+  ASSERT_TRUE(test::call_command("sync_groups", Json{{"groups", groups}}).ok);
+  test::PrivateDisplay::xdotool("key ctrl+shift+g");
+  ASSERT_TRUE(test::pump_until([] {}, [&] { return page.events().size() == 2; }));
+  EXPECT_FALSE(logged("registered hotkey id=2"));
+}
+
+}  // namespace
+}  // namespace kivo
