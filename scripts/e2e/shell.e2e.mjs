@@ -12,6 +12,7 @@ import { Session, sleep, startDriver, startXvfb, stopAll, track } from './webdri
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
 const dragSource = path.join(path.dirname(binary), 'tests/fakes/kivo-fake-drag-source');
+const dropTarget = path.join(path.dirname(binary), 'tests/fakes/kivo-fake-drop-target');
 const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results');
 
 // Posts one bridge message from the page's top frame.
@@ -185,6 +186,25 @@ test('screenshot of the main window', async () => {
   const png = await ctx.session.screenshot();
   assert.ok(png.length > 1000);
   fs.writeFileSync(path.join(results, 'e2e-main-window.png'), png);
+});
+
+test('a drag-out started from the page drops its files as a uri-list', async () => {
+  const target = track(spawn(dropTarget, [], { env: ctx.env, stdio: ['ignore', 'pipe', 'inherit'] }), 'drop target');
+  let printed = '';
+  target.stdout.on('data', (d) => { printed += d; });
+  await until('the drop target', () => printed.includes('ready'));
+  const xdotool = (args) => new Promise((resolve) =>
+    spawn('xdotool', args, { env: ctx.env, stdio: 'inherit' }).once('exit', resolve));
+  // The button is held on the page, as in the Manager's drag gesture.
+  await xdotool(['mousemove', '900', '400', 'mousedown', '1']);
+  const paths = ['/tmp/kivo e2e/a.drx', '/tmp/kivo e2e/\u00fc.drx'];
+  assert.equal(await ctx.session.run(invoke('start_file_drag', { paths })), null);
+  await sleep(300);
+  await xdotool(['mousemove', '600', '600', 'sleep', '0.1', 'mousemove', '100', '800', 'sleep', '0.2',
+    'mousemove', '110', '810', 'sleep', '0.3', 'mouseup', '1']);
+  const out = await until('the dropped files', () => printed.includes('end') && printed);
+  const uris = out.split('\n').filter((l) => l.startsWith('file:'));
+  assert.deepEqual(uris, ['file:///tmp/kivo%20e2e/a.drx', 'file:///tmp/kivo%20e2e/%C3%BC.drx']);
 });
 
 test('ending the session runs the exit work', async () => {
