@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "commands/downloads.h"
+#include "support/test_support.h"
+
+namespace kivo {
+namespace {
+namespace fs = std::filesystem;
+
+TEST(SanitizeDownloadName, Cases) {
+  const std::string long_ascii = std::string(246, 'x') + ".zip";  // 250 bytes
+  std::string han;                                               // 100 letters, 300 bytes
+  for (int i = 0; i < 100; ++i) han += "\xe6\x8f\x92";  // U+63D2
+  struct Case {
+    std::string name, expect;
+  } cases[] = {
+      {"   ", "___.zip"},
+      {"/\\/", "___.zip"},
+      {"", "download.zip"},
+      {"Plugin Pack (beta).kivopkg", "Plugin_Pack__beta_.kivopkg"},
+      {"tool.ZIP", "tool.ZIP.zip"},  // the extension test is case-sensitive
+      {".kivopkg", ".kivopkg"},
+      {"zip", "zip.zip"},
+      {"a+b-c_d.zip", "a+b-c_d.zip"},
+      {"Café 调色.zip", "Café_调色.zip"},
+      {"\xe0\xa4\x95\xe0\xa4\xbf.zip", "\xe0\xa4\x95\xe0\xa4\xbf.zip"},  // a vowel sign is Alphabetic
+      {"x\xe2\x85\xa7\xc2\xbd\xd9\xa3.zip", "x\xe2\x85\xa7\xc2\xbd\xd9\xa3.zip"},  // Nl, No, Nd
+      {"go\xf0\x9f\x9a\x80\xf0\x9f\x8e\xa8!", "go___.zip"},  // each emoji one "_"
+      {"tab\there\x01", "tab_here_.zip"},
+      {long_ascii, std::string(200, 'x') + ".zip"},
+      {han, han.substr(0, 198) + ".zip"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sanitize_download_name(c.name), c.expect);
+  }
+}
+
+struct Downloads : ::testing::Test {
+  test::TempDir tmp;
+  test::FakeApp app{tmp.path()};
+  fs::path dir = tmp / "KIVO Manager/downloads";
+
+  // Through JSON text, as the page sends it.
+  Reply run(const std::string& name, const Json& args) {
+    return test::call_command(name, Json::parse(args.dump()), &app);
+  }
+};
+
+TEST_F(Downloads, ChunksAppendAndAnEmptyChunkStartsAfresh) {
+  const std::string path = (dir / "pack.zip").string();
+  Reply r = run("save_package_chunk", {{"fileName", "pack.zip"}, {"data", {1, 2, 3}}});
+  EXPECT_EQ(r.value.dump(), Json({{"path", path}, {"size", 3}}).dump());
+  r = run("save_package_chunk", {{"fileName", "pack.zip"}, {"data", {4, 5, 6, 7, 8}}});
+  EXPECT_EQ(r.value["size"], 8);
+  EXPECT_EQ(test::read_file(path), std::string("\x01\x02\x03\x04\x05\x06\x07\x08"));
+
+  r = run("save_package_chunk", {{"fileName", "pack.zip"}, {"data", Json::array()}});
+  EXPECT_EQ(r.value["size"], 0);
+  EXPECT_EQ(fs::file_size(path), 0u);
+
+  fs::remove_all(tmp / "KIVO Manager");  // the folders come back on demand
+  r = run("save_package_chunk", {{"fileName", "pack"}, {"data", {9}}});
+  EXPECT_EQ(r.value["path"], (dir / "pack.zip").string());
+}
+
+TEST_F(Downloads, ChunkErrorsNameTheStep) {
+  fs::create_directories(dir / "busy.zip");  // a folder where the file goes
+  EXPECT_EQ(run("save_package_chunk", {{"fileName", "busy.zip"}, {"data", Json::array()}}).error,
+            "Failed to reset download file: Is a directory");
+  EXPECT_EQ(run("save_package_chunk", {{"fileName", "busy.zip"}, {"data", {1}}}).error,
+            "Failed to open download file: Is a directory");
+}
+
+TEST_F(Downloads, WholeDownloadNeverOverwrites) {
+  Reply r = run("save_package_download", {{"data", {1}}, {"fileName", "pack.zip"}});
+  EXPECT_EQ(r.value, (dir / "pack.zip").string());
+
+  const std::regex fresh(std::regex_replace(dir.string(), std::regex(R"([.^$|()\[\]{}*+?\\])"),
+                                            R"(\$&)") +
+                         "/pack_[0-9]{13,}\\.zip");
+  for (const char* clash : {"pack.zip", "pack.zip.zip", "pack.kivopkg"}) {
+    SCOPED_TRACE(clash);
+    test::write_file(dir / sanitize_download_name(clash), "old");
+    r = run("save_package_download", {{"data", {7, 7}}, {"fileName", clash}});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(std::regex_match(r.value.get<std::string>(), fresh)) << r.value;
+    EXPECT_EQ(test::read_file(r.value.get<std::string>()), "\x07\x07");
+    EXPECT_EQ(test::read_file(dir / sanitize_download_name(clash)), "old");
+  }
+
+  r = run("save_package_download", {{"data", Json::array()}, {"fileName", "empty.zip"}});
+  EXPECT_EQ(r.error, "Download data is empty");
+  EXPECT_FALSE(fs::exists(dir / "empty.zip"));
+}
+
+TEST_F(Downloads, DragPreviewDecodesStrictBase64) {
+  const fs::path preview = tmp / "KIVO Manager/temp/drag-preview.png";
+  struct Case {
+    const char* url;
+    bool ok;
+    const char* bytes_or_error;
+  } cases[] = {
+      {"data:image/png;base64,iVBORw==", true, "\x89PNG"},
+      {"data:image/png;base64,QUJD,ignored", true, "ABC"},
+      {"x,", true, ""},
+      {"no comma at all", false, "Invalid data URL"},
+      {"data:,QUI", false, "Failed to decode base64: Invalid padding"},
+      {"data:,Q", false, "Failed to decode base64: Invalid input length."},
+      {"data:,QUJD\n", false, "Failed to decode base64: Invalid symbol 10, offset 4."},
+      {"data:,QR==", false, "Failed to decode base64: Invalid last symbol 82, offset 1."},
+      {"data:,QQ=", false, "Failed to decode base64: Invalid padding"},
+      {"data:,Q=Q=", false, "Failed to decode base64: Invalid symbol 61, offset 1."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    fs::remove(preview);
+    Reply r = run("save_drag_preview", {{"dataUrl", c.url}});
+    ASSERT_EQ(r.ok, c.ok) << r.error;
+    if (c.ok) {
+      EXPECT_EQ(r.value, preview.string());
+      EXPECT_EQ(test::read_file(preview), c.bytes_or_error);
+    } else {
+      EXPECT_EQ(r.error, c.bytes_or_error);
+      EXPECT_FALSE(fs::exists(preview));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kivo
