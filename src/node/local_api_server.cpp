@@ -24,9 +24,9 @@ constexpr timeval kClientTimeLimit{2, 0};
 
 std::error_code last_error() { return {errno, std::system_category()}; }
 
-std::error_code send_all(int fd, std::string_view data) {
+std::error_code send_all(int fd, std::string_view data, int flags = 0) {
   while (!data.empty()) {
-    const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL | flags);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return last_error();
     data.remove_prefix(static_cast<size_t>(n));
@@ -130,7 +130,8 @@ std::error_code write_json_response(int connection, std::uint16_t status, std::s
   head += reason_phrase(status);
   head += "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
           "\r\nConnection: close\r\n\r\n";
-  std::error_code error = send_all(connection, head);
+  // MSG_MORE lets the kernel put head and body in one segment.
+  std::error_code error = send_all(connection, head, MSG_MORE);
   if (!error) error = send_all(connection, body);
   close_after_response(connection);
   return error;
