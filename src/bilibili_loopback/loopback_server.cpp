@@ -4,12 +4,12 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <openssl/rand.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -125,7 +125,13 @@ void run_loopback_accept_loop(int listener, std::shared_ptr<LoopbackState> state
     // Linux reports a connection that died while queued as an accept error;
     // that is no reason to stop serving.
     if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == ECONNABORTED) {
-      if (error != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      // The idle pause: at most 25 ms, cut short when a connection arrives,
+      // so the shutdown flag is still seen within 25 ms but a player's next
+      // range request does not wait out the pause.
+      if (error != EINTR) {
+        pollfd ready{listener, POLLIN, 0};
+        poll(&ready, 1, 25);
+      }
       continue;
     }
     if (!state->shutdown.load()) {
