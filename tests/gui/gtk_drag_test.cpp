@@ -105,7 +105,8 @@ class GtkDrag : public ::testing::Test {
     run_file_drag_out(paths);
     g_source_remove(watchdog);
     pump(200);  // let the target finish its side
-    const std::string log = testing::internal::GetCapturedStderr();
+    log_ = testing::internal::GetCapturedStderr();
+    const std::string& log = log_;
     const auto at = log.rfind("drag_out | ");
     return at == std::string::npos ? log : log.substr(at + 11, log.find('\n', at) - at - 11);
   }
@@ -122,16 +123,21 @@ class GtkDrag : public ::testing::Test {
 
   GtkWidget* target_ = nullptr;
   std::vector<std::string> received_;
+  std::string log_;  // everything the last drag logged
 };
 
 TEST_F(GtkDrag, DropOnATargetDeliversTheUriList) {
   move_pointer(80, 80);
   left_button(true);
   Script script{press_and_move_onto_target()};
+  // A second drag asked for while one runs fails without disturbing it.
+  script.steps.insert(script.steps.begin() + 2, [] { run_file_drag_out({"/tmp/other"}); });
   script.steps.push_back([] { left_button(false); });
   script.start();
   EXPECT_EQ(drag({"/tmp/a b.drx", "/tmp/\xC3\xBC.drx"}), "DoDragDrop hr=HRESULT(0x00040100) effect=1");
   EXPECT_EQ(received_, (std::vector<std::string>{"file:///tmp/a%20b.drx", "file:///tmp/%C3%BC.drx"}));
+  EXPECT_NE(log_.find("first=/tmp/other\n"), std::string::npos) << log_;
+  EXPECT_NE(log_.find("DoDragDrop hr=HRESULT(0x8000FFFF) effect=0"), std::string::npos) << log_;
 }
 
 TEST_F(GtkDrag, EscapeCancels) {

@@ -105,7 +105,9 @@ class GtkDragBackend : public DragBackend {
                        std::uint32_t& effect) override {
     effect = kDropEffectNone;
     GdkDisplay* display = gdk_display_get_default();
-    if (!display) return kEUnexpected;
+    // The drag's loop runs posted work, which may ask for another drag: one
+    // pointer carries one drag, so that one fails.
+    if (!display || dragging_) return kEUnexpected;
 
     // A drag needs the button held; when it is already up the drag ends
     // where it began, and GTK would otherwise keep dragging until a click.
@@ -128,6 +130,7 @@ class GtkDragBackend : public DragBackend {
     gtk_target_list_add_uri_targets(targets, 0);
 
     HResult hr = kEFail;
+    dragging_ = true;
     data.add_ref();  // held while the drag can still ask for data
     if (gtk_drag_begin_with_coordinates(widget_, targets, gdk_actions_from(allowed), 1, nullptr,
                                         -1, -1)) {
@@ -138,6 +141,7 @@ class GtkDragBackend : public DragBackend {
       if (!run.failed && hr == kDragDropSDrop) effect = effect_from(run.action) & allowed;
     }
     data.release();
+    dragging_ = false;
 
     gtk_target_list_unref(targets);
     for (gulong id : ids) g_signal_handler_disconnect(widget_, id);
@@ -147,6 +151,7 @@ class GtkDragBackend : public DragBackend {
 
  private:
   GtkWidget* widget_ = nullptr;  // the drag's source; never shown
+  bool dragging_ = false;
 };
 
 }  // namespace
