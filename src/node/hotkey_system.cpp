@@ -1,6 +1,9 @@
 #include "node/hotkey_system.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -13,9 +16,21 @@
 #include "node/hotkey_thread.h"
 #include "node/local_api_server.h"
 #include "node/logger.h"
+#include "platform/global_hotkeys.h"
 
 namespace kivo {
 namespace {
+
+// A thread that cannot be created stops the program, as it would be left
+// without its hotkeys or its API.
+void spawn_detached(std::function<void()> body) {
+  try {
+    std::thread(std::move(body)).detach();
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "failed to spawn thread: %s\n", e.what());
+    std::abort();
+  }
+}
 
 void start_local_api() {
   const std::string address = "127.0.0.1:" + std::to_string(local_api_port());
@@ -33,7 +48,7 @@ void start_local_api() {
     return;
   }
   log_line("sd_api", "HTTP server listening on " + address);
-  std::thread(sd_api_accept_loop, listener).detach();
+  spawn_detached([listener] { sd_api_accept_loop(listener); });
 }
 
 }  // namespace
@@ -44,7 +59,8 @@ void start_hotkey_system(App& app) {
   hotkey_master_switch.store(load_hotkey_enabled());
   log_line("global_hotkey", "starting Windows hotkey system");
   start_local_api();
-  std::thread([] { global_hotkey_message_loop(hotkey_registration_channel()); }).detach();
+  platform::prepare_global_hotkeys();
+  spawn_detached([] { global_hotkey_message_loop(hotkey_registration_channel()); });
 }
 
 }  // namespace kivo

@@ -11,6 +11,12 @@ inline constexpr unsigned kModControl = 0x0002;
 inline constexpr unsigned kModShift = 0x0004;
 inline constexpr unsigned kModWin = 0x0008;
 
+// Installs what registration needs process-wide (on X11, the error handler
+// that reports taken combinations). Call once before any other thread
+// registers; on the GUI thread, so it cannot interleave with the toolkit's
+// own handler changes. Registering without it installs it on first use.
+void prepare_global_hotkeys();
+
 // False when the combination is held elsewhere (another program, or an
 // earlier registration) or cannot be registered at all.
 bool register_hotkey(int id, unsigned modifiers, unsigned virtual_key);

@@ -106,6 +106,8 @@ void ungrab(Display* d, const ThreadHotkeys& h, const Grab& g) {
 
 }  // namespace
 
+void prepare_global_hotkeys() { x11::install_error_trap(); }
+
 bool register_hotkey(int id, unsigned modifiers, unsigned virtual_key) {
   Display* d = x11::thread_display();
   if (!d) return false;

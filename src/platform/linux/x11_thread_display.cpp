@@ -23,11 +23,6 @@ int trapping_handler(Display* display, XErrorEvent* event) {
   return g_previous_handler ? g_previous_handler(display, event) : 0;
 }
 
-void install_handler_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { g_previous_handler = XSetErrorHandler(trapping_handler); });
-}
-
 struct ThreadConnection {
   Display* display = nullptr;
   bool tried = false;
@@ -48,8 +43,13 @@ Display* thread_display() {
   return connection.display;
 }
 
+void install_error_trap() {
+  static std::once_flag once;
+  std::call_once(once, [] { g_previous_handler = XSetErrorHandler(trapping_handler); });
+}
+
 int first_x_error(Display* display, const std::function<void()>& requests) {
-  install_handler_once();
+  install_error_trap();
   ErrorTrap trap{display, 0};
   ErrorTrap* outer = t_trap;
   t_trap = &trap;

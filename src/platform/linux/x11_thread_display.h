@@ -12,6 +12,9 @@ namespace kivo::platform::x11 {
 // closed when the thread ends; nullptr when no display can be opened.
 Display* thread_display();
 
+// Installs the chaining error handler behind first_x_error (once).
+void install_error_trap();
+
 // Runs `requests` on `display`, waits for the server with XSync and returns
 // the first X error code those requests raised (0 when none). Errors of
 // other connections still reach the handler that was installed before.
