@@ -21,7 +21,6 @@ Status create_folder(const std::string& path) {
   if (path.empty()) return Status::success();  // nothing to create, as for "."
   std::error_code ec;
   fs::create_directories(path, ec);
-  if (!ec && !is_folder(path)) ec = std::make_error_code(std::errc::file_exists);
   if (ec) return Status::fail("Failed to create folder: " + ec.message());
   return Status::success();
 }
