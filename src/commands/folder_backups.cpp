@@ -32,7 +32,11 @@ Status copy_dir_recursive(const fs::path& src, const fs::path& dst) {
       if (!sub.ok) return sub;
       continue;
     }
-    fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, ec);
+    // A link to a folder ends up here and cannot be copied as a file.
+    if (is_folder(it->path()))
+      ec = std::make_error_code(std::errc::is_a_directory);
+    else
+      fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, ec);
     if (ec) return Status::fail("Failed to copy file: " + ec.message());
   }
   if (ec) return Status::fail("Failed to read entry: " + ec.message());
