@@ -145,8 +145,7 @@ HttpClient::HttpClient(LoopbackSettings settings, std::unique_ptr<Shared> shared
 
 HttpClient::~HttpClient() = default;
 
-FetchResult HttpClient::get(const std::string& url, const std::vector<std::string>& headers,
-                            const BodyPlan& plan) const {
+FetchResult HttpClient::get(const HttpRequest& request, const BodyPlan& plan) const {
   FetchResult result;
   CURL* curl = curl_easy_init();
   if (!curl) {
@@ -155,12 +154,12 @@ FetchResult HttpClient::get(const std::string& url, const std::vector<std::strin
     return result;
   }
   curl_slist* header_list = nullptr;
-  for (const auto& h : headers) header_list = curl_slist_append(header_list, h.c_str());
+  for (const auto& h : request.headers) header_list = curl_slist_append(header_list, h.c_str());
 
   Transfer transfer{plan, {}};
   char error_buffer[CURL_ERROR_SIZE] = {};
   const std::string user_agent_text(user_agent);
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");

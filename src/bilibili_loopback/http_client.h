@@ -36,6 +36,12 @@ struct BodyPlan {
   bool (*wanted)(long status) = nullptr;
 };
 
+// A GET request, built but not sent.
+struct HttpRequest {
+  std::string url;
+  std::vector<std::string> headers;  // "Name: value" lines
+};
+
 struct FetchResult {
   enum Kind { ok, no_response, body_failed } kind = ok;
   HttpResponse response;  // headers are complete unless kind is no_response
@@ -53,9 +59,8 @@ class HttpClient {
   static constexpr std::string_view user_agent =
       "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 KIVO/1.0";
 
-  // One GET with the given extra header lines ("Name: value").
-  FetchResult get(const std::string& url, const std::vector<std::string>& headers,
-                  const BodyPlan& plan) const;
+  // Sends one GET request.
+  FetchResult get(const HttpRequest& request, const BodyPlan& plan) const;
 
   const LoopbackSettings& settings() const { return settings_; }
 

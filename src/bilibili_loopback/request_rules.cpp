@@ -78,9 +78,9 @@ std::optional<std::string> validate_media_url(const MediaUrl& url,
   return std::nullopt;
 }
 
-std::vector<std::string> video_service_headers(std::string_view video_site_origin) {
-  return {"Referer: " + std::string(video_site_origin) + "/",
-          "Origin: " + std::string(video_site_origin)};
+HttpRequest apply_video_service_headers(const HttpClient& client, const std::string& media_url) {
+  const std::string& site = client.settings().video_site_origin;
+  return HttpRequest{media_url, {"Referer: " + site + "/", "Origin: " + site}};
 }
 
 std::optional<std::uint64_t> parse_content_range_total(std::string_view value) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bilibili_loopback/http_client.h"
+
 namespace kivo::loopback {
 
 // "BV" and ten ASCII letters or digits, from the first "BV" in the text.
@@ -27,8 +29,9 @@ std::optional<MediaUrl> parse_media_url(const std::string& text, std::string& er
 std::optional<std::string> validate_media_url(const MediaUrl& url,
                                               std::string_view allowed_media_domain);
 
-// The Referer and Origin header lines of every media request.
-std::vector<std::string> video_service_headers(std::string_view video_site_origin);
+// A GET request for a media URL on the client, with the video site's
+// Referer and Origin headers; the caller adds its Range and sends it.
+HttpRequest apply_video_service_headers(const HttpClient& client, const std::string& media_url);
 
 // The total behind the first "/" of a Content-Range value.
 std::optional<std::uint64_t> parse_content_range_total(std::string_view value);

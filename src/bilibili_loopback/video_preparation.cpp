@@ -48,8 +48,8 @@ std::optional<Json> call_player_api(const LoopbackState& state, const std::strin
                                     const ApiStep& words, std::string& error) {
   const auto& settings = state.http_client->settings();
   const BodyPlan plan{BodyPlan::capped, json_reply_limit, &not_an_error_status};
-  FetchResult r = state.http_client->get(settings.video_api_origin + path,
-                                         {"Referer: " + settings.video_site_origin + "/"}, plan);
+  FetchResult r = state.http_client->get(
+      {settings.video_api_origin + path, {"Referer: " + settings.video_site_origin + "/"}}, plan);
   if (r.kind == FetchResult::no_response) {
     error = words.no_response + r.error;
     return std::nullopt;
@@ -161,9 +161,9 @@ std::optional<std::string> resolve_and_prewarm(const std::string& id, LoopbackSt
   if (!media) return "invalid media URL: " + error;
   if (auto refused = validate_media_url(*media, settings.allowed_media_domain)) return refused;
 
-  auto headers = video_service_headers(settings.video_site_origin);
-  headers.push_back("Range: bytes=0-0");
-  const FetchResult probe = state.http_client->get(media->text, headers, BodyPlan{});
+  HttpRequest probe_request = apply_video_service_headers(*state.http_client, media->text);
+  probe_request.headers.push_back("Range: bytes=0-0");
+  const FetchResult probe = state.http_client->get(probe_request, BodyPlan{});
   if (probe.kind == FetchResult::no_response) return "failed to probe Bilibili video: " + probe.error;
   if (!is_media_status(probe.response.status)) {
     return "Bilibili CDN rejected video probe with status " + status_text(probe.response.status);
@@ -183,9 +183,10 @@ std::optional<std::string> resolve_and_prewarm(const std::string& id, LoopbackSt
            std::to_string(hub_video_limit) + " bytes";
   }
 
-  headers.back() = "Range: bytes=0-" + std::to_string(*size - 1);
+  HttpRequest download_request = apply_video_service_headers(*state.http_client, media->text);
+  download_request.headers.push_back("Range: bytes=0-" + std::to_string(*size - 1));
   FetchResult download = state.http_client->get(
-      media->text, headers, BodyPlan{BodyPlan::up_to, *size, &is_media_status});
+      download_request, BodyPlan{BodyPlan::up_to, *size, &is_media_status});
   if (download.kind == FetchResult::no_response) {
     return "failed to download Bilibili video: " + download.error;
   }

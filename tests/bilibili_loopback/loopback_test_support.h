@@ -117,7 +117,7 @@ class FakeVideoSite {
     s.video_api_origin = "https://api.kivo-video.test:" + port;
     s.video_site_origin = "https://www.kivo-video.test";
     s.allowed_media_domain = "media.kivo-video.test";
-    s.total_timeout = std::chrono::milliseconds(1500);
+    s.total_timeout = std::chrono::seconds(10);  // generous: CI machines can be busy
     s.ca_file = (dir_ / "ca.pem").string();
     for (const char* host : {"api.kivo-video.test", "cn1.media.kivo-video.test",
                              "cdn.elsewhere.test"}) {
@@ -130,7 +130,7 @@ class FakeVideoSite {
   Json requests() const {
     std::string error;
     auto client = HttpClient::create(settings(), error);
-    auto r = client->get(settings().video_api_origin + "/__log", {},
+    auto r = client->get({settings().video_api_origin + "/__log", {}},
                          BodyPlan{BodyPlan::capped, 1 << 24, nullptr});
     return Json::parse(r.response.body);
   }

@@ -65,9 +65,12 @@ TEST(ValidateMediaUrl, TextThatIsNoUrlDoesNotParse) {
 }
 
 TEST(VideoServiceHeaders, RefererEndsWithSlashOriginDoesNot) {
-  EXPECT_EQ(video_service_headers("https://www.bilibili.com"),
-            (std::vector<std::string>{"Referer: https://www.bilibili.com/",
-                                      "Origin: https://www.bilibili.com"}));
+  std::string error;
+  const auto client = HttpClient::create(default_loopback_settings(), error);
+  const HttpRequest request = apply_video_service_headers(*client, "https://cn.bilivideo.com/v");
+  EXPECT_EQ(request.url, "https://cn.bilivideo.com/v");
+  EXPECT_EQ(request.headers, (std::vector<std::string>{"Referer: https://www.bilibili.com/",
+                                                       "Origin: https://www.bilibili.com"}));
 }
 
 TEST(ContentRangeTotal, ReadsTheNumberBehindTheFirstSlash) {

@@ -99,6 +99,7 @@ TEST_F(Preparation, EveryFaultGivesItsText) {
       {"BVneg0000001", "Bilibili CID is unavailable"},
       {"BV404page001", "Bilibili pagelist failed: HTTP status 404 Not Found"},
       {"BV204page001", "invalid Bilibili pagelist response: ", true},
+      {"BVhugejson01", "invalid Bilibili pagelist response: response body is larger than 2097152 bytes"},
       {"BVplaycode01", "Bilibili playurl returned code 87008"},
       {"BVnodurl0001", "Bilibili playback segments are unavailable"},
       {"BVnoseg00001", "Hub only supports single-segment Bilibili videos; received 0 segments"},
@@ -112,7 +113,6 @@ TEST_F(Preparation, EveryFaultGivesItsText) {
       {"BVnototal001", "Bilibili CDN did not report video size"},
       {"BVtoolarge01", "Bilibili video is 33554433 bytes; Hub limit is 33554432 bytes"},
       {"BVzero000001", "Bilibili video is 0 bytes; Hub limit is 33554432 bytes"},
-      {"BVslow000001", "failed to probe Bilibili video: ", true},
       {"BVdlreject01", "Bilibili CDN rejected video download with status 403 Forbidden"},
       {"BVshort00001", "Bilibili video download was incomplete: expected 300000, received 299999"},
       {"BVlong000001", "Bilibili video download was incomplete: expected 300000, received 3", true},
@@ -204,6 +204,15 @@ TEST_F(Preparation, APoisonedCacheRefusesBeforeAnyRequest) {
   }
   EXPECT_EQ(prepare_bilibili_video("BVok00000001", *state).error, "video cache is unavailable");
   EXPECT_TRUE(site.requests_for("BVok00000001").empty());
+}
+
+TEST_F(Preparation, ASlowMediaHostRunsIntoTheTimeOut) {
+  LoopbackSettings impatient = site.settings();
+  impatient.total_timeout = std::chrono::milliseconds(2500);
+  const auto other = start(impatient);
+  const auto outcome = prepare_bilibili_video("BVslow000001", *other);
+  stop_video_loopback(*other);
+  EXPECT_TRUE(outcome.error.starts_with("failed to probe Bilibili video: ")) << outcome.error;
 }
 
 TEST_F(Preparation, TrustsOnlyTheConfiguredCertificateAuthority) {

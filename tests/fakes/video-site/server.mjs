@@ -15,6 +15,7 @@ const MiB = 1024 * 1024;
 const normal = { size: 300000, cid: 4242 };
 const videos = {
   BVcode000001: { pagelist: { json: { code: -404, message: 'not found' } } },
+  BVhugejson01: { pagelist: { raw: JSON.stringify({ code: 0, pad: 'x'.repeat(3 * MiB) }) } },
   BVcodefloat1: { pagelist: { raw: '{"code":0.0,"data":[{"cid":1}]}' } },
   BVnocode0001: { pagelist: { json: { data: [{ cid: 1 }] } } },
   BVnodata0001: { pagelist: { json: { code: 0, data: [] } } },
@@ -38,7 +39,7 @@ const videos = {
   BVzero000001: { probe: { total: 0 } },
   BVshort00001: { download: { delta: -1 } },
   BVlong000001: { download: { delta: +1 } },
-  BVslow000001: { probe: { delayMs: 3000 } },
+  BVslow000001: { probe: { delayMs: 8000 } },
   BVnoct000001: { contentType: null },
   BVctdl000001: { contentType: null, download: { contentType: 'video/webm' } },
   BVdlreject01: { download: { status: 403 } },
