@@ -59,8 +59,9 @@ RootCandidates windows_root_candidates(const EnvLookup& env) {
 }
 
 RootCandidates linux_root_candidates(const EnvLookup& env) {
-  const fs::path fixed_root = "/opt/resolve";
-  const fs::path root = env("KIVO_RESOLVE_DIR").value_or(fixed_root.string());
+  // The install root is always there (its default when not overridden), so
+  // it also gives each list's last, always-present candidate.
+  const fs::path root = env("KIVO_RESOLVE_DIR").value_or("/opt/resolve");
   std::optional<fs::path> user;
   if (auto u = env("KIVO_RESOLVE_USER_DIR")) {
     user = *u;
@@ -71,20 +72,17 @@ RootCandidates linux_root_candidates(const EnvLookup& env) {
   RootCandidates c;
   c.lut = {root / "LUT"};
   if (user) c.lut.push_back(*user / "LUT");
-  c.lut.push_back(fixed_root / "LUT");
 
   c.powergrade = {root / "PowerGrades", root / "PowerGrade"};
   if (user) {
     c.powergrade.push_back(*user / "PowerGrade");
     c.powergrade.push_back(*user / "PowerGrades");
   }
-  c.powergrade.push_back(fixed_root / "PowerGrades");
 
-  if (auto ofx = env("KIVO_OFX_PLUGINS_DIR")) c.ofx.emplace_back(*ofx);
-  c.ofx.emplace_back("/usr/OFX/Plugins");
+  c.ofx = {env("KIVO_OFX_PLUGINS_DIR").value_or("/usr/OFX/Plugins")};
 
   if (user) c.scripts.push_back(*user / "Fusion/Scripts");
-  c.scripts.push_back(fixed_root / "Fusion/Scripts");
+  c.scripts.push_back(root / "Fusion/Scripts");
   return c;
 }
 

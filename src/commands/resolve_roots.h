@@ -32,10 +32,11 @@ struct RootCandidates {
 // candidate whose variable is unset is left out. Paths use "\".
 RootCandidates windows_root_candidates(const EnvLookup& env);
 
-// The Linux install's lists: the system install root (KIVO_RESOLVE_DIR,
-// default /opt/resolve), the per-user folder (KIVO_RESOLVE_USER_DIR, default
-// ~/.local/share/DaVinciResolve) and the OFX folder (KIVO_OFX_PLUGINS_DIR,
-// default /usr/OFX/Plugins).
+// The Linux install's lists: the install root (KIVO_RESOLVE_DIR, default
+// /opt/resolve) before the per-user folder (KIVO_RESOLVE_USER_DIR, default
+// ~/.local/share/DaVinciResolve, left out without either) for LUTs and
+// PowerGrades, the other way round for Fusion scripts; the OFX folder is
+// KIVO_OFX_PLUGINS_DIR, default /usr/OFX/Plugins.
 RootCandidates linux_root_candidates(const EnvLookup& env);
 
 // The lists of the platform this program runs on, from the process

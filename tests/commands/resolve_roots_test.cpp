@@ -131,11 +131,15 @@ TEST_F(LinuxRoots, StartUpLogsAFolderItCannotCreateAndGoesOn) {
 TEST(LinuxRootCandidates, DefaultsUnderOptAndHome) {
   auto c = linux_root_candidates(env_of({{"HOME", "/home/u"}}));
   EXPECT_EQ(texts(c.lut), (std::vector<std::string>{"/opt/resolve/LUT",
-                                                    "/home/u/.local/share/DaVinciResolve/LUT",
-                                                    "/opt/resolve/LUT"}));
+                                                    "/home/u/.local/share/DaVinciResolve/LUT"}));
   EXPECT_EQ(texts(c.ofx), (std::vector<std::string>{"/usr/OFX/Plugins"}));
+  EXPECT_EQ(texts(c.scripts),
+            (std::vector<std::string>{"/home/u/.local/share/DaVinciResolve/Fusion/Scripts",
+                                      "/opt/resolve/Fusion/Scripts"}));
   auto homeless = linux_root_candidates(env_of({}));
   EXPECT_EQ(texts(homeless.scripts), (std::vector<std::string>{"/opt/resolve/Fusion/Scripts"}));
+  EXPECT_EQ(texts(homeless.powergrade),
+            (std::vector<std::string>{"/opt/resolve/PowerGrades", "/opt/resolve/PowerGrade"}));
 }
 
 }  // namespace
