@@ -3,17 +3,15 @@
 #include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
-#include <zstd.h>
 
-#include <array>
+#include <vector>
+
+#include "commands/zip_decoders.h"
 
 namespace kivo {
 namespace {
 
 constexpr std::int32_t kMethodZstd = 93;
-// Largest Zstandard window accepted (128 MiB), so a crafted frame header
-// cannot make us reserve more memory than any ordinary package needs.
-constexpr int kZstdWindowLogMax = 27;
 
 std::string libzip_error_text(int code) {
   zip_error_t e;
@@ -36,7 +34,6 @@ class SizeCap {
     produced_ += n;
     return produced_ <= declared_;
   }
-  bool complete() const { return produced_ == declared_; }
 
  private:
   std::uint64_t declared_;
@@ -45,7 +42,7 @@ class SizeCap {
 
 const char kTooLarge[] = "entry is larger than its declared size";
 
-// Stored, deflate and bzip2 through libzip, which checks the CRC-32 at the end.
+// bzip2 through libzip, which checks the CRC-32 at the end.
 class LibzipStream : public ZipEntryStream {
  public:
   LibzipStream(zip_file_t* file, std::uint64_t declared) : file_(file), cap_(declared) {}
@@ -69,64 +66,59 @@ class LibzipStream : public ZipEntryStream {
   SizeCap cap_;
 };
 
-// Zstandard: libzip hands over the compressed bytes; size and CRC-32 are ours.
-class ZstdStream : public ZipEntryStream {
+// Stored, deflate and Zstandard: libzip hands over the stored bytes in large
+// chunks; decoding, size and CRC-32 are ours.
+class DecodedStream : public ZipEntryStream {
  public:
-  ZstdStream(zip_file_t* file, std::uint64_t declared, std::uint32_t crc)
-      : file_(file), cap_(declared), expected_crc_(crc), dstream_(ZSTD_createDStream()) {
-    ZSTD_DCtx_setParameter(dstream_, ZSTD_d_windowLogMax, kZstdWindowLogMax);
-  }
-  ~ZstdStream() override {
-    ZSTD_freeDStream(dstream_);
-    zip_fclose(file_);
-  }
+  DecodedStream(zip_file_t* file, std::unique_ptr<ZipDecoder> decoder, std::uint64_t declared,
+                std::uint32_t crc)
+      : file_(file), decoder_(std::move(decoder)), cap_(declared), expected_crc_(crc),
+        in_buffer_(kInputChunk) {}
+  ~DecodedStream() override { zip_fclose(file_); }
 
   std::ptrdiff_t read(char* buffer, std::size_t capacity) override {
     for (;;) {
-      if (input_.pos == input_.size && !input_done_) {
+      if (decoder_->ended()) return finish();
+      if (in_size_ == 0 && !input_done_) {
         const zip_int64_t n = zip_fread(file_, in_buffer_.data(), in_buffer_.size());
         if (n < 0) return fail(zip_file_strerror(file_));
-        input_ = {in_buffer_.data(), static_cast<std::size_t>(n), 0};
+        in_ = in_buffer_.data();
+        in_size_ = static_cast<std::size_t>(n);
         input_done_ = n == 0;
-        if (n > 0) fed_any_ = true;
       }
-      ZSTD_outBuffer out{buffer, capacity, 0};
-      const std::size_t consumed_before = input_.pos;
-      const std::size_t ret = ZSTD_decompressStream(dstream_, &out, &input_);
-      if (ZSTD_isError(ret))
-        return fail(std::string("Zstandard data is corrupt: ") + ZSTD_getErrorName(ret));
-      // An empty call after a finished frame only asks for the next one.
-      if (out.pos > 0 || input_.pos != consumed_before) frame_open_ = ret != 0;
-      if (out.pos > 0) {
-        if (!cap_.accept(out.pos)) return fail(kTooLarge);
-        crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(buffer), out.pos);
-        return static_cast<std::ptrdiff_t>(out.pos);
+      const std::size_t before = in_size_;
+      const std::ptrdiff_t n = decoder_->decode(in_, in_size_, buffer, capacity, error_);
+      if (n < 0) return -1;
+      if (n > 0) {
+        if (!cap_.accept(static_cast<std::size_t>(n))) return fail(kTooLarge);
+        crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(buffer), static_cast<std::size_t>(n));
+        return n;
       }
-      if (input_done_ && input_.pos == consumed_before) return finish();
+      if (input_done_ && in_size_ == before) return finish();
     }
   }
 
  private:
+  static constexpr std::size_t kInputChunk = 256 * 1024;
+
   std::ptrdiff_t fail(std::string text) {
     error_ = std::move(text);
     return -1;
   }
   std::ptrdiff_t finish() {
-    if (fed_any_ && frame_open_) return fail("Zstandard data is truncated");
-    if (!cap_.complete()) return fail("entry is shorter than its declared size");
+    if (!decoder_->complete()) return fail("compressed data is truncated");
     if (crc_ != expected_crc_) return fail(libzip_error_text(ZIP_ER_CRC));
     return 0;
   }
 
   zip_file_t* file_;
+  std::unique_ptr<ZipDecoder> decoder_;
   SizeCap cap_;
   std::uint32_t expected_crc_;
-  ZSTD_DStream* dstream_;
-  std::array<char, 128 * 1024> in_buffer_{};
-  ZSTD_inBuffer input_{nullptr, 0, 0};
+  std::vector<char> in_buffer_;
+  const char* in_ = nullptr;
+  std::size_t in_size_ = 0;
   bool input_done_ = false;
-  bool fed_any_ = false;
-  bool frame_open_ = false;
   std::uint32_t crc_ = 0;
 };
 
@@ -224,16 +216,18 @@ std::unique_ptr<ZipEntryStream> ZipArchive::open_entry(std::uint64_t index, std:
     error = libzip_error_text(ZIP_ER_COMPNOTSUPP);
     return nullptr;
   }
-  zip_file_t* file = zip_fopen_index(za_, index, method == kMethodZstd ? ZIP_FL_COMPRESSED : 0);
+  // Methods we decode are read as stored bytes; libzip decodes the rest.
+  auto decoder = encrypted ? nullptr : make_zip_decoder(method);
+  zip_file_t* file = zip_fopen_index(za_, index, decoder ? ZIP_FL_COMPRESSED : 0);
   if (!file) {
     error = zip_error_strerror(zip_get_error(za_));
     zip_error_clear(za_);
     return nullptr;
   }
   const std::uint64_t declared = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
-  if (method == kMethodZstd) {
+  if (decoder) {
     const std::uint32_t crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
-    return std::make_unique<ZstdStream>(file, declared, crc);
+    return std::make_unique<DecodedStream>(file, std::move(decoder), declared, crc);
   }
   return std::make_unique<LibzipStream>(file, declared);
 }

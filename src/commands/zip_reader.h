@@ -1,7 +1,8 @@
 #pragma once
 // Reading package archives: the central directory's records before any data,
-// and each entry's decompressed bytes. libzip does stored, deflate and bzip2;
-// Zstandard entries are read raw and decompressed here. Every stream stops
+// and each entry's decompressed bytes. libzip finds the entries and decodes
+// bzip2; stored, deflate and Zstandard entries are read raw through libzip and
+// decoded here (zip_decoders.h) with our own CRC-32 check. Every stream stops
 // with an error as soon as it yields more than the entry's declared size, so
 // a lying header cannot fill the disk.
 #include <cstddef>

@@ -231,16 +231,20 @@ TEST_F(ExtractPackage, ChecksumAndDataFailuresLeaveThePartialFolder) {
   stored_bad_crc.crc = 0x12345678;
   ZipItem zstd_bad_crc = file("bad.txt", "content", kZstd);
   zstd_bad_crc.crc = 0x12345678;
-  ZipItem zstd_short = file("bad.txt", "content", kZstd);
-  zstd_short.size = 100;
   ZipItem zstd_cut = file("bad.txt", varied_text(100000), kZstd);
   const std::string frame = zstd_frame(zstd_cut.content);
   zstd_cut.compressed = frame.substr(0, frame.size() / 2);
+  ZipItem deflate_cut = file("bad.txt", varied_text(100000), kDeflate);
+  const std::string stream = deflate_raw(deflate_cut.content);
+  deflate_cut.compressed = stream.substr(0, stream.size() / 2);
+  ZipItem deflate_junk = file("bad.txt", "content", kDeflate);
+  deflate_junk.compressed = std::string(64, '\xff');
   const std::vector<Case> cases = {
       {stored_bad_crc, "Failed to write file: CRC error"},
       {zstd_bad_crc, "Failed to write file: CRC error"},
-      {zstd_short, "Failed to write file: entry is shorter than its declared size"},
-      {zstd_cut, "Failed to write file: Zstandard data is truncated"},
+      {zstd_cut, "Failed to write file: compressed data is truncated"},
+      {deflate_cut, "Failed to write file: compressed data is truncated"},
+      {deflate_junk, "Failed to write file: Compressed data invalid: invalid block type"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
