@@ -1,6 +1,7 @@
 #include "bilibili_loopback/request_rules.h"
 
 #include <curl/curl.h>
+#include <unicode/uidna.h>
 
 #include <memory>
 
@@ -26,6 +27,34 @@ std::optional<std::string> url_part(CURLU* url, CURLUPart part, unsigned flags =
   if (curl_url_get(url, part, &raw, flags) != CURLUE_OK || !raw) return std::nullopt;
   std::unique_ptr<char, CurlFree> owned(raw);
   return std::string(raw);
+}
+
+// A host name in its ASCII form after UTS #46, as the WHATWG URL Standard's
+// "domain to ASCII" does it (hyphen positions are not checked there).
+std::optional<std::string> domain_to_ascii(const std::string& host) {
+  UErrorCode status = U_ZERO_ERROR;
+  UIDNA* idna = uidna_openUTS46(
+      UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII, &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  std::string out(host.size() * 4 + 64, '\0');
+  UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+  const int32_t length = uidna_nameToASCII_UTF8(idna, host.data(), static_cast<int32_t>(host.size()),
+                                                out.data(), static_cast<int32_t>(out.size()), &info,
+                                                &status);
+  uidna_close(idna);
+  constexpr uint32_t ignored = UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN |
+                               UIDNA_ERROR_HYPHEN_3_4 | UIDNA_ERROR_EMPTY_LABEL |
+                               UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG;
+  if (U_FAILURE(status) || (info.errors & ~ignored) != 0) return std::nullopt;
+  out.resize(static_cast<std::size_t>(length));
+  return out;
+}
+
+bool is_ascii(std::string_view s) {
+  for (unsigned char c : s) {
+    if (c >= 0x80) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -57,9 +86,14 @@ std::optional<MediaUrl> parse_media_url(const std::string& text, std::string& er
   MediaUrl out;
   out.scheme = ascii_lower(url_part(url.get(), CURLUPART_SCHEME).value_or(""));
   // Hosts compare in their serialised form: ASCII, lower case.
-  auto host = url_part(url.get(), CURLUPART_HOST, CURLU_PUNYCODE);
-  if (!host) host = url_part(url.get(), CURLUPART_HOST);
-  if (host) {
+  if (auto host = url_part(url.get(), CURLUPART_HOST)) {
+    if (!is_ascii(*host)) {
+      host = domain_to_ascii(*host);
+      if (!host) {
+        error = "invalid international domain name";
+        return std::nullopt;
+      }
+    }
     out.host = ascii_lower(*host);
     curl_url_set(url.get(), CURLUPART_HOST, out.host.c_str(), 0);
   }
