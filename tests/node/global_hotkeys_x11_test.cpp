@@ -129,8 +129,9 @@ TEST_F(GlobalHotkeysX11, EachMapReplacesTheLastAndIdsAreNotReused) {
   EXPECT_TRUE(page.events().empty());
   EXPECT_EQ(press("ctrl+shift+l"), (Event{"global-hotkey", "Ctrl+Shift+L"}));
 
-  register_global_hotkeys({});
-  EXPECT_EQ(occurrences("hotkey_map synced: 0 registered"), 1);
+  register_global_hotkeys({{"g0", ""}});
+  EXPECT_EQ(occurrences("global_hotkey | skipping unparseable hotkey combo: \"\""), 1);
+  EXPECT_EQ(occurrences("hotkey_map synced: 0 registered"), 1) << "the empty map releases all";
   register_global_hotkeys({{"g1", "Ctrl+Shift+L"}});
   EXPECT_EQ(occurrences("registered hotkey id=3 hk=\"Ctrl+Shift+L\""), 1);
 }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "local_api_client.h"
+#include "node/api_group_ops.h"
 #include "node/fuscript_runner.h"
 #include "node/group_registry.h"
 #include "node/hotkey_dispatch.h"
@@ -285,6 +286,21 @@ TEST_F(LocalApi, ToggleRefusals) {
   EXPECT_TRUE(GroupRegistry::instance().find("g1")->enabled);
   EXPECT_TRUE(events_since(before).empty());
   EXPECT_NE(log().find("sd_api | toggle rejected: master switch OFF"), std::string::npos);
+}
+
+TEST_F(LocalApi, GroupOperationsOnTheirOwn) {
+  GroupRegistry::instance().replace({{"g1", "", "", false, true, {{"clip", {0, 7}}, {"timeline", {}}}}});
+  EXPECT_EQ(group_toggle_pairs(*find_group("g1")),
+            (ToggleList{{"clip", "0"}, {"clip", "7"}}));
+
+  // An id the registry lacks changes nothing but is still announced.
+  const size_t before = mark();
+  emit_groups_changed("ghost", false);
+  EXPECT_FALSE(find_group("ghost"));
+  EXPECT_TRUE(find_group("g1")->enabled);
+  const auto events = events_since(before);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].second.dump(), R"({"enabled":false,"id":"ghost"})");
 }
 
 TEST_F(LocalApi, SilentAndSlowClientsDoNotHoldTheApi) {
