@@ -1,6 +1,7 @@
 #include "node/hotkey_switch.h"
 
 #include <filesystem>
+#include <mutex>
 
 #include "node/hotkey_master_switch.h"
 #include "node/korva_folder.h"
@@ -26,6 +27,10 @@ void save_hotkey_enabled(bool enabled) {
 }
 
 bool set_master_switch(bool enabled) {
+  // The command thread and the tray (GUI thread) both flip the switch here;
+  // one change at a time keeps the file in step with the flag.
+  static std::mutex writer;
+  std::lock_guard lock(writer);
   const bool old = hotkey_master_switch.exchange(enabled);
   if (old != enabled) {
     save_hotkey_enabled(enabled);
