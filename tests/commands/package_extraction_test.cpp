@@ -99,6 +99,27 @@ TEST_F(ExtractPackage, ExtractsBzip2Entries) {
   Reply r = extract_file(package);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(read_file(fs::path(r.value.get<std::string>()) / "LUT" / "a.cube"), content);
+  fs::remove_all(r.value.get<std::string>());
+
+  // The same bzip2 data under a header that claims 1000 bytes.
+  za = zip_open(package.c_str(), ZIP_RDONLY, &code);
+  ASSERT_NE(za, nullptr);
+  zip_stat_t st;
+  ASSERT_EQ(zip_stat_index(za, 0, 0, &st), 0);
+  std::string raw(st.comp_size, '\0');
+  zip_file_t* f = zip_fopen_index(za, 0, ZIP_FL_COMPRESSED);
+  ASSERT_EQ(zip_fread(f, raw.data(), raw.size()), static_cast<zip_int64_t>(raw.size()));
+  zip_fclose(f);
+  zip_discard(za);
+  ZipItem bomb;
+  bomb.name = "bomb.cube";
+  bomb.content = content;
+  bomb.method = kBzip2;
+  bomb.compressed = raw;
+  bomb.size = 1000;
+  Reply stopped = extract({bomb});
+  EXPECT_EQ(stopped.error, "Failed to write file: entry is larger than its declared size");
+  EXPECT_LE(fs::file_size(only_folder() / "bomb.cube"), 1000u);
 }
 
 TEST_F(ExtractPackage, DecodesNamesAndBuildsTheTree) {
