@@ -41,17 +41,18 @@ bool listener_broken(int err) {
 
 // Closing a socket whose unread input is not empty (a request longer than
 // one receive) resets the connection and may destroy the response before
-// the client reads it; so such input is drained briefly first.
+// the client reads it; so such input is drained first, for at most 200 ms.
 void close_after_response(int fd) {
   int pending = 0;
   if (::ioctl(fd, FIONREAD, &pending) == 0 && pending > 0 && ::shutdown(fd, SHUT_WR) == 0) {
-    const timeval brief{0, 200000};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &brief, sizeof brief);
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::milliseconds(200);
     char sink[4096];
-    for (size_t total = 0; total < (1u << 20);) {
-      const ssize_t n = ::recv(fd, sink, sizeof sink, 0);
-      if (n <= 0) break;
-      total += static_cast<size_t>(n);
+    for (auto now = clock::now(); now < deadline; now = clock::now()) {
+      const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now);
+      const timeval wait{0, static_cast<suseconds_t>(left.count())};
+      ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+      if (::recv(fd, sink, sizeof sink, 0) <= 0) break;
     }
   }
   ::close(fd);
