@@ -1,6 +1,7 @@
 #pragma once
-// The data root "KIVO Manager" under the per-application data folder, and
-// its subfolders. Nothing is cached: each call recomputes the path and
+// The data root "KIVO Manager" under the per-application data folder
+// ($XDG_DATA_HOME/com.kivo.plugin-manager through App::app_data_dir(); the
+// working folder "." when there is none), and its subfolders. Nothing is cached: each call recomputes the path and
 // creates the folder with its parents (a failure is left for the caller's
 // next file operation to report).
 #include <filesystem>
