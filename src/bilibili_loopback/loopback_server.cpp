@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -49,6 +50,33 @@ std::string hex_token(const unsigned char* bytes, std::size_t n) {
     out.push_back(digits[bytes[i] & 0x0f]);
   }
   return out;
+}
+
+struct RequestStart {
+  int connection;
+  std::shared_ptr<LoopbackState> state;
+};
+
+void* run_request_thread(void* arg) {
+  std::unique_ptr<RequestStart> start(static_cast<RequestStart*>(arg));
+  name_this_thread("kivo-video-request");
+  handle_loopback_request(start->connection, std::move(start->state));
+  return nullptr;
+}
+
+// A detached thread with a small stack: a request needs little, and a thread
+// per connection should cost as little as it can.
+bool start_request_thread(int connection, const std::shared_ptr<LoopbackState>& state) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  auto start = std::make_unique<RequestStart>(RequestStart{connection, state});
+  pthread_t thread;
+  const bool started = pthread_create(&thread, &attr, &run_request_thread, start.get()) == 0;
+  pthread_attr_destroy(&attr);
+  if (started) start.release();
+  return started;
 }
 
 }  // namespace
@@ -111,14 +139,7 @@ void run_loopback_accept_loop(int listener, std::shared_ptr<LoopbackState> state
   while (!state->shutdown.load()) {
     const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection >= 0) {
-      try {
-        std::thread([connection, handle = state]() mutable {
-          name_this_thread("kivo-video-request");
-          handle_loopback_request(connection, std::move(handle));
-        }).detach();
-      } catch (const std::system_error&) {
-        close(connection);  // costs this one connection, silently
-      }
+      if (!start_request_thread(connection, state)) close(connection);  // silently
       continue;
     }
     const int error = errno;
