@@ -4,8 +4,10 @@
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -24,12 +26,21 @@ constexpr timeval kClientTimeLimit{2, 0};
 
 std::error_code last_error() { return {errno, std::system_category()}; }
 
-std::error_code send_all(int fd, std::string_view data, int flags = 0) {
-  while (!data.empty()) {
-    const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL | flags);
+// Sends every byte of the pieces in order, continuing partial sends.
+std::error_code send_all(int fd, std::string_view first, std::string_view second) {
+  while (!first.empty() || !second.empty()) {
+    iovec parts[2] = {{const_cast<char*>(first.data()), first.size()},
+                      {const_cast<char*>(second.data()), second.size()}};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = 2;
+    const ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return last_error();
-    data.remove_prefix(static_cast<size_t>(n));
+    size_t sent = static_cast<size_t>(n);
+    const size_t from_first = std::min(sent, first.size());
+    first.remove_prefix(from_first);
+    second.remove_prefix(std::min(sent - from_first, second.size()));
   }
   return {};
 }
@@ -79,6 +90,9 @@ int bind_local_api(std::uint16_t port, std::error_code& error) {
   // still in TIME_WAIT (the Windows default); a live listener keeps the port.
   const int yes = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  // Accepted connections inherit these time limits (Linux copies them).
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &kClientTimeLimit, sizeof kClientTimeLimit);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &kClientTimeLimit, sizeof kClientTimeLimit);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
@@ -110,8 +124,6 @@ void sd_api_accept_loop(int listener) {
 }
 
 void handle_sd_api_request(int connection) {
-  ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &kClientTimeLimit, sizeof kClientTimeLimit);
-  ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &kClientTimeLimit, sizeof kClientTimeLimit);
   char buffer[kRequestBuffer];
   ssize_t n;
   do {
@@ -131,9 +143,9 @@ std::error_code write_json_response(int connection, std::uint16_t status, std::s
   head += reason_phrase(status);
   head += "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
           "\r\nConnection: close\r\n\r\n";
-  // MSG_MORE lets the kernel put head and body in one segment.
-  std::error_code error = send_all(connection, head, MSG_MORE);
-  if (!error) error = send_all(connection, body);
+  // One call carries the head, then the body: the body never goes out
+  // before the whole head.
+  const std::error_code error = send_all(connection, head, body);
   close_after_response(connection);
   return error;
 }

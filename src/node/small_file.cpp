@@ -22,6 +22,9 @@ std::optional<std::string> read_small_file(const std::filesystem::path& path) {
     }
     if (n == 0) break;
     content.append(buf, static_cast<size_t>(n));
+    // A short read of a regular file is its end: spare the extra call (the
+    // API reads its token file on every request).
+    if (static_cast<size_t>(n) < sizeof buf) break;
   }
   ::close(fd);
   return content;
