@@ -9,6 +9,7 @@
 
 #include "node/korva_folder.h"
 #include "node/logger.h"
+#include "node/small_file.h"
 #include "node/utf8_text.h"
 
 namespace kivo {
@@ -52,26 +53,6 @@ Outcome<std::string> read_bytes(const std::filesystem::path& path) {
   return data;
 }
 
-Status write_bytes(const std::filesystem::path& path, const std::string& data) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Status::fail(os_error(errno));
-  const char* p = data.data();
-  std::size_t left = data.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int e = n < 0 ? errno : EIO;
-      ::close(fd);
-      return Status::fail(os_error(e));
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) return Status::fail(os_error(errno));
-  return Status::success();
-}
-
 }  // namespace
 
 std::filesystem::path feature_data_dir() { return korva_data_folder(); }
@@ -99,8 +80,8 @@ Outcome<std::string> load_preset(const std::string& name) {
 Status save_preset(const std::string& name, const std::string& data) {
   if (auto check = check_name(name); !check.ok) return check;
   if (auto dir = ensure_presets_dir(); !dir.ok) return dir;
-  if (auto written = write_bytes(preset_path(name), data); !written.ok)
-    return Status::fail("Failed to write preset: " + written.error);
+  if (auto ec = write_small_file(preset_path(name), data))
+    return Status::fail("Failed to write preset: " + ec.message());
   log_line("presets_save", "name=" + name);
   return Status::success();
 }
@@ -144,8 +125,8 @@ Status rename_preset(const std::string& old_name, const std::string& new_name) {
   // A copy, then the removal: the file under the new name is a new file.
   auto data = read_bytes(from);
   if (!data.ok) return Status::fail("Failed to rename preset: " + data.error);
-  if (auto written = write_bytes(to, data.value); !written.ok)
-    return Status::fail("Failed to rename preset: " + written.error);
+  if (auto ec = write_small_file(to, data.value))
+    return Status::fail("Failed to rename preset: " + ec.message());
   if (::unlink(from.c_str()) != 0)
     return Status::fail("Failed to remove old preset: " + os_error(errno));
   log_line("presets_rename", "old=" + old_name + " new=" + new_name);
