@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
   }
   auto& state = *started.value;
   std::string video(hub_video_limit, '\0');
-  for (std::size_t i = 0; i < video.size(); ++i) video[i] = static_cast<char>((i * 7 + (i >> 9)) & 0xff);
+  for (std::size_t i = 0; i < video.size(); ++i)
+    video[i] = static_cast<char>((i * 7 + (i >> 9)) & 0xff);
   std::ofstream(argv[1], std::ios::binary) << video;
   const std::string id = "BVbench00032";
   insert_cached_video(*state.cache.lock(), id, std::move(video), "video/mp4");

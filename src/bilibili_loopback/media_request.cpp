@@ -99,8 +99,8 @@ std::string media_head(bool partial, const CachedVideo& video, const ByteRange& 
       "Cache-Control: no-store\r\n"
       "Connection: close\r\n";
   if (partial) {
-    head += "Content-Range: bytes " + std::to_string(span.first) + "-" +
-            std::to_string(span.last) + "/" + std::to_string(total) + "\r\n";
+    head += "Content-Range: bytes " + std::to_string(span.first) + "-" + std::to_string(span.last) +
+            "/" + std::to_string(total) + "\r\n";
   }
   head += "\r\n";
   return head;
@@ -135,7 +135,8 @@ bool serve(int connection, LoopbackState& state, std::string_view text) {
     write_plain_response(connection, 404, "Not Found");
     return false;
   }
-  const auto range = range_header_value(std::vector<std::string_view>(lines.begin() + 1, lines.end()));
+  const auto range =
+      range_header_value(std::vector<std::string_view>(lines.begin() + 1, lines.end()));
 
   std::optional<CachedVideo> video;
   {
@@ -159,7 +160,8 @@ bool serve(int connection, LoopbackState& state, std::string_view text) {
   }
   const std::uint64_t length = total == 0 ? 0 : span.last - span.first + 1;
 
-  if (auto error = write_all(connection, media_head(range.has_value(), *video, span, total, length))) {
+  if (auto error =
+          write_all(connection, media_head(range.has_value(), *video, span, total, length))) {
     std::fprintf(stderr, "[bilibili-loopback] failed to write response headers: %s\n",
                  error->c_str());
     return false;
@@ -167,7 +169,8 @@ bool serve(int connection, LoopbackState& state, std::string_view text) {
   if (method == "HEAD" || length == 0) return true;
   const char* bytes = video->bytes->data();
   for (std::uint64_t at = span.first; at <= span.last;) {
-    const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(body_piece, span.last - at + 1));
+    const std::size_t piece =
+        static_cast<std::size_t>(std::min<std::uint64_t>(body_piece, span.last - at + 1));
     if (auto error = write_all(connection, std::string_view(bytes + at, piece))) {
       std::fprintf(stderr, "[bilibili-loopback] %s: failed to write range %llu-%llu: %s\n",
                    id->c_str(), static_cast<unsigned long long>(span.first),

@@ -16,14 +16,15 @@ std::size_t decode(std::string_view s, std::size_t i, char32_t& cp) {
   }
   const std::size_t n = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : 2;
   cp = b0 & (0xFF >> (n + 1));
-  for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  for (std::size_t k = 1; k < n; ++k)
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
   return n;
 }
 
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 }  // namespace
@@ -68,7 +69,8 @@ std::vector<std::string_view> split_white_space(std::string_view text) {
     char32_t cp;
     const std::size_t n = decode(text, i, cp);
     if (is_white_space(cp)) {
-      if (word_start != std::string_view::npos) words.push_back(text.substr(word_start, i - word_start));
+      if (word_start != std::string_view::npos)
+        words.push_back(text.substr(word_start, i - word_start));
       word_start = std::string_view::npos;
     } else if (word_start == std::string_view::npos) {
       word_start = i;

@@ -38,9 +38,9 @@ std::optional<std::string> domain_to_ascii(const std::string& host) {
   if (U_FAILURE(status)) return std::nullopt;
   std::string out(host.size() * 4 + 64, '\0');
   UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-  const int32_t length = uidna_nameToASCII_UTF8(idna, host.data(), static_cast<int32_t>(host.size()),
-                                                out.data(), static_cast<int32_t>(out.size()), &info,
-                                                &status);
+  const int32_t length =
+      uidna_nameToASCII_UTF8(idna, host.data(), static_cast<int32_t>(host.size()), out.data(),
+                             static_cast<int32_t>(out.size()), &info, &status);
   uidna_close(idna);
   constexpr uint32_t ignored = UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN |
                                UIDNA_ERROR_HYPHEN_3_4 | UIDNA_ERROR_EMPTY_LABEL |
@@ -106,8 +106,9 @@ std::optional<std::string> validate_media_url(const MediaUrl& url,
                                               std::string_view allowed_media_domain) {
   if (url.scheme != "https") return "Bilibili media URL must use HTTPS";
   if (url.host.empty()) return "Bilibili media URL has no host";
-  const bool allowed = url.host == allowed_media_domain ||
-                       std::string_view(url.host).ends_with("." + std::string(allowed_media_domain));
+  const bool allowed =
+      url.host == allowed_media_domain ||
+      std::string_view(url.host).ends_with("." + std::string(allowed_media_domain));
   if (!allowed) return "Bilibili media host is not allowed: " + url.host;
   return std::nullopt;
 }

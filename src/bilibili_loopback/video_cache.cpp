@@ -18,7 +18,8 @@ std::optional<CachedVideo> get_cached_video(VideoCache& cache, const std::string
   return it->second;
 }
 
-std::optional<CachedVideo> lookup_cached_video(VideoCacheLock::Guard& guard, const std::string& id) {
+std::optional<CachedVideo> lookup_cached_video(VideoCacheLock::Guard& guard,
+                                               const std::string& id) {
   auto found = get_cached_video(*guard, id);
   guard.unlock();
   return found;
@@ -41,8 +42,7 @@ void insert_cached_video(VideoCache& cache, std::string id, std::string bytes,
   }
   cache.total_bytes += size;
   cache.videos[std::move(id)] =
-      CachedVideo{std::move(content_type),
-                  std::make_shared<const std::string>(std::move(bytes)),
+      CachedVideo{std::move(content_type), std::make_shared<const std::string>(std::move(bytes)),
                   std::chrono::steady_clock::now()};
 }
 

@@ -38,10 +38,10 @@ std::string loopback_address(const LoopbackState& state, const std::string& id) 
 // One player API request: the JSON value with `code` 0, or the error text
 // built from the step's own words.
 struct ApiStep {
-  const char* no_response;   // "failed to resolve Bilibili CID: "
-  const char* failed;        // "Bilibili pagelist failed: "
-  const char* invalid;       // "invalid Bilibili pagelist response: "
-  const char* returned;      // "Bilibili pagelist returned code "
+  const char* no_response;  // "failed to resolve Bilibili CID: "
+  const char* failed;       // "Bilibili pagelist failed: "
+  const char* invalid;      // "invalid Bilibili pagelist response: "
+  const char* returned;     // "Bilibili pagelist returned code "
 };
 
 std::optional<Json> call_player_api(const LoopbackState& state, const std::string& path,
@@ -131,11 +131,11 @@ std::optional<std::string> resolve_and_prewarm(const std::string& id, LoopbackSt
   const auto& settings = state.http_client->settings();
   std::string error;
 
-  const auto pages = call_player_api(
-      state, "/x/player/pagelist?bvid=" + id,
-      {"failed to resolve Bilibili CID: ", "Bilibili pagelist failed: ",
-       "invalid Bilibili pagelist response: ", "Bilibili pagelist returned code "},
-      error);
+  const auto pages =
+      call_player_api(state, "/x/player/pagelist?bvid=" + id,
+                      {"failed to resolve Bilibili CID: ", "Bilibili pagelist failed: ",
+                       "invalid Bilibili pagelist response: ", "Bilibili pagelist returned code "},
+                      error);
   if (!pages) return error;
   const auto cid = first_page_cid(*pages);
   if (!cid) return "Bilibili CID is unavailable";
@@ -164,7 +164,8 @@ std::optional<std::string> resolve_and_prewarm(const std::string& id, LoopbackSt
   HttpRequest probe_request = apply_video_service_headers(*state.http_client, media->text);
   probe_request.headers.push_back("Range: bytes=0-0");
   const FetchResult probe = state.http_client->get(probe_request, BodyPlan{});
-  if (probe.kind == FetchResult::no_response) return "failed to probe Bilibili video: " + probe.error;
+  if (probe.kind == FetchResult::no_response)
+    return "failed to probe Bilibili video: " + probe.error;
   if (!is_media_status(probe.response.status)) {
     return "Bilibili CDN rejected video probe with status " + status_text(probe.response.status);
   }
@@ -185,8 +186,8 @@ std::optional<std::string> resolve_and_prewarm(const std::string& id, LoopbackSt
 
   HttpRequest download_request = apply_video_service_headers(*state.http_client, media->text);
   download_request.headers.push_back("Range: bytes=0-" + std::to_string(*size - 1));
-  FetchResult download = state.http_client->get(
-      download_request, BodyPlan{BodyPlan::up_to, *size, &is_media_status});
+  FetchResult download =
+      state.http_client->get(download_request, BodyPlan{BodyPlan::up_to, *size, &is_media_status});
   if (download.kind == FetchResult::no_response) {
     return "failed to download Bilibili video: " + download.error;
   }

@@ -62,8 +62,7 @@ TEST(ByteRanges, NothingIsSatisfiableOfAnEmptyResource) {
 
 TEST(ByteRanges, CutsTheLastOffsetOfAHugeResource) {
   const std::uint64_t max = 18446744073709551615ull;
-  EXPECT_EQ(parse_range_header("bytes=0-18446744073709551615", max),
-            (ByteRange{0, max - 1}));
+  EXPECT_EQ(parse_range_header("bytes=0-18446744073709551615", max), (ByteRange{0, max - 1}));
 }
 
 }  // namespace

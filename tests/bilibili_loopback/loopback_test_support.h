@@ -78,8 +78,8 @@ class FakeVideoSite {
  public:
   FakeVideoSite() {
     const auto site = source_dir() / "tests/fakes/video-site";
-    const std::string certs = "bash '" + (site / "make-certs.sh").string() + "' '" +
-                              dir_.path().string() + "'";
+    const std::string certs =
+        "bash '" + (site / "make-certs.sh").string() + "' '" + dir_.path().string() + "'";
     if (std::system(certs.c_str()) != 0) throw std::runtime_error("make-certs.sh failed");
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe failed");
@@ -119,8 +119,8 @@ class FakeVideoSite {
     s.allowed_media_domain = "media.kivo-video.test";
     s.total_timeout = std::chrono::seconds(10);  // generous: CI machines can be busy
     s.ca_file = (dir_ / "ca.pem").string();
-    for (const char* host : {"api.kivo-video.test", "cn1.media.kivo-video.test",
-                             "cdn.elsewhere.test"}) {
+    for (const char* host :
+         {"api.kivo-video.test", "cn1.media.kivo-video.test", "cdn.elsewhere.test"}) {
       s.resolve.push_back(std::string(host) + ":" + port + ":127.0.0.1");
     }
     return s;

@@ -30,8 +30,8 @@ std::string not_satisfiable(std::size_t total) {
 
 std::string media_head(const std::string& status, std::size_t length,
                        const std::string& content_range = "") {
-  return "HTTP/1.1 " + status + "\r\nContent-Type: video/mp4\r\nContent-Length: " +
-         std::to_string(length) +
+  return "HTTP/1.1 " + status +
+         "\r\nContent-Type: video/mp4\r\nContent-Length: " + std::to_string(length) +
          "\r\nAccept-Ranges: bytes\r\nAccess-Control-Allow-Origin: *\r\n"
          "Cross-Origin-Resource-Policy: cross-origin\r\nCache-Control: no-store\r\n"
          "Connection: close\r\n" +
@@ -57,7 +57,7 @@ class MediaServer : public ::testing::Test {
   }
   std::string get(const std::string& extra_headers = "", const std::string& method = "GET") {
     return round_trip(state->port, method + " " + target(kId) + " HTTP/1.1\r\nHost: x\r\n" +
-                                     extra_headers + "\r\n");
+                                       extra_headers + "\r\n");
   }
 
   std::shared_ptr<LoopbackState> state;
@@ -75,9 +75,12 @@ TEST_F(MediaServer, ServesOneByteRange) {
     std::string headers;
     std::string expected;
   } cases[] = {
-      {"Range: bytes=0-0\r\n", media_head("206 Partial Content", 1, "bytes 0-0/1000") + body.substr(0, 1)},
-      {"RANGE: bytes=990-\r\n", media_head("206 Partial Content", 10, "bytes 990-999/1000") + body.substr(990)},
-      {"range:\t bytes=-3 \r\n", media_head("206 Partial Content", 3, "bytes 997-999/1000") + body.substr(997)},
+      {"Range: bytes=0-0\r\n",
+       media_head("206 Partial Content", 1, "bytes 0-0/1000") + body.substr(0, 1)},
+      {"RANGE: bytes=990-\r\n",
+       media_head("206 Partial Content", 10, "bytes 990-999/1000") + body.substr(990)},
+      {"range:\t bytes=-3 \r\n",
+       media_head("206 Partial Content", 3, "bytes 997-999/1000") + body.substr(997)},
       {"Range: bytes=5-6\r\nRange: bytes=0-0\r\n",
        media_head("206 Partial Content", 2, "bytes 5-6/1000") + body.substr(5, 2)},
       {"Range : bytes=0-0\r\n", media_head("200 OK", kSize) + body},
@@ -116,7 +119,8 @@ TEST_F(MediaServer, AnswersEachRefusalInItsOrder) {
       {"GET " + target(kId) + " HTTP/1.1\r\nX: \xff\r\n\r\n", plain(400, "Bad Request")},
       {"GET " + target(kId) + " HTTP/1.1\r\n\r\n\xc3", plain(400, "Bad Request")},
   };
-  for (const auto& c : cases) EXPECT_EQ(round_trip(state->port, c.request), c.expected) << c.request;
+  for (const auto& c : cases)
+    EXPECT_EQ(round_trip(state->port, c.request), c.expected) << c.request;
 }
 
 TEST_F(MediaServer, AnswersThePreflightWithoutAToken) {
@@ -133,8 +137,8 @@ TEST_F(MediaServer, ReadsLooseRequestLines) {
   EXPECT_EQ(round_trip(state->port, "GET\t " + target(kId) + "   HTTP/1.1\r\n\r\n"), whole);
   EXPECT_EQ(round_trip(state->port, "flag&x GET " + target(kId) + "\r\n\r\n"),
             plain(405, "Method Not Allowed"));
-  EXPECT_EQ(round_trip(state->port, "GET /media/" + kId + "?flag&token=" + state->access_token +
-                                      "\r\n\r\n"),
+  EXPECT_EQ(round_trip(state->port,
+                       "GET /media/" + kId + "?flag&token=" + state->access_token + "\r\n\r\n"),
             whole);
 }
 

@@ -57,14 +57,17 @@ TEST(ValidateMediaUrl, SerialisesSchemeAndHostInLowerCase) {
   ASSERT_TRUE(url);
   EXPECT_EQ(url->text, "https://cn.bilivideo.com/Path/V.mp4?Q=A");
 
-  const auto international = parse_media_url("https://\xE4\xBE\x8B\xE3\x81\x88.bilivideo.com/v", error);
+  const auto international =
+      parse_media_url("https://\xE4\xBE\x8B\xE3\x81\x88.bilivideo.com/v", error);
   ASSERT_TRUE(international) << error;
   EXPECT_EQ(international->host, "xn--r8jz45g.bilivideo.com");
   EXPECT_EQ(validate_media_url(*international, "bilivideo.com"), std::nullopt);
 }
 
 TEST(ValidateMediaUrl, TextThatIsNoUrlDoesNotParse) {
-  for (const char* text : {"not a url", "https://a\xE2\x80\x8D" "b.bilivideo.com/v"}) {
+  for (const char* text : {"not a url",
+                           "https://a\xE2\x80\x8D"
+                           "b.bilivideo.com/v"}) {
     std::string error;
     EXPECT_FALSE(parse_media_url(text, error)) << text;
     EXPECT_FALSE(error.empty());

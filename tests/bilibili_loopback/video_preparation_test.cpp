@@ -50,14 +50,17 @@ TEST_F(Preparation, PreparesThroughTheCommandAndPlaysWithSeeking) {
   const std::string id = "BVok00000001";
   CommandDispatcher dispatcher(command_table(), nullptr, state);
   testing::internal::CaptureStdout();
-  const Reply reply = dispatcher.run_now(
-      {"prepare_bilibili_video",
-       {{"videoUrl", "https://www.bilibili.com/video/" + id + "?p=1"}}, false, "main"});
+  const Reply reply =
+      dispatcher.run_now({"prepare_bilibili_video",
+                          {{"videoUrl", "https://www.bilibili.com/video/" + id + "?p=1"}},
+                          false,
+                          "main"});
   const std::string lines = testing::internal::GetCapturedStdout();
   ASSERT_TRUE(reply.ok) << reply.error;
   EXPECT_EQ(reply.value, address(id));
-  EXPECT_EQ(lines, "[bilibili-loopback] " + id + ": resolving and prewarming\n[bilibili-loopback] " +
-                       id + ": CID 4242 ready (300000 bytes)\n");
+  EXPECT_EQ(lines, "[bilibili-loopback] " + id +
+                       ": resolving and prewarming\n[bilibili-loopback] " + id +
+                       ": CID 4242 ready (300000 bytes)\n");
 
   const std::string video = test::video_bytes(300000);
   EXPECT_EQ(body_of(media_get(id)), video);
@@ -99,7 +102,8 @@ TEST_F(Preparation, EveryFaultGivesItsText) {
       {"BVneg0000001", "Bilibili CID is unavailable"},
       {"BV404page001", "Bilibili pagelist failed: HTTP status 404 Not Found"},
       {"BV204page001", "invalid Bilibili pagelist response: ", true},
-      {"BVhugejson01", "invalid Bilibili pagelist response: response body is larger than 2097152 bytes"},
+      {"BVhugejson01",
+       "invalid Bilibili pagelist response: response body is larger than 2097152 bytes"},
       {"BVplaycode01", "Bilibili playurl returned code 87008"},
       {"BVnodurl0001", "Bilibili playback segments are unavailable"},
       {"BVnoseg00001", "Hub only supports single-segment Bilibili videos; received 0 segments"},
@@ -120,9 +124,8 @@ TEST_F(Preparation, EveryFaultGivesItsText) {
   };
   std::vector<std::future<Outcome<std::string>>> calls;
   for (const auto& c : cases) {
-    calls.push_back(std::async(std::launch::async, [&] {
-      return prepare_bilibili_video(c.id, *state);
-    }));
+    calls.push_back(
+        std::async(std::launch::async, [&] { return prepare_bilibili_video(c.id, *state); }));
   }
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const auto outcome = calls[i].get();
@@ -169,7 +172,8 @@ TEST_F(Preparation, OverlappingCallsForOneVideoShareOneRun) {
     testing::internal::CaptureStdout();
     std::vector<std::future<Outcome<std::string>>> calls;
     for (int i = 0; i < 4; ++i) {
-      calls.push_back(std::async(std::launch::async, [&] { return prepare_bilibili_video(id, *state); }));
+      calls.push_back(
+          std::async(std::launch::async, [&] { return prepare_bilibili_video(id, *state); }));
     }
     std::vector<Outcome<std::string>> outcomes;
     for (auto& call : calls) outcomes.push_back(call.get());
