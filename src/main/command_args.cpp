@@ -71,16 +71,19 @@ std::optional<bool> as_bool(const Json& v, std::string& reason) {
   return std::nullopt;
 }
 
+// A non-negative integer, whether the JSON holds it signed (built in C++)
+// or unsigned (parsed from text).
+static std::optional<std::uint64_t> non_negative(const Json& v) {
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>();
+  if (v.is_number_integer() && v.get<std::int64_t>() >= 0)
+    return static_cast<std::uint64_t>(v.get<std::int64_t>());
+  return std::nullopt;
+}
+
 std::optional<std::uint32_t> as_u32(const Json& v, std::string& reason) {
-  if (v.is_number_unsigned() && v.get<std::uint64_t>() <= 0xFFFFFFFFull)
-    return static_cast<std::uint32_t>(v.get<std::uint64_t>());
-  if (v.is_number_integer() && !v.is_number_unsigned()) {
-    reason = "invalid value: " + describe_json_value(v) + ", expected u32";
-  } else if (v.is_number_unsigned()) {
-    reason = "invalid value: " + describe_json_value(v) + ", expected u32";
-  } else {
-    reason = invalid_type(v, "u32");
-  }
+  if (auto n = non_negative(v); n && *n <= 0xFFFFFFFFull) return static_cast<std::uint32_t>(*n);
+  reason = v.is_number_integer() ? "invalid value: " + describe_json_value(v) + ", expected u32"
+                                 : invalid_type(v, "u32");
   return std::nullopt;
 }
 
@@ -166,8 +169,8 @@ std::optional<std::vector<std::uint8_t>> Bytes::read(CallContext& ctx) const {
     T out;
     out.reserve(v.size());
     for (const auto& e : v) {
-      if (e.is_number_unsigned() && e.get<std::uint64_t>() <= 255) {
-        out.push_back(static_cast<std::uint8_t>(e.get<std::uint64_t>()));
+      if (auto n = non_negative(e); n && *n <= 255) {
+        out.push_back(static_cast<std::uint8_t>(*n));
       } else if (e.is_number_integer()) {
         reason = "invalid value: " + describe_json_value(e) + ", expected u8";
         return std::nullopt;

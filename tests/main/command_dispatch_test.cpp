@@ -133,6 +133,15 @@ TEST(CommandDispatch, ArgumentErrorsAndConversions) {
   }
 }
 
+TEST(CommandDispatch, IntegersBuiltInCodeReadLikeParsedOnes) {
+  test::FakeApp app;
+  CommandDispatcher d(echo_rows(), &app);
+  Json a = {{"fileName", "f"}, {"data", Json::array({0, 7, 255})}};
+  EXPECT_EQ(run(d, "save_package_chunk", a).value.dump(), R"(["f",3])");
+  a["data"] = Json::array({-1});
+  EXPECT_FALSE(run(d, "save_package_chunk", a).ok);
+}
+
 TEST(CommandDispatch, BytesPayloadIsRefusedForValueArguments) {
   test::FakeApp app;
   CommandDispatcher d(echo_rows(), &app);
