@@ -100,12 +100,14 @@ class FakeVideoSite {
     char c;
     while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
     close(out[0]);
-    port_ = Json::parse(line).at("port").get<int>();
+    try {
+      port_ = Json::parse(line).at("port").get<int>();
+    } catch (const Json::exception&) {
+      stop();
+      throw std::runtime_error("the stand-in site did not start: " + line);
+    }
   }
-  ~FakeVideoSite() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
+  ~FakeVideoSite() { stop(); }
   FakeVideoSite(const FakeVideoSite&) = delete;
   FakeVideoSite& operator=(const FakeVideoSite&) = delete;
 
@@ -145,6 +147,11 @@ class FakeVideoSite {
   }
 
  private:
+  void stop() {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+
   kivo::test::TempDir dir_;
   pid_t pid_ = -1;
   int port_ = 0;
