@@ -86,7 +86,9 @@ TEST(HotkeyIds, CountFromOneAndWrapBeforeThePlatformLimit) {
     const int id = next_hotkey_id();
     ASSERT_GE(id, 1);
     ASSERT_LE(id, 0xBFFF);
-    if (last == 0xBFFF) EXPECT_EQ(id, 1);
+    if (last == 0xBFFF) {
+      EXPECT_EQ(id, 1);
+    }
     last = id;
   }
 }

@@ -79,7 +79,9 @@ TEST(KeyboardPreset, SectionAndHexRules) {
   for (const auto& c : cases) {
     const auto map = parse_keyboard_preset(c.text);
     ASSERT_EQ(map.has_value(), c.combos.has_value()) << c.text;
-    if (map) EXPECT_EQ(map->size(), *c.combos) << c.text;
+    if (map) {
+      EXPECT_EQ(map->size(), *c.combos) << c.text;
+    }
   }
   // Broken over indented lines (with a no-break space), digits of both cases.
   std::string spread;
