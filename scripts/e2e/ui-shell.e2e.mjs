@@ -1,0 +1,119 @@
+// The page's shell inside the real program window (WebKitGTK under its own
+// Xvfb, driven through WebKitWebDriver): the intro, tabs, the own window
+// controls, a popout request and a language switch with its one broadcast.
+// Run with node --test; the suite script asks for a JUnit report.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { Session, sleep, startDriver, startXvfb, stopAll } from './webdriver.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
+const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results');
+
+const shellOp = (op, args = {}) =>
+  `return await window.webkit.messageHandlers.kivo.postMessage({type: 'shell', op: ${JSON.stringify(op)}, args: ${JSON.stringify(args)}});`;
+// Clicks the first element matching `css` whose text is `text`.
+const click = (css, text) => `
+  const el = [...document.querySelectorAll(${JSON.stringify(css)})].find((e) => e.textContent.trim() === ${JSON.stringify(text)});
+  if (!el) throw new Error('no ' + ${JSON.stringify(`${css} "${text}"`)});
+  el.click();
+  return true;`;
+
+async function until(what, check, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < end) {
+    try {
+      last = await check();
+      if (last) return last;
+    } catch (error) {
+      last = error;
+    }
+    await sleep(100);
+  }
+  throw new Error(`timed out waiting for ${what} (last: ${last})`);
+}
+
+describe('the page in the program window', () => {
+  let session;
+  let runtime;
+
+  before(async () => {
+    runtime = fs.mkdtempSync(path.join(os.tmpdir(), 'kivo-ui-e2e-'));
+    fs.chmodSync(runtime, 0o700);
+    fs.mkdirSync(path.join(runtime, 'data'));
+    const display = await startXvfb();
+    const env = { ...process.env, DISPLAY: display, XDG_RUNTIME_DIR: runtime, XDG_DATA_HOME: path.join(runtime, 'data'), NO_AT_BRIDGE: '1' };
+    session = await Session.create(await startDriver(env), binary, ['--automation']);
+  });
+
+  after(async () => {
+    if (session) await session.delete().catch(() => {});
+    await stopAll();
+    if (runtime) fs.rmSync(runtime, { recursive: true, force: true });
+  });
+
+  it('plays the intro and hands over to the shell', async () => {
+    await until('the shell without its intro', () =>
+      session.run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
+    15000);
+    assert.equal(await session.run(`return getComputedStyle(document.querySelector('.m10-shell-surface')).opacity;`), '1');
+    assert.equal(await session.run(`return document.title;`), 'KIVO Plugin Manager');
+    assert.equal(await session.run(shellOp('window:is_visible')), true);
+  });
+
+  it('switches tabs and draws its own window controls in the frameless window', async () => {
+    const tabs = await session.run(`return [...document.querySelectorAll('[role=tab]')].map((t) => t.textContent);`);
+    assert.deepEqual(tabs, ['Hub', 'Market', 'Manager', 'KORVA+']);
+    await session.run(click('[role=tab]', 'Market'));
+    assert.equal(await session.run(`return document.querySelector('.m10-surface-active').dataset.surface;`), 'market');
+    await session.run(click('[role=tab]', 'Hub'));
+    const controls = await until('the window controls', () =>
+      session.run(`return ['Minimize', 'Maximize', 'Close'].every((n) => document.querySelector('button[aria-label="' + n + '"]'));`),
+    );
+    assert.equal(controls, true);
+  });
+
+  it('opens the archive popout once, by label and with its title', async () => {
+    await session.run(click('button', 'View archive'));
+    await until('the archive window', async () =>
+      (await session.run(shellOp('window:get_all_windows'))).includes('kivo-popout-archive'),
+    );
+    await until('the archive window shown', () => session.run(shellOp('window:is_visible', { label: 'kivo-popout-archive' })));
+    assert.equal(await session.run(shellOp('window:title', { label: 'kivo-popout-archive' })), 'Archive');
+    await session.run(click('button', 'View archive'));
+    await sleep(500);
+    const labels = await session.run(shellOp('window:get_all_windows'));
+    assert.deepEqual(labels.sort(), ['kivo-popout-archive', 'main']);
+  });
+
+  it('switches the language with one broadcast and a toast', async () => {
+    await session.run(`window.__langEvents = []; window.__KIVO__.listen('sync:lang-changed', (p) => window.__langEvents.push(p)); return true;`);
+    await session.run(`document.querySelector('button[aria-label="Account"]').click(); return true;`);
+    await session.run(click('[role=menuitem]', 'Settings'));
+    await until('the settings overlay', () => session.run(`return !!document.querySelector('[role=radio][data-lang=zh]');`));
+    await session.run(`document.querySelector('[role=radio][data-lang=zh]').click(); return true;`);
+    await until('the toast', () =>
+      session.run(`return [...document.querySelectorAll('[role=alert]')].some((a) => a.textContent.includes('语言已切换为中文'));`),
+    );
+    await sleep(500);
+    assert.deepEqual(await session.run(`return window.__langEvents;`), ['zh']);
+    assert.equal(await session.run(`return localStorage.getItem('kivo_lang');`), 'zh');
+
+    await session.run(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));`);
+    fs.mkdirSync(results, { recursive: true });
+    fs.writeFileSync(path.join(results, 'e2e-ui-settings-zh.png'), await session.screenshot());
+  });
+
+  it('closes the popout through the shell', async () => {
+    await session.run(shellOp('window:close', { label: 'kivo-popout-archive' }));
+    await until('the popout to close', async () =>
+      !(await session.run(shellOp('window:get_all_windows'))).includes('kivo-popout-archive'),
+    );
+  });
+});
