@@ -29,6 +29,17 @@ describe('main window shell', () => {
     expect(active()).toBe('market');
   });
 
+  it.each([
+    [true, []],
+    [false, ['Minimize', 'Maximize', 'Close']],
+  ])('decorated %s: draws the window controls %j', async (decorated, expected) => {
+    fake.respond = (m) => (m.op === 'window:is_decorated' ? decorated : false);
+    render(<App search="" />);
+    await act(async () => {});
+    const names = ['Minimize', 'Maximize', 'Restore', 'Close'].filter((name) => screen.queryByRole('button', { name }));
+    expect(names).toEqual(expected);
+  });
+
   it('opens the KORVA+ preview menu after a 1 s hover and closes it on leaving', () => {
     vi.useFakeTimers();
     render(<App search="" />);
