@@ -25,6 +25,8 @@ const started = [];
 
 export function track(child, name) {
   started.push({ child, name });
+  // A program that cannot start fails its test, not the whole run.
+  child.on('error', (error) => console.log(`${name}: ${error.message}`));
   return child;
 }
 
