@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "local_api_client.h"
 #include "node/hotkey_dispatch.h"
 #include "node/hotkey_master_switch.h"
@@ -27,6 +29,20 @@ std::uint16_t free_port() {
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
   ::close(fd);
   return ntohs(addr.sin_port);
+}
+
+// Another program's listener on the port.
+int listen_on(std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 1) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 // Each test runs in its own process: start-up happens once per test.
@@ -77,14 +93,8 @@ TEST_F(HotkeySystem, LoadsTheSwitchThenServesTheApi) {
 }
 
 TEST_F(HotkeySystem, APortHeldElsewhereLeavesTheProgramWithoutTheApi) {
-  std::error_code ec;
-  const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(holder, 1), 0);
+  const int holder = listen_on(port);
+  ASSERT_GE(holder, 0);
 
   start_hotkey_system(page);
   for (int attempt = 1; attempt <= 3; ++attempt) {
@@ -97,6 +107,22 @@ TEST_F(HotkeySystem, APortHeldElsewhereLeavesTheProgramWithoutTheApi) {
   EXPECT_TRUE(hotkey_master_switch.load()) << "no stored switch: on";
   EXPECT_TRUE(eventually_logged("global_hotkey | hotkey message loop started"));
   ::close(holder);
+}
+
+TEST_F(HotkeySystem, ABindThatFailsOnceIsRetried) {
+  const int holder = listen_on(port);
+  ASSERT_GE(holder, 0);
+
+  std::thread start([&] { start_hotkey_system(page); });
+  // Let go of the port during the pause after the first failed attempt.
+  ASSERT_TRUE(eventually_logged("HTTP server bind attempt 1 failed"));
+  ::close(holder);
+  start.join();
+  EXPECT_TRUE(logged("sd_api | HTTP server listening on 127.0.0.1:" + std::to_string(port)));
+  EXPECT_FALSE(logged("bind failed after 3 attempts"));
+  const std::string answer = test::exchange(
+      port, "GET /api/ping HTTP/1.1\r\nAuthorization: Bearer a-token-of-twenty-bytes\r\n\r\n");
+  EXPECT_EQ(test::body_of(answer), R"({"ok":true})");
 }
 
 TEST_F(HotkeySystem, AGroupHotkeyReachesThePageThroughTheHotkeyThread) {
