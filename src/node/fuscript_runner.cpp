@@ -39,8 +39,11 @@ void store_path(const std::string& path) {
   g_path_cache = path;
 }
 
+// The interpreter's own override first, then the install root that the
+// install folders use too.
 std::filesystem::path resolve_install_root() {
-  if (const char* r = std::getenv("KIVO_RESOLVE_ROOT"); r && *r) return r;
+  for (const char* name : {"KIVO_RESOLVE_ROOT", "KIVO_RESOLVE_DIR"})
+    if (const char* r = std::getenv(name); r && *r) return r;
   return "/opt/resolve";
 }
 

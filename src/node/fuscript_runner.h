@@ -20,7 +20,8 @@ inline constexpr std::string_view fuscript_prelude =
     "if resolve == nil then print(\"__NORESOLVE__\") return end\n";
 
 // Looks for the interpreter: <install root>/libs/Fusion/fuscript (install
-// root from $KIVO_RESOLVE_ROOT, default /opt/resolve), then `which fuscript`.
+// root from $KIVO_RESOLVE_ROOT, else $KIVO_RESOLVE_DIR, else /opt/resolve),
+// then `which fuscript`.
 // A path found is stored in the process-wide cache.
 std::optional<std::string> find_fuscript();
 

@@ -150,6 +150,12 @@ TEST_F(Runner, FindsTheInterpreterThroughWhich) {
   EXPECT_TRUE(run_fuscript("print(1)").ok);
 }
 
+TEST_F(Runner, TheSharedInstallRootAlsoLeadsToTheInterpreter) {
+  test::ScopedEnv own("KIVO_RESOLVE_ROOT", std::nullopt);
+  test::ScopedEnv shared("KIVO_RESOLVE_DIR", install_root().string());
+  EXPECT_EQ(find_fuscript(), interpreter().string());
+}
+
 TEST_F(Runner, ACachedPathIsKeptAfterTheFileHasGone) {
   ASSERT_TRUE(find_fuscript());
   std::filesystem::remove(interpreter());
