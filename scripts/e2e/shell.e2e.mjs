@@ -136,6 +136,27 @@ test('a popout opens by label and closes', async () => {
   );
 });
 
+test('native dialogs answer the chosen path, or null when cancelled', async () => {
+  const xdotool = (args) => new Promise((resolve) =>
+    spawn('xdotool', args, { env: ctx.env, stdio: 'ignore' }).once('exit', resolve));
+  // Answers the dialog titled `title` with the given keys once it is on screen.
+  const answer = async (title, keys) => {
+    await xdotool(['search', '--sync', '--name', title, 'windowfocus', '--sync']);
+    await sleep(300);
+    await xdotool(['key', '--clearmodifiers', ...keys]);
+  };
+  const pending = ctx.session.run(shellOp('dialog:save', {
+    title: 'Export users', defaultPath: 'kivo-users-e2e.csv', filters: [{ name: 'CSV', extensions: ['csv'] }],
+  }));
+  await answer('Export users', ['Return']);
+  const saved = await pending;
+  assert.equal(path.basename(saved), 'kivo-users-e2e.csv');
+
+  const cancelled = ctx.session.run(shellOp('dialog:open', { title: 'Choose Folder', directory: true }));
+  await answer('Choose Folder', ['Escape']);
+  assert.equal(await cancelled, null);
+});
+
 test('closing the main window hides it; a second start shows it again', async () => {
   await ctx.session.run(shellOp('window:close'));
   assert.equal(await ctx.session.run(shellOp('window:is_visible')), false);
