@@ -1,5 +1,6 @@
 #include "node/hotkey_system.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,10 @@ void start_local_api() {
 }  // namespace
 
 void start_hotkey_system(App& app) {
+  // Once per process: a second hotkey thread would share the one channel
+  // and split the registrations between two threads' queues.
+  static std::atomic<bool> started{false};
+  if (started.exchange(true)) return;
   set_hotkey_app_handle(app);
   set_hotkey_map_sink(sync_hotkey_map);
   hotkey_master_switch.store(load_hotkey_enabled());

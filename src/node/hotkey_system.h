@@ -6,7 +6,7 @@ namespace kivo {
 
 // Publishes the handle, loads the master switch, binds the local HTTP API
 // (3 attempts, 200 ms apart) and starts its thread, then starts the hotkey
-// thread. A failed bind is only logged.
+// thread. A failed bind is only logged. Later calls do nothing.
 void start_hotkey_system(App& app);
 
 }  // namespace kivo
