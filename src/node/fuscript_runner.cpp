@@ -69,15 +69,14 @@ Outcome<TempScript> write_temp_script(const std::string& full_text, int attempt)
   for (int tries = 0; tries < kNameClashTries; ++tries) {
     const std::uint32_t n = g_temp_counter.fetch_add(1);
     path = *dir / ("kivo_nt_" + std::to_string(::getpid()) + "_" + std::to_string(n) + ".lua");
-    if (tries == 0) {
-      log_line("fuscript_call", "attempt=" + std::to_string(attempt) +
-                                    " tmp=" + decode_utf8_lossy(path.string()));
-    }
     fd = platform::create_private_file(path);
     if (fd >= 0 || errno != EEXIST) break;
   }
+  const int create_error = errno;
+  const std::string text = decode_utf8_lossy(path.string());
+  log_line("fuscript_call", "attempt=" + std::to_string(attempt) + " tmp=" + text);
   if (fd < 0) return Outcome<TempScript>::fail("Failed to create temp lua file: " +
-                                              std::string(std::strerror(errno)));
+                                              std::string(std::strerror(create_error)));
   const char* p = full_text.data();
   std::size_t left = full_text.size();
   while (left > 0) {
@@ -94,7 +93,7 @@ Outcome<TempScript> write_temp_script(const std::string& full_text, int attempt)
     left -= static_cast<std::size_t>(n);
   }
   ::close(fd);
-  return TempScript{path, decode_utf8_lossy(path.string())};
+  return TempScript{path, text};
 }
 
 std::string join_lines(const std::vector<std::string_view>& lines) {

@@ -85,6 +85,30 @@ TEST_F(Runner, OutcomesOfOneRun) {
   }
 }
 
+TEST_F(Runner, OutcomesOfTheInterpreterModes) {
+  struct Case {
+    const char* name;
+    Json state;
+    const char* script;
+    bool ok;
+    std::string result;
+  } cases[] = {
+      {"banner", Json{{"banner", true}}, "print(42)", true, "42"},
+      {"CRLF", Json{{"crlf", true}}, "print('a') print('') print('b')", true, "a\nb"},
+      {"exit code with output", Json{{"exit_code", 4}}, "print('x')", true, "x"},
+      {"exit code with stderr", Json{{"exit_code", 5}, {"stderr", "bad thing\n"}}, "", false,
+       "bad thing"},
+      {"Lua error printed", Json::object(), "error('boom', 0)", true, "Lua error: boom"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_state(c.state);
+    const auto r = run_fuscript(c.script);
+    EXPECT_EQ(r.ok, c.ok);
+    EXPECT_EQ(r.ok ? r.value : r.error, c.result);
+  }
+}
+
 TEST_F(Runner, RunsThePreludeAndTheScriptFromAPrivateFile) {
   const auto r = run_fuscript("print(\"hi\")");
   ASSERT_TRUE(r.ok) << r.error;
@@ -182,6 +206,7 @@ TEST_F(Runner, NeverWritesThroughATakenName) {
   EXPECT_FALSE(std::filesystem::exists(dir / "victim"));
   EXPECT_TRUE(std::filesystem::is_symlink(taken));
   EXPECT_NE(state()["runs"][0]["path"].get<std::string>().find("_1.lua"), std::string::npos);
+  EXPECT_TRUE(logged("_1.lua")) << log();
 }
 
 TEST_F(Runner, RefusesATempFolderOthersCouldWrite) {
