@@ -7,7 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { Session, sleep, startDriver, startXvfb, stopAll, track } from './webdriver.mjs';
+import { Session, sleep, startDriver, startXvfb, stopAll, track, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -27,21 +27,6 @@ async function rejection(session, body) {
   } catch (error) {
     return error.message;
   }
-}
-
-async function until(what, check, timeoutMs = 10000) {
-  const end = Date.now() + timeoutMs;
-  let last;
-  while (Date.now() < end) {
-    try {
-      last = await check();
-      if (last) return last;
-    } catch (error) {
-      last = error;
-    }
-    await sleep(100);
-  }
-  throw new Error(`timed out waiting for ${what} (last: ${last})`);
 }
 
 const cases = [];

@@ -9,7 +9,7 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { Session, sleep, startDriver, startXvfb, stopAll } from './webdriver.mjs';
+import { Session, sleep, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -23,21 +23,6 @@ const click = (css, text) => `
   if (!el) throw new Error('no ' + ${JSON.stringify(`${css} "${text}"`)});
   el.click();
   return true;`;
-
-async function until(what, check, timeoutMs = 10000) {
-  const end = Date.now() + timeoutMs;
-  let last;
-  while (Date.now() < end) {
-    try {
-      last = await check();
-      if (last) return last;
-    } catch (error) {
-      last = error;
-    }
-    await sleep(100);
-  }
-  throw new Error(`timed out waiting for ${what} (last: ${last})`);
-}
 
 describe('the page in the program window', () => {
   let session;
