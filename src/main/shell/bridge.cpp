@@ -66,6 +66,13 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 
 }  // namespace
 
+void disconnect_bridge(ShellWindow& window) {
+  if (!window.view) return;
+  WebKitUserContentManager* ucm = webkit_web_view_get_user_content_manager(window.view);
+  g_signal_handlers_disconnect_matched(ucm, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                       reinterpret_cast<gpointer>(on_message), nullptr);
+}
+
 void connect_bridge(GtkShell& shell, WebKitUserContentManager* ucm, ShellWindow* window) {
   webkit_user_content_manager_register_script_message_handler_with_reply(ucm, "kivo", nullptr);
   auto* data = new BridgeData{&shell, window};

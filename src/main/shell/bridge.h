@@ -10,4 +10,7 @@ struct ShellWindow;
 
 void connect_bridge(GtkShell& shell, WebKitUserContentManager* ucm, ShellWindow* window);
 
+// Before the window's record goes away: no later message may reach it.
+void disconnect_bridge(ShellWindow& window);
+
 }  // namespace kivo::shell

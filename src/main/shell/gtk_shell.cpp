@@ -158,6 +158,7 @@ void GtkShell::forget_window(GtkWidget* window) {
   for (auto it = windows_.begin(); it != windows_.end(); ++it) {
     if (GTK_WIDGET(it->second->window) == window) {
       ShellWindow* w = it->second.get();
+      disconnect_bridge(*w);
       g_signal_handlers_disconnect_by_data(w->window, w);
       g_signal_handlers_disconnect_by_data(w->view, w);
       windows_.erase(it);
