@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "config/app_config.h"
-#include "config/assets.h"
+#include "config/app_context.h"
 #include "main/shell/automation.h"
 #include "main/shell/gtk_shell.h"
 #include "main/shell/startup.h"
@@ -91,12 +91,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // The compiled configuration: settings and the embedded page.
-  if (!kivo::config::assets::find("/index.html")) {
-    std::fprintf(stderr, "kivotek: the generated context failed during its creation: the page is missing\n");
-    return 101;
-  }
-  (void)kivo::config::settings();
+  // The compiled configuration, checked once on its own thread; an unusable
+  // embedded page ends the program with exit code 101.
+  (void)kivo::config::load_app_context();
 
   // The shell lives until the process ends: the hotkey and loopback threads
   // keep its handle and may still send events while the program exits.
