@@ -33,7 +33,7 @@ std::error_code read_text(const fs::path& p, std::string& out, std::string& erro
   std::error_code ec = read_whole_file(p, out);
   if (ec) {
     error = ec.message();
-  } else if (!is_utf8(out)) {
+  } else if (!is_valid_utf8(out)) {
     error = "stream did not contain valid UTF-8";
     ec = std::make_error_code(std::errc::illegal_byte_sequence);
   }

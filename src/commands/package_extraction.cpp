@@ -182,7 +182,7 @@ Outcome<std::string> read_package_manifest(const std::string& temp_dir) {
   std::string text;
   if (auto ec = read_whole_file(path, text))
     return Result::fail("Failed to read kivo-package.json: " + ec.message());
-  if (!is_utf8(text))
+  if (!is_valid_utf8(text))
     return Result::fail("Failed to read kivo-package.json: stream did not contain valid UTF-8");
   return text;
 }

@@ -89,7 +89,7 @@ Status reveal_files(const std::vector<std::string>& paths) {
 Status write_report(const std::string& path, const std::string& content) {
   const Status refused = Status::fail("Refusing to write report outside user home directory");
   const auto home = process_env("HOME");
-  if (!home || !is_utf8(*home)) return refused;
+  if (!home || !is_valid_utf8(*home)) return refused;
   if (path.empty() || path.front() != '/' || has_parent_component(path) || !lies_under(path, *home))
     return refused;
   // The text lies under home; a link on the way must not lead out of it.

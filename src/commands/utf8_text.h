@@ -5,10 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace kivo {
+#include "node/utf8_text.h"  // is_valid_utf8, decode_utf8_lossy
 
-// True when the bytes are well-formed UTF-8 (NUL characters included).
-bool is_utf8(std::string_view bytes);
+namespace kivo {
 
 // A path as reply text: its bytes with every ill-formed sequence replaced
 // by U+FFFD.
