@@ -29,6 +29,18 @@ describe('main window shell', () => {
     expect(active()).toBe('market');
   });
 
+  it('draws the scroll hint for the current tab only', () => {
+    render(<App search="" />);
+    const area = (id: string) => document.querySelector<HTMLElement>(`[data-surface="${id}"] .m10-scroll-area`)!;
+    // Only the Market's content overflows.
+    Object.defineProperties(area('market'), { scrollHeight: { value: 900 }, clientHeight: { value: 500 } });
+    const hint = () => document.querySelector('[data-at-bottom]');
+    fireEvent.click(screen.getByRole('tab', { name: 'Market' }));
+    expect(hint()?.getAttribute('data-at-bottom')).toBe('false');
+    fireEvent.click(screen.getByRole('tab', { name: 'Hub' }));
+    expect(hint()).toBeNull();
+  });
+
   it.each([
     [true, []],
     [false, ['Minimize', 'Maximize', 'Close']],

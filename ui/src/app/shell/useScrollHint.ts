@@ -21,7 +21,8 @@ export function useScrollHint(surfaceRef: RefObject<HTMLElement | null>, rebuild
   const [hint, setHint] = useState<ScrollHint>({ canScroll: false, atBottom: true, nudging: false });
 
   useEffect(() => {
-    const area = surfaceRef.current?.querySelector<HTMLElement>('.m10-scroll-area');
+    // Every tab surface stays mounted: watch the current one's area only.
+    const area = surfaceRef.current?.querySelector<HTMLElement>('.m10-surface-active .m10-scroll-area');
     if (!area) {
       setHint({ canScroll: false, atBottom: true, nudging: false });
       return undefined;

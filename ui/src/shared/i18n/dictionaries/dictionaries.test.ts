@@ -83,6 +83,14 @@ describe('dictionaries', () => {
     }
   });
 
+  it('holds no placeholder where a view shows the text unfilled', () => {
+    const all = { ...generalTexts, ...accountTexts };
+    // The Manager and the detail view show these toasts as they are.
+    for (const key of ['market.removing', 'market.removed', 'market.removeFailed']) {
+      expect(all[key].join(' '), key).not.toMatch(/\{[a-z]+\}/);
+    }
+  });
+
   it.each([
     ['topbar.node', 'KORVA+', 'KORVA+'],
     ['topbar.hub', 'Hub', 'Hub'],
@@ -99,6 +107,12 @@ describe('dictionaries', () => {
     ['detail.largeDownloadMsg', 'This package is about {size}. Downloading it uses bandwidth — continue?', '此包约 {size}。下载会消耗流量——继续吗？'],
     ['settings.langChanged', 'Language set to English', '语言已切换为中文'],
     ['admin.unauthorized', 'Admin access required.', '需要管理员权限。'],
+    // English texts the views quote by key.
+    ['detail.installing', 'Installing...', '安装中...'],
+    ['updates.signInRequired', 'Sign in to check for updates', '请登录后检查更新'],
+    ['manager.allFiles', 'All Files', '全部文件'],
+    ['manager.favorites', 'Favorites', '收藏'],
+    ['manager.openInFinder', 'Open in Finder', '在访达中打开'],
   ])('%s reads as fixed', (key, en, zh) => {
     const all = { ...generalTexts, ...accountTexts };
     expect(all[key]).toEqual([en, zh]);

@@ -24,7 +24,7 @@ export const generalTexts: PairTable = {
   'detail.installed': ['Installed', '已安装'],
   'detail.install': ['Install', '安装'],
   'detail.reinstall': ['Reinstall', '重新安装'],
-  'detail.installing': ['Installing…', '安装中…'],
+  'detail.installing': ['Installing...', '安装中...'],
   'detail.tags': ['Tags', '标签'],
   'detail.version': ['Version', '版本'],
   'detail.currentVersion': ['Current version', '当前版本'],
@@ -103,7 +103,7 @@ export const generalTexts: PairTable = {
   'market.remove': ['Remove', '移除'],
   'market.removing': ['Removing…', '移除中…'],
   'market.removed': ['Removed', '已移除'],
-  'market.removeFailed': ['Could not remove {name}', '{name} 移除失败'],
+  'market.removeFailed': ['Could not remove the plugin', '插件移除失败'],
   'market.removeConfirmTitle': ['Remove plugin?', '移除插件？'],
   'market.removeConfirmMsg': ['{name} will be moved to the trash.', '{name} 将被移到回收站。'],
 
@@ -140,7 +140,7 @@ export const generalTexts: PairTable = {
   'settings.edit': ['Edit', '编辑'],
   'settings.enterPath': ['Enter the {type} folder path', '输入 {type} 文件夹路径'],
 
-  'updates.signInRequired': ['Sign in to check for updates.', '请登录后检查更新。'],
+  'updates.signInRequired': ['Sign in to check for updates', '请登录后检查更新'],
 
   'installed.filterByType': ['Filter by type', '按类型筛选'],
   'installed.filterByStatus': ['Filter by status', '按状态筛选'],
@@ -149,9 +149,9 @@ export const generalTexts: PairTable = {
   'installed.refreshFailed': ['Could not refresh the list', '列表刷新失败'],
   'installed.updateFailed': ['Update failed', '更新失败'],
 
-  'manager.allFiles': ['All files', '全部文件'],
-  'manager.favorites': ['Favourites', '收藏'],
-  'manager.update': ['Updates', '更新'],
+  'manager.allFiles': ['All Files', '全部文件'],
+  'manager.favorites': ['Favorites', '收藏'],
+  'manager.update': ['Update', '更新'],
   'manager.installed': ['Installed', '已安装'],
   'manager.issues': ['Issues', '问题'],
   'manager.disabled': ['Disabled', '已停用'],
@@ -159,7 +159,7 @@ export const generalTexts: PairTable = {
   'manager.totalInstalled': ['Total installed', '已安装总数'],
   'manager.needsAttention': ['Needs attention', '需要处理'],
   'manager.archivedPlaceholders': ['Archived placeholders', '已归档的占位项'],
-  'manager.openInFinder': ['Show in folder', '在文件夹中显示'],
+  'manager.openInFinder': ['Open in Finder', '在访达中打开'],
   'manager.searchPlaceholder': ['Search installed files', '搜索已安装文件'],
   'manager.statusEnabled': ['Enabled', '已启用'],
   'manager.statusDisabled': ['Disabled', '已停用'],
