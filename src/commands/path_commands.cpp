@@ -37,7 +37,8 @@ Status delete_file(const std::string& path) {
 Status rename_file(const std::string& source, const std::string& dest) {
   if (!path_exists(source)) return Status::fail("Source path does not exist: " + source);
   std::error_code ec;
-  const fs::path parent = fs::path(dest).parent_path();
+  // Taken from the text: "a/b/" names b, whose parent is a.
+  const std::string parent = lexical_parent(dest);
   if (!parent.empty()) {
     fs::create_directories(parent, ec);
     if (ec) return Status::fail("Failed to create destination parent directory: " + ec.message());
@@ -143,7 +144,9 @@ Status remove_dir_recursive(const std::string& path, const std::string& managed_
   if (path_components(real.native()) == path_components(real_root.native())) return root;
   if (!lies_under(real.native(), real_root.native())) return outside;
 
-  if (auto ec = remove_folder_tree(path)) return Status::fail("Failed to remove dir: " + ec.message());
+  // The checked path is the one removed: the text itself would follow a last
+  // link written as "link/" or "link/.".
+  if (auto ec = remove_folder_tree(real)) return Status::fail("Failed to remove dir: " + ec.message());
   return Status::success();
 }
 

@@ -93,6 +93,9 @@ TEST_F(PathCommands, Rename) {
   EXPECT_TRUE(fs::exists(tmp / "folder-a/inner"));
   EXPECT_TRUE(run("rename_file", {{"source", at("folder-a")}, {"dest", at("folder-c")}}).ok);
   EXPECT_TRUE(fs::exists(tmp / "folder-c/inner"));
+  // A trailing separator names the destination itself, not a parent to create.
+  EXPECT_TRUE(run("rename_file", {{"source", at("folder-c")}, {"dest", at("folder-d/")}}).ok);
+  EXPECT_TRUE(fs::exists(tmp / "folder-d/inner"));
 }
 
 TEST_F(PathCommands, WriteReportStaysInsideHome) {
@@ -153,6 +156,9 @@ TEST_F(PathCommands, RemoveDirRecursiveOnlyInsideTheRoot) {
   test::write_file(tmp / "root/file", "");
   fs::create_symlink(tmp / "outside", tmp / "root/plugin/link-out");  // removed as a link
   fs::create_symlink(tmp / "outside", tmp / "root/via");              // a way out
+  // Written with "/" or "/." the last link would be followed by the removal.
+  fs::create_symlink(tmp / "outside", tmp / "root/via-slash");
+  fs::create_symlink(tmp / "outside", tmp / "root/via-dot");
 
   const std::string not_inside_suffix = " is not inside KIVO-managed root " + root;
   struct Case {
@@ -169,6 +175,8 @@ TEST_F(PathCommands, RemoveDirRecursiveOnlyInsideTheRoot) {
       {root + "/missing", ""},
       {root + "/file", "Failed to remove dir: Not a directory"},
       {root + "/plugin", ""},
+      {root + "/via-slash/", ""},
+      {root + "/via-dot/.", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -177,6 +185,8 @@ TEST_F(PathCommands, RemoveDirRecursiveOnlyInsideTheRoot) {
   EXPECT_FALSE(fs::exists(tmp / "root/plugin"));
   EXPECT_TRUE(fs::exists(tmp / "root/file"));
   EXPECT_TRUE(fs::exists(tmp / "outside/keep"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tmp / "root/via-slash")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tmp / "root/via-dot")));
 }
 
 TEST_F(PathCommands, TrashKeepsItemsRecoverable) {
