@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <algorithm>
+
 #include "node/utf8_text.h"
 
 namespace kivo {
@@ -23,9 +25,25 @@ std::vector<std::string_view> split_unicode_space(std::string_view text) {
 }
 
 std::string unicode_upper(std::string_view text) {
-  gchar* up = g_utf8_strup(text.data(), static_cast<gssize>(text.size()));
-  std::string out(up ? up : "");
-  g_free(up);
+  // One character at a time: GLib applies the Turkish and Lithuanian rules
+  // of the process locale (i -> U+0130), and stops at a NUL byte; the
+  // Unicode mapping itself needs no context when upper-casing.
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t len = std::min(utf8_sequence_length(text[i]), text.size() - i);
+    const char c = text[i];
+    if (len == 1 && c >= 'a' && c <= 'z') {
+      out += static_cast<char>(c - 'a' + 'A');
+    } else if (len == 1) {
+      out += c;
+    } else {
+      gchar* up = g_utf8_strup(text.data() + i, static_cast<gssize>(len));
+      out += up ? up : "";
+      g_free(up);
+    }
+    i += len;
+  }
   return out;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <clocale>
 #include <thread>
 
 #include "local_api_client.h"
@@ -149,6 +150,7 @@ TEST_F(LocalApi, HotkeyRequestsDispatchTheirCombo) {
       {"/?hk=a%2Bb", "A%2BB"},
       {"/?hk=&hk=b", "B"},
       {"/?hk=\xC3\x9F", "SS"},  // Unicode upper-casing
+      {std::string("/?hk=a\0b", 8), std::string("A\0B", 3)},
       {"/?flag&hk=a", std::nullopt},
       {"/?&hk=a", std::nullopt},
       {"/?hk=", std::nullopt},
@@ -182,6 +184,24 @@ TEST_F(LocalApi, HotkeyRequestsDispatchTheirCombo) {
   const auto events = events_since(muted);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0], (std::pair<std::string, Json>{"hotkey-muted", "Ctrl+Shift+K"}));
+}
+
+// GLib upper-cases i to U+0130 under a Turkish process locale; the key name
+// must not depend on the user's language.
+TEST_F(LocalApi, HotkeyNamesAreUpperCasedWithoutTheLocale) {
+  const auto locales = dir / "locales";
+  std::filesystem::create_directories(locales);
+  std::filesystem::copy("/usr/lib/locale/C.utf8", locales / "tr_TR.UTF-8",
+                        std::filesystem::copy_options::recursive);
+  test::ScopedEnv locpath("LOCPATH", locales.string());
+  ASSERT_NE(std::setlocale(LC_CTYPE, "tr_TR.UTF-8"), nullptr);
+  const size_t before = mark();
+  const std::string answer = with_token("GET", "/?hk=i&m=262144");
+  std::setlocale(LC_CTYPE, "C");
+  EXPECT_EQ(test::body_of(answer), R"({"ok":true})");
+  const auto events = events_since(before);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].second, Json("Ctrl+I"));
 }
 
 TEST_F(LocalApi, TokenRouteEscapesTheTokenAsJson) {
