@@ -57,24 +57,35 @@ struct TempScript {
   std::string text;  // its text form, for the log and the interpreter
 };
 
+std::filesystem::path temp_script_path(const std::filesystem::path& dir) {
+  const std::uint32_t n = g_temp_counter.fetch_add(1);
+  return dir / ("kivo_nt_" + std::to_string(::getpid()) + "_" + std::to_string(n) + ".lua");
+}
+
 // Writes the full text to a new private file; an error text on failure.
 Outcome<TempScript> write_temp_script(const std::string& full_text, int attempt) {
+  const auto log_call = [attempt](const std::filesystem::path& path) {
+    const std::string text = decode_utf8_lossy(path.string());
+    log_line("fuscript_call", "attempt=" + std::to_string(attempt) + " tmp=" + text);
+    return text;
+  };
   std::string reason;
   const auto dir = platform::private_temp_dir(reason);
-  if (!dir) return Outcome<TempScript>::fail("Failed to create temp lua file: " + reason);
+  if (!dir) {
+    log_call(temp_script_path(platform::private_temp_path()));
+    return Outcome<TempScript>::fail("Failed to create temp lua file: " + reason);
+  }
   std::filesystem::path path;
   int fd = -1;
   // A name already taken (a leftover, or someone else's) is never reused:
   // take the next counter value instead.
   for (int tries = 0; tries < kNameClashTries; ++tries) {
-    const std::uint32_t n = g_temp_counter.fetch_add(1);
-    path = *dir / ("kivo_nt_" + std::to_string(::getpid()) + "_" + std::to_string(n) + ".lua");
+    path = temp_script_path(*dir);
     fd = platform::create_private_file(path);
     if (fd >= 0 || errno != EEXIST) break;
   }
   const int create_error = errno;
-  const std::string text = decode_utf8_lossy(path.string());
-  log_line("fuscript_call", "attempt=" + std::to_string(attempt) + " tmp=" + text);
+  const std::string text = log_call(path);
   if (fd < 0) return Outcome<TempScript>::fail("Failed to create temp lua file: " +
                                               std::string(std::strerror(create_error)));
   const char* p = full_text.data();

@@ -8,7 +8,10 @@
 
 namespace kivo::platform {
 
-// <temp>/kivo-<uid> ($TMPDIR, else /tmp), created owner-only when missing.
+// <temp>/kivo-<uid> ($TMPDIR, else /tmp); only forms the path.
+std::filesystem::path private_temp_path();
+
+// private_temp_path(), created owner-only when missing.
 // Refused (with the reason in `error`) when it is a link, not a folder, not
 // ours or open to others.
 std::optional<std::filesystem::path> private_temp_dir(std::string& error);

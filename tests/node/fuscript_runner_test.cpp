@@ -215,6 +215,9 @@ TEST_F(Runner, RefusesATempFolderOthersCouldWrite) {
   const auto r = run_fuscript("print(1)");
   EXPECT_EQ(r.error.rfind("Failed to create temp lua file: ", 0), 0u) << r.error;
   EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
+  EXPECT_TRUE(logged("fuscript_call | attempt=1 tmp=" + (private_temp() / "kivo_nt_").string()))
+      << log();
+  EXPECT_FALSE(logged("fuscript_result"));
 }
 
 TEST_F(Runner, PreviewIsCutBeforeAStraddlingCharacter) {

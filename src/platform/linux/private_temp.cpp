@@ -10,10 +10,14 @@
 
 namespace kivo::platform {
 
-std::optional<std::filesystem::path> private_temp_dir(std::string& error) {
+std::filesystem::path private_temp_path() {
   std::filesystem::path base = "/tmp";
   if (const char* t = std::getenv("TMPDIR"); t && *t) base = t;
-  const std::filesystem::path dir = base / ("kivo-" + std::to_string(::getuid()));
+  return base / ("kivo-" + std::to_string(::getuid()));
+}
+
+std::optional<std::filesystem::path> private_temp_dir(std::string& error) {
+  const std::filesystem::path dir = private_temp_path();
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
     error = std::strerror(errno);
     return std::nullopt;
