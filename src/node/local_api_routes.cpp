@@ -82,9 +82,11 @@ bool same_token(std::string_view presented, std::string_view expected) {
 }
 
 bool token_accepted(const Request& r) {
+  // Read (or made) on every check, a request without a token included.
+  const std::string expected = load_or_create_api_token();
   std::optional<std::string_view> presented = header_token(r.text);
   if (!presented) presented = query_token(r.query);
-  if (presented && same_token(*presented, load_or_create_api_token())) return true;
+  if (presented && same_token(*presented, expected)) return true;
   log_line("sd_api", "unauthorized request (bad/missing token)");
   return false;
 }

@@ -85,6 +85,17 @@ TEST_F(LocalApi, AnswersAreWrittenByteForByte) {
   EXPECT_NE(log().find("sd_api | unauthorized request (bad/missing token)"), std::string::npos);
 }
 
+TEST_F(LocalApi, ATokenCheckWithoutATokenStillMakesTheMissingTokenFile) {
+  std::filesystem::remove(dir / "KORVA+" / "api_token");
+  EXPECT_EQ(test::status_of(get("/api/ping")), 401);
+  EXPECT_EQ(test::read_file(dir / "KORVA+" / "api_token").size(), 43u);
+  const std::string lines = log();
+  const size_t made = lines.find("sd_api | token generated & persisted");
+  ASSERT_NE(made, std::string::npos);
+  EXPECT_NE(lines.find("sd_api | unauthorized request (bad/missing token)", made),
+            std::string::npos);
+}
+
 TEST_F(LocalApi, RoutesAndTokenChecks) {
   const std::string auth = "Authorization: Bearer " + kToken + "\r\n";
   const std::string ok = R"({"ok":true})";
