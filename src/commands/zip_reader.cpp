@@ -4,6 +4,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <vector>
 
 #include "commands/zip_decoders.h"
@@ -142,6 +143,15 @@ std::string name_with_nuls(const std::string& decoded, const CentralDirectoryNam
   return out;
 }
 
+// Whether libzip's raw name is ours with each NUL shown as a space.
+bool same_apart_from_nuls(const std::string& raw, const char* seen) {
+  if (!seen || std::strlen(seen) != raw.size()) return false;
+  for (std::size_t k = 0; k < raw.size(); ++k) {
+    if (raw[k] != seen[k] && !(raw[k] == '\0' && seen[k] == ' ')) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<ZipArchive> ZipArchive::open(int fd, std::string& error) {
@@ -170,15 +180,13 @@ void ZipArchive::load_raw_names() {
   if (fd_ < 0) return;
   auto names = read_central_directory_names(fd_);
   if (!names || names->size() != count_) return;
-  // Only trust our walk where it agrees with libzip's, byte for byte apart
-  // from the NULs libzip replaced.
+  // Only trust our walk for the entries where it agrees with libzip's, byte
+  // for byte apart from the NULs libzip replaced. Entry by entry: a name
+  // libzip took from a Unicode-path extra field must not turn off the NUL
+  // test for the other entries.
   for (std::uint64_t i = 0; i < count_; ++i) {
-    const char* seen = zip_get_name(za_, i, ZIP_FL_ENC_RAW);
-    const std::string& raw = (*names)[i].bytes;
-    if (!seen || std::string(seen).size() != raw.size()) return;
-    for (std::size_t k = 0; k < raw.size(); ++k) {
-      if (raw[k] != seen[k] && !(raw[k] == '\0' && seen[k] == ' ')) return;
-    }
+    if (!same_apart_from_nuls((*names)[i].bytes, zip_get_name(za_, i, ZIP_FL_ENC_RAW)))
+      (*names)[i] = {};
   }
   raw_names_ = std::move(*names);
 }

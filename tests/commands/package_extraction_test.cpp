@@ -174,12 +174,32 @@ TEST_F(ExtractPackage, RefusesUnsafeNamesAndRemovesTheFolder) {
   }
 }
 
-TEST_F(ExtractPackage, RefusesANulInAUtf8FlaggedName) {
-  ZipItem item = file(std::string("é\0.txt", 7));
-  item.utf8 = true;
-  Reply r = extract({item});
-  EXPECT_EQ(r.error, std::string("Unsafe zip entry name: é\0.txt", 30));
-  EXPECT_TRUE(folders().empty());
+TEST_F(ExtractPackage, RefusesANulInAnyName) {
+  ZipItem utf8 = file(std::string("é\0.txt", 7));
+  utf8.utf8 = true;
+  // An entry whose name libzip takes from a Unicode-path extra field.
+  ZipItem renamed = file("old.txt");
+  const std::string new_name = "new.txt";
+  renamed.extra = std::string("\x75\x70", 2);
+  renamed.extra += static_cast<char>(5 + new_name.size());
+  renamed.extra += std::string("\0\x01", 2);
+  const std::uint32_t crc = crc32_of(renamed.name);
+  for (int i = 0; i < 4; ++i) renamed.extra += static_cast<char>((crc >> (8 * i)) & 0xFF);
+  renamed.extra += new_name;
+  struct Case {
+    std::vector<ZipItem> items;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{utf8}, std::string("Unsafe zip entry name: é\0.txt", 30)},
+      {{renamed, file(std::string("a\0b.txt", 7))},
+       std::string("Unsafe zip entry name: a\0b.txt", 30)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(extract(c.items).error, c.error);
+    EXPECT_TRUE(folders().empty());
+  }
 }
 
 TEST_F(ExtractPackage, EntryCountLimit) {

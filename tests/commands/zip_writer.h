@@ -24,6 +24,7 @@ struct ZipItem {
   bool utf8 = false;
   bool encrypted = false;  // sets the flag only
   std::uint32_t unix_mode = 0;  // e.g. 0120777 for a link; 0 writes DOS attributes
+  std::string extra;            // extra fields, raw, in both headers
   std::optional<std::string> compressed;  // the data as stored, in place of our own
   std::optional<std::uint32_t> crc;       // declared values, in place of the true ones
   std::optional<std::uint32_t> size;
@@ -92,11 +93,11 @@ inline std::string zip_bytes(const std::vector<ZipItem>& items) {
       put(s, comp, 4);
       put(s, size, 4);
       put(s, item.name.size(), 2);
-      put(s, 0, 2);  // extra length
+      put(s, item.extra.size(), 2);
     };
     put(out, 0x04034b50, 4);
     common(out);
-    out += item.name;
+    out += item.name + item.extra;
     out += data;
 
     put(directory, 0x02014b50, 4);
@@ -107,7 +108,7 @@ inline std::string zip_bytes(const std::vector<ZipItem>& items) {
     put(directory, 0, 2);  // internal attributes
     put(directory, item.unix_mode ? std::uint64_t{item.unix_mode} << 16 : 0, 4);
     put(directory, offset, 4);
-    directory += item.name;
+    directory += item.name + item.extra;
   }
   const std::uint64_t dir_offset = out.size();
   out += directory;
