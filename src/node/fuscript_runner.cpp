@@ -1,5 +1,7 @@
 #include "node/fuscript_runner.h"
 
+#include <string.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,7 +147,13 @@ Outcome<std::string> run_locked(std::string_view script) {
     }
     if (run.outcome.exit_code != 0 && output.empty()) {
       std::string e(trim_unicode_space(decode_utf8_lossy(run.outcome.err)));
-      if (e.empty()) e = "exit code " + fuscript_exit_status_text(run.outcome.exit_code);
+      if (e.empty()) {
+        // A child ended by a signal says so, so a crash of the interpreter
+        // itself ("SIGSEGV") gets its one retry like a reported one.
+        e = "exit code " + (run.outcome.term_signal != 0
+                                ? fuscript_signal_status_text(run.outcome.term_signal)
+                                : fuscript_exit_status_text(run.outcome.exit_code));
+      }
       if (attempt == 1 && e.find("SIGSEGV") != std::string::npos) {
         log_line("fuscript_retry", "SIGSEGV attempt=" + std::to_string(attempt) + ", retrying...");
         std::this_thread::sleep_for(kRetryPause);
@@ -214,6 +222,11 @@ std::string fuscript_exit_status_text(std::uint32_t code) {
     return std::string("exit code: ") + buf;
   }
   return "exit code: " + std::to_string(code);
+}
+
+std::string fuscript_signal_status_text(int signal) {
+  const char* name = sigabbrev_np(signal);
+  return "signal: " + std::to_string(signal) + (name ? " (SIG" + std::string(name) + ")" : "");
 }
 
 Outcome<std::string> run_fuscript(std::string_view script) {

@@ -39,6 +39,8 @@ std::vector<std::string_view> fuscript_output_lines(std::string_view output);
 
 // "exit code: 1", or for codes with bit 31 set "exit code: 0xc0000005".
 std::string fuscript_exit_status_text(std::uint32_t code);
+// "signal: 11 (SIGSEGV)" for a child ended by a signal.
+std::string fuscript_signal_status_text(int signal);
 
 // How long one interpreter run may take before it is killed (15 s).
 void set_fuscript_timeout(std::chrono::milliseconds timeout);

@@ -12,6 +12,7 @@ namespace kivo::platform {
 
 struct ChildOutcome {
   std::uint32_t exit_code = 0;  // the exit status, or 128 + signal for a killed child
+  int term_signal = 0;          // the signal that ended the child; 0 when it exited
   std::string out;
   std::string err;
 };

@@ -154,6 +154,22 @@ TEST_F(Runner, TwoSegfaultsFailWithTheSecondStderr) {
   EXPECT_EQ(log().find("SIGSEGV attempt=2"), std::string::npos);
 }
 
+TEST_F(Runner, AnInterpreterKilledBySegfaultIsRetriedOnce) {
+  // The first run crashes for real; the second answers.
+  std::filesystem::remove(interpreter());
+  test::write_file(interpreter(),
+                   "#!/bin/sh\nif [ ! -e \"$0.ran\" ]; then : > \"$0.ran\"; kill -SEGV $$; fi\n"
+                   "echo 7\n");
+  std::filesystem::permissions(interpreter(), std::filesystem::perms::owner_all);
+  const auto r = run_fuscript("print(7)");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.value, "7");
+  EXPECT_TRUE(logged("fuscript_retry | SIGSEGV attempt=1, retrying..."));
+
+  test::write_file(interpreter(), "#!/bin/sh\nkill -SEGV $$\n");
+  EXPECT_EQ(run_fuscript("print(7)").error, "exit code signal: 11 (SIGSEGV)");
+}
+
 TEST_F(Runner, NoInterpreterAnywhere) {
   std::filesystem::remove(interpreter());
   test::ScopedEnv path("PATH", (dir / "tmp").string() + ":/usr/bin:/bin");

@@ -185,6 +185,7 @@ ChildRun run_child(const std::string& program, const std::vector<std::string>& a
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   run.outcome.exit_code = exit_code_of(status);
+  run.outcome.term_signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return run;
 }
 
