@@ -8,6 +8,7 @@
 #include "commands/data_root.h"
 #include "commands/file_ops.h"
 #include "commands/update_backup_record.h"
+#include "commands/utf8_text.h"
 
 namespace kivo {
 namespace fs = std::filesystem;
@@ -177,6 +178,9 @@ Status restore_update_backup(App& app, const std::string& backup_id,
   std::string text;
   if (auto ec = read_whole_file(dir.value / kRecordName, text))
     return Status::fail("Failed to read update backup manifest: " + ec.message());
+  if (!is_valid_utf8(text))
+    return Status::fail(
+        "Failed to read update backup manifest: stream did not contain valid UTF-8");
   std::string reason;
   auto record = parse_update_backup_record(text, reason);
   if (!record) return Status::fail("Invalid update backup manifest: " + reason);

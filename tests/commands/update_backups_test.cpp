@@ -194,6 +194,12 @@ TEST_F(UpdateBackups, ReadsHandWrittenRecords) {
     Reply bad = restore("hand-1", {});
     EXPECT_EQ(bad.error.rfind("Invalid update backup manifest: ", 0), 0u) << bad.error;
   }
+
+  // Read as text first: bytes that are not UTF-8 fail the read.
+  write_file(backups() / "hand-1" / "backup.json",
+             "{\"entries\": [{\"originalPath\": \"/\xff\"}]}");
+  Reply latin = restore("hand-1", {});
+  EXPECT_EQ(latin.error.rfind("Failed to read update backup manifest: ", 0), 0u) << latin.error;
 }
 
 }  // namespace
