@@ -55,6 +55,12 @@ void show_manager_windows(ShellWindows& windows) {
   tray_toggle_item.relabel(kHideManager);
 }
 
+void show_main_for_second_start(ShellWindows& windows) {
+  if (!windows.exists(kMainLabel)) return;
+  windows.show(kMainLabel);
+  if (!windows.is_minimized(kMainLabel).value_or(false)) windows.focus(kMainLabel);
+}
+
 void on_tray_icon_event(const TrayIconEvent& event, ShellWindows& windows) {
   if (event.kind == TrayIconEvent::Kind::Click && event.button == MouseButton::Left &&
       event.state == ButtonState::Up)

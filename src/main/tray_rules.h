@@ -75,6 +75,10 @@ struct TrayActions {
 bool on_close_requested(std::string_view label, ShellWindows& windows);
 
 void show_manager_windows(ShellWindows& windows);
+
+// A second start of the program: shows and focuses the main window, but a
+// minimised one stays minimised (focusing would restore it).
+void show_main_for_second_start(ShellWindows& windows);
 void on_tray_icon_event(const TrayIconEvent& event, ShellWindows& windows);
 void on_tray_menu_event(std::string_view item_id, ShellWindows& windows, const TrayActions& actions);
 

@@ -147,6 +147,29 @@ TEST_F(TrayRules, ShowManagerWindowsRestoresShowsAndFocusesMain) {
   EXPECT_EQ(toggle_label, "Hide Manager");
 }
 
+TEST_F(TrayRules, SecondStartShowsMainButLeavesAMinimisedOneMinimised) {
+  struct Case {
+    FakeWindow main;
+    std::vector<std::string> ops;
+  } cases[] = {
+      {{false, false}, {"show main", "focus main"}},  // hidden by its close control
+      {{true, true}, {"show main"}},                  // minimised: not restored
+      {{true, false, false, true}, {"show main", "focus main"}},
+  };
+  for (const auto& c : cases) {
+    FakeWindows windows;
+    windows.windows["main"] = c.main;
+    windows.windows["kivo-popout-article"] = {true, true};
+    toggle_label = "Show Manager";
+    show_main_for_second_start(windows);
+    EXPECT_EQ(windows.ops, c.ops);
+    EXPECT_EQ(toggle_label, "Show Manager");  // labels untouched
+  }
+  FakeWindows none;
+  show_main_for_second_start(none);
+  EXPECT_TRUE(none.ops.empty());
+}
+
 TEST_F(TrayRules, OnlyALeftButtonReleaseShowsTheWindows) {
   using K = TrayIconEvent::Kind;
   const TrayIconEvent ignored[] = {

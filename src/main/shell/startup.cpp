@@ -92,8 +92,6 @@ void run_exit_work(StartupState& state) {
   write_quit_stamp();
 }
 
-void on_second_instance(GtkShell& shell) {
-  if (shell.exists(kMainLabel)) shell.focus(kMainLabel);
-}
+void on_second_instance(GtkShell& shell) { show_main_for_second_start(shell); }
 
 }  // namespace kivo::shell

@@ -26,7 +26,8 @@ std::optional<std::string> setup_app(GtkShell& shell, StartupState& state);
 // Stops the video loopback (when it runs), then writes the quit stamp.
 void run_exit_work(StartupState& state);
 
-// Shows and focuses the main window; nothing else.
+// Shows and focuses the main window (a minimised one stays minimised);
+// nothing else.
 void on_second_instance(GtkShell& shell);
 
 }  // namespace kivo::shell
