@@ -14,6 +14,18 @@ namespace {
 
 // The player API's JSON replies are small; anything far larger is refused.
 constexpr std::uint64_t json_reply_limit = 2 * 1024 * 1024;
+// Copying or writing out a JSON value recurses once per level, so a reply
+// nested deeper than any real one could exhaust the worker's stack.
+constexpr int json_depth_limit = 128;
+
+struct TooDeep {};
+
+Json parse_player_reply(const std::string& body) {
+  return Json::parse(body, [](int depth, Json::parse_event_t, Json&) {
+    if (depth >= json_depth_limit) throw TooDeep{};
+    return true;
+  });
+}
 
 bool not_an_error_status(long status) { return status < 400 || status > 599; }
 bool is_media_status(long status) { return status == 200 || status == 206; }
@@ -64,9 +76,13 @@ std::optional<Json> call_player_api(const LoopbackState& state, const std::strin
   }
   Json value;
   try {
-    value = Json::parse(r.response.body);
+    value = parse_player_reply(r.response.body);
   } catch (const Json::exception& e) {
     error = words.invalid + std::string(e.what());
+    return std::nullopt;
+  } catch (const TooDeep&) {
+    error = std::string(words.invalid) + "JSON nesting is deeper than " +
+            std::to_string(json_depth_limit) + " levels";
     return std::nullopt;
   }
   const Json code = value.is_object() && value.contains("code") ? value["code"] : Json();

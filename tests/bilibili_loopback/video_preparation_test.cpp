@@ -96,6 +96,8 @@ TEST_F(Preparation, EveryFaultGivesItsText) {
     bool prefix_only = false;  // the rest is the HTTP client's or parser's own text
   } cases[] = {
       {"BVcode000001", "Bilibili pagelist returned code -404"},
+      {"BVdeepjson01",
+       "invalid Bilibili pagelist response: JSON nesting is deeper than 128 levels"},
       {"BVcodefloat1", "Bilibili pagelist returned code 0.0"},
       {"BVnocode0001", "Bilibili pagelist returned code null"},
       {"BVnodata0001", "Bilibili CID is unavailable"},

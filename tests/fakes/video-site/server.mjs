@@ -16,6 +16,7 @@ const normal = { size: 300000, cid: 4242 };
 const videos = {
   BVcode000001: { pagelist: { json: { code: -404, message: 'not found' } } },
   BVhugejson01: { pagelist: { raw: JSON.stringify({ code: 0, pad: 'x'.repeat(3 * MiB) }) } },
+  BVdeepjson01: { pagelist: { raw: `{"code":${'['.repeat(100000)}${']'.repeat(100000)}}` } },
   BVcodefloat1: { pagelist: { raw: '{"code":0.0,"data":[{"cid":1}]}' } },
   BVnocode0001: { pagelist: { json: { data: [{ cid: 1 }] } } },
   BVnodata0001: { pagelist: { json: { code: 0, data: [] } } },
