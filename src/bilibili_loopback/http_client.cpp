@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "bilibili_loopback/ascii.h"
+#include "node/text_words.h"
 
 namespace kivo::loopback {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "bilibili_loopback/ascii.h"
+#include "node/text_words.h"
 
 namespace kivo::loopback {
 namespace {

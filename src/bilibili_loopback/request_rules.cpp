@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "bilibili_loopback/ascii.h"
+#include "node/text_words.h"
 #include "bilibili_loopback/byte_ranges.h"
 
 namespace kivo::loopback {

@@ -17,6 +17,9 @@ std::string unicode_upper(std::string_view text);
 // ASCII-only lower-casing; other bytes stay as they are.
 std::string ascii_lower(std::string_view text);
 
+// ASCII-only case-insensitive equality, for protocol text (header names).
+bool ascii_iequals(std::string_view a, std::string_view b);
+
 // The length of the UTF-8 sequence a lead byte starts (1 for stray bytes).
 std::size_t utf8_sequence_length(char lead);
 
