@@ -1,15 +1,8 @@
 #include "config/app_config.h"
 
-#include <cstdlib>
+#include "platform/user_dirs.h"
 
 namespace kivo::config {
-namespace {
-
-void override_from_env(std::string& value, const char* name) {
-  if (const char* v = std::getenv(name); v && *v) value = v;
-}
-
-}  // namespace
 
 Settings default_settings() {
   return Settings{
@@ -24,10 +17,10 @@ Settings default_settings() {
 const Settings& settings() {
   static const Settings s = [] {
     Settings r = default_settings();
-    override_from_env(r.api_base_url, "KIVO_API_BASE_URL");
-    override_from_env(r.video_player_origin, "KIVO_VIDEO_PLAYER_ORIGIN");
-    override_from_env(r.updater_endpoint, "KIVO_UPDATER_ENDPOINT");
-    override_from_env(r.updater_pubkey, "KIVO_UPDATER_PUBKEY");
+    platform::override_from_env(r.api_base_url, "KIVO_API_BASE_URL");
+    platform::override_from_env(r.video_player_origin, "KIVO_VIDEO_PLAYER_ORIGIN");
+    platform::override_from_env(r.updater_endpoint, "KIVO_UPDATER_ENDPOINT");
+    platform::override_from_env(r.updater_pubkey, "KIVO_UPDATER_PUBKEY");
     return r;
   }();
   return s;

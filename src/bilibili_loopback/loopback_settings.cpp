@@ -1,16 +1,10 @@
 #include "bilibili_loopback/loopback_settings.h"
 
-#include <cstdlib>
 #include <sstream>
 
+#include "platform/user_dirs.h"
+
 namespace kivo::loopback {
-namespace {
-
-void override_from_env(std::string& value, const char* name) {
-  if (const char* v = std::getenv(name); v && *v) value = v;
-}
-
-}  // namespace
 
 LoopbackSettings default_loopback_settings() {
   LoopbackSettings s;
@@ -22,14 +16,14 @@ LoopbackSettings default_loopback_settings() {
 
 LoopbackSettings loopback_settings() {
   LoopbackSettings s = default_loopback_settings();
-  override_from_env(s.video_api_origin, "KIVO_VIDEO_API_ORIGIN");
-  override_from_env(s.video_site_origin, "KIVO_VIDEO_SITE_ORIGIN");
-  override_from_env(s.allowed_media_domain, "KIVO_ALLOWED_MEDIA_DOMAIN");
+  platform::override_from_env(s.video_api_origin, "KIVO_VIDEO_API_ORIGIN");
+  platform::override_from_env(s.video_site_origin, "KIVO_VIDEO_SITE_ORIGIN");
+  platform::override_from_env(s.allowed_media_domain, "KIVO_ALLOWED_MEDIA_DOMAIN");
 #ifdef KIVO_DEVELOPMENT
   // Trusting another CA or rerouting hosts is for the stand-in site only.
-  override_from_env(s.ca_file, "KIVO_VIDEO_CA_FILE");
+  platform::override_from_env(s.ca_file, "KIVO_VIDEO_CA_FILE");
   std::string resolve;
-  override_from_env(resolve, "KIVO_VIDEO_RESOLVE");
+  platform::override_from_env(resolve, "KIVO_VIDEO_RESOLVE");
   std::istringstream entries(resolve);
   for (std::string entry; std::getline(entries, entry, ',');) {
     if (!entry.empty()) s.resolve.push_back(entry);

@@ -1,21 +1,12 @@
 #include "main/app.h"
 
-#include <cstdlib>
-
 #include "config/app_config.h"
+#include "platform/user_dirs.h"
 
 namespace kivo {
 
 std::filesystem::path default_app_data_dir() {
-  std::filesystem::path base;
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {
-    base = x;
-  } else if (const char* h = std::getenv("HOME"); h && *h) {
-    base = std::filesystem::path(h) / ".local" / "share";
-  } else {
-    base = "/tmp";
-  }
-  return base / std::string(config::kIdentifier);
+  return platform::user_data_dir() / std::string(config::kIdentifier);
 }
 
 }  // namespace kivo

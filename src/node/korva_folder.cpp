@@ -2,20 +2,13 @@
 
 #include <cstdlib>
 
+#include "platform/user_dirs.h"
+
 namespace kivo {
 
 std::filesystem::path korva_data_folder() {
-  std::filesystem::path base;
-  if (const char* a = std::getenv("APPDATA"); a && *a) {
-    base = a;
-  } else if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {
-    base = x;
-  } else if (const char* h = std::getenv("HOME"); h && *h) {
-    base = std::filesystem::path(h) / ".local" / "share";
-  } else {
-    base = "/tmp";
-  }
-  return base / "KORVA+";
+  if (const char* a = std::getenv("APPDATA"); a && *a) return std::filesystem::path(a) / "KORVA+";
+  return platform::user_data_dir() / "KORVA+";
 }
 
 }  // namespace kivo
