@@ -1,0 +1,5 @@
+// Every route family of the stand-in, registered in this order.
+import auth from './auth.mjs';
+import track from './track.mjs';
+
+export const routeModules = [auth, track];
