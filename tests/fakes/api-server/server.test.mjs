@@ -2,6 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { fail } from './router.mjs';
+import { callApi } from './test-client.mjs';
 import { startApiServer, totpCode } from './server.mjs';
 
 let api;
@@ -10,25 +11,7 @@ before(async () => {
 });
 after(() => api.close());
 
-async function call(method, path, { body, token, headers = {} } = {}) {
-  const res = await fetch(api.origin + path, {
-    method,
-    headers: {
-      ...(body !== undefined ? { 'content-type': 'application/json' } : {}),
-      ...(token ? { authorization: `Bearer ${token}` } : {}),
-      ...headers,
-    },
-    body: body !== undefined ? JSON.stringify(body) : undefined,
-  });
-  const text = await res.text();
-  let json;
-  try {
-    json = JSON.parse(text);
-  } catch {
-    json = undefined;
-  }
-  return { status: res.status, json, text, headers: res.headers };
-}
+const call = (method, path, options) => callApi(api.origin, method, path, options);
 
 const post = (path, body, token) => call('POST', path, { body, token });
 

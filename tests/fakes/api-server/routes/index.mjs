@@ -1,5 +1,6 @@
 // Every route family of the stand-in, registered in this order.
 import auth from './auth.mjs';
+import content from './content.mjs';
 import track from './track.mjs';
 
-export const routeModules = [auth, track];
+export const routeModules = [auth, track, content];
