@@ -101,7 +101,8 @@ std::string script_json(const Json& value) {
   return value.dump(-1, ' ', true, Json::error_handler_t::replace);
 }
 
-std::string bridge_page_script(std::string_view label, std::string_view key) {
+std::string bridge_page_script(std::string_view label, std::string_view key,
+                               std::string_view api_base_url) {
   // Runs at document start in the top frame only; sub-frames never learn the key.
   return "(function(){\n"
          "  var label = " + script_json(std::string(label)) + ";\n"
@@ -121,6 +122,7 @@ std::string bridge_page_script(std::string_view label, std::string_view key) {
          "  }\n"
          "  window.__KIVO__ = Object.freeze({\n"
          "    label: label,\n"
+         "    apiBaseUrl: " + script_json(std::string(api_base_url)) + ",\n"
          "    listen: function(event, callback) {\n"
          "      if (!listeners.has(event)) listeners.set(event, new Set());\n"
          "      var entry = function(payload) { callback(payload); };\n"

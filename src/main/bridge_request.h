@@ -44,8 +44,11 @@ std::optional<std::string> shell_op_refusal(std::string_view label, std::string_
 // A fresh private key for a window (hex of 16 random bytes).
 std::string new_sender_key();
 
-// The script injected into a window's top frame before the page's own.
-std::string bridge_page_script(std::string_view label, std::string_view key);
+// The script injected into a window's top frame before the page's own. It
+// also hands the page the API origin, so the page talks to the same server
+// the security policy allows.
+std::string bridge_page_script(std::string_view label, std::string_view key,
+                               std::string_view api_base_url);
 
 // The script that hands an event to a page's listeners.
 std::string event_delivery_script(std::string_view event, const Json& payload);

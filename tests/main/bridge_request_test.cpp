@@ -93,8 +93,9 @@ TEST(BridgeScripts, EmbedTextSafely) {
   const auto key = new_sender_key();
   EXPECT_EQ(key.size(), 32u);
   EXPECT_NE(key, new_sender_key());
-  const auto page = bridge_page_script("kivo-popout-admin", key);
+  const auto page = bridge_page_script("kivo-popout-admin", key, "http://127.0.0.1:4100");
   EXPECT_NE(page.find("\"kivo-popout-admin\""), std::string::npos);
+  EXPECT_NE(page.find("apiBaseUrl: \"http://127.0.0.1:4100\""), std::string::npos);
   EXPECT_NE(page.find(key), std::string::npos);
 }
 

@@ -1,5 +1,6 @@
 #include "main/shell/bridge.h"
 
+#include "config/app_config.h"
 #include "main/bridge_request.h"
 #include "main/shell/gtk_shell.h"
 #include "main/shell/shell_ops.h"
@@ -79,7 +80,7 @@ void connect_bridge(GtkShell& shell, WebKitUserContentManager* ucm, ShellWindow*
   g_signal_connect_data(ucm, "script-message-with-reply-received::kivo", G_CALLBACK(on_message),
                         data, [](gpointer p, GClosure*) { delete static_cast<BridgeData*>(p); },
                         GConnectFlags(0));
-  const std::string script = bridge_page_script(window->label, window->key);
+  const std::string script = bridge_page_script(window->label, window->key, config::settings().api_base_url);
   WebKitUserScript* user_script =
       webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

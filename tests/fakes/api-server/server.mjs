@@ -103,13 +103,14 @@ export async function startApiServer({ port = 0, host = '127.0.0.1', seed, log =
       }
       const url = new URL(req.url, origin);
       const found = router.match(req.method, url.pathname);
+      // Faults apply to paths without a route too, so a test can fake any reply.
+      const fault = state.takeFault(req.method, found.route?.pattern, url.pathname);
+      if (fault && (await playFault(fault, req, res))) return;
       if (!found.route) {
         if (found.allowed.length) throw new ApiFailure(405, 'METHOD_NOT_ALLOWED', `Use ${found.allowed.join(', ')}`);
         throw new ApiFailure(404, 'NOT_FOUND', `No route for ${req.method} ${url.pathname}`);
       }
       const { route, params } = found;
-      const fault = state.takeFault(req.method, route.pattern, url.pathname);
-      if (fault && (await playFault(fault, req, res))) return;
       const rawBody = await readBody(req);
       const token = bearerToken(req);
       const user = state.sessionUser(token);

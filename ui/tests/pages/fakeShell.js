@@ -7,6 +7,7 @@
   const listeners = new Map();
   window.__KIVO__ = {
     label,
+    apiBaseUrl: window.__kivoTestApiBaseUrl,
     listen(event, callback) {
       if (!listeners.has(event)) listeners.set(event, new Set());
       listeners.get(event).add(callback);

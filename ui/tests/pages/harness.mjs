@@ -33,8 +33,11 @@ function serveDist() {
   return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
 }
 
-/** Starts the server and the browser; returns the shell stand-in. */
-export async function startHarness() {
+/**
+ * Starts the server and the browser; returns the shell stand-in. apiBaseUrl:
+ * the API origin the stand-in shell hands the page (a stand-in API server).
+ */
+export async function startHarness({ apiBaseUrl } = {}) {
   const server = await serveDist();
   const origin = `http://127.0.0.1:${server.address().port}`;
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_ARGS });
@@ -97,6 +100,7 @@ export async function startHarness() {
       return { error: String(error) };
     }
   });
+  if (apiBaseUrl) await context.addInitScript(`window.__kivoTestApiBaseUrl = ${JSON.stringify(apiBaseUrl)};`);
   await context.addInitScript({ path: join(here, 'fakeShell.js') });
 
   return {

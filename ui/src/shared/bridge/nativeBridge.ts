@@ -10,6 +10,8 @@ interface KivoMessageHandler {
 
 export interface KivoGlobal {
   label: string;
+  /** The remote API origin the shell allows (its setting, KIVO_API_BASE_URL overrides it). */
+  apiBaseUrl?: string;
   listen(event: string, callback: (payload: unknown) => void): () => void;
   dispatch(event: string, payload: unknown): void;
 }

@@ -1,0 +1,23 @@
+export { DEFAULT_API_BASE_URL, getApiBaseUrl } from './apiBase';
+export {
+  apiErrorFromReply,
+  apiErrorMessage,
+  apiFetch,
+  apiGet,
+  apiPost,
+  getAuthHeader,
+  handleTerminalBlockedCode,
+  isApiError,
+  registerAuthCallbacks,
+} from './apiClient';
+export type { ApiError, ApiFetchOptions } from './apiClient';
+export { apiPaths, apiTimeouts } from './apiPaths';
+export {
+  HTTP_CACHE_PREFIX,
+  fetchWithEtagCache,
+  readCachedData,
+  readCachedEntry,
+  writeCachedData,
+} from './responseCache';
+export type { CachedEntry } from './responseCache';
+export { sendUsageEvent, trackAppAction, trackAppLaunch, trackContentView } from './telemetry';
