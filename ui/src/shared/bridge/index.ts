@@ -10,6 +10,7 @@ export {
   currentWindowLabel,
   emitEvent,
   listenEvent,
+  openExternal,
   quietly,
   setWindowEffects,
   setWindowTitle,

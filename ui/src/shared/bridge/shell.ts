@@ -90,3 +90,8 @@ export function openDialog(options: OpenDialogOptions): Promise<string | string[
 export function appVersion(): Promise<string> {
   return shellCall<string>('app:version');
 }
+
+/** Opens an http, https or mailto address with the desktop's handler (outside our windows). */
+export function openExternal(address: string): Promise<unknown> {
+  return shellCall('shell:open', { path: address });
+}
