@@ -17,6 +17,7 @@
 #include "main/shell/gtk_shell.h"
 #include "main/shell/startup.h"
 #include "main/single_instance.h"
+#include "main/updater/program_file.h"
 #include "platform/linux/gtk/gtk_drag_backend.h"
 
 namespace {
@@ -55,6 +56,8 @@ gboolean run_setup(gpointer data) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Fixed before an update can replace the file: the restart starts this path.
+  const std::string program_file = kivo::updater::running_program_file().string();
   shell::ShellOptions options;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], shell::kAutomationFlag) == 0) options.automation = true;
@@ -117,7 +120,7 @@ int main(int argc, char** argv) {
   if (restart) {
     // Free the instance lock first so the new process becomes the first.
     instance.release();
-    execv("/proc/self/exe", argv);
+    execv(program_file.c_str(), argv);
     std::perror("kivotek: restart failed");
   }
   return exit_code;

@@ -12,6 +12,7 @@ const OpTable& op_table() {
     add_window_ops(t);
     add_dialog_ops(t);
     add_app_ops(t);
+    add_updater_ops(t);
     return t;
   }();
   return table;

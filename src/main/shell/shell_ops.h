@@ -33,6 +33,7 @@ void run_shell_op(GtkShell& shell, const std::string& caller, const std::string&
 void add_window_ops(OpTable& table);
 void add_dialog_ops(OpTable& table);
 void add_app_ops(OpTable& table);
+void add_updater_ops(OpTable& table);
 
 // Reading optional arguments.
 std::string text_arg(const Json& args, std::string_view key, std::string fallback = {});
