@@ -18,3 +18,5 @@ export {
   windowOp,
 } from './shell';
 export type { NewWindowOptions } from './shell';
+export { relaunchApp, updaterCheck, updaterDownloadAndInstall } from './updater';
+export type { ShellUpdate, UpdaterDownloadEvent } from './updater';
