@@ -2,6 +2,7 @@
 // the windows share adds its channel here (auth "sync:auth-changed",
 // install "sync:install-changed", posts "sync:content-changed") as it lands.
 import { applyLang, getLang, isLang, LANG_CHANGED_EVENT } from '../../shared/i18n';
+import { installSyncChannel } from '../../domain/installs';
 import type { SyncChannel } from './crossWindowSync';
 
 // The chooser already applied its language; every other window applies it
@@ -14,5 +15,5 @@ const langChannel: SyncChannel = {
 };
 
 export function pageSyncChannels(): SyncChannel[] {
-  return [langChannel];
+  return [langChannel, installSyncChannel];
 }

@@ -10,6 +10,7 @@ const record = { token: 'tok', expiresAt: 5, cachedUser: { id: 1 } };
 
 // Each wrapper, the command it must name, and exactly the keys it must send.
 const cases: [string, () => Promise<unknown>, string, Record<string, unknown>][] = [
+  ['resolveRoots', () => bridge.resolveRoots(), 'resolve_roots', {}],
   ['readManifest', () => bridge.readManifest(), 'read_manifest', {}],
   ['writeManifest', () => bridge.writeManifest('{}'), 'write_manifest', { data: '{}' }],
   ['manifestExists', () => bridge.manifestExists(), 'manifest_exists', {}],

@@ -15,6 +15,7 @@ import type {
 const byteList = (data: ArrayBuffer | Uint8Array): number[] =>
   Array.from(data instanceof Uint8Array ? data : new Uint8Array(data));
 
+export const resolveRoots = () => invokeNative<Record<string, string>>('resolve_roots');
 export const readManifest = () => invokeNative<string>('read_manifest');
 export const writeManifest = (data: string) => invokeNative<null>('write_manifest', { data });
 export const manifestExists = () => invokeNative<boolean>('manifest_exists');

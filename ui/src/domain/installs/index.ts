@@ -1,0 +1,26 @@
+export * from './manifestModel';
+export { kindForFileName, kindForPluginType, KIND_LABELS, KIND_SUFFIX } from './installKinds';
+export {
+  cleanFolderName,
+  disabledFolderOf,
+  isSameOrInside,
+  joinPath,
+  kindTargetFolder,
+  lastComponent,
+  managedFolderPath,
+  parentFolder,
+  separatorOf,
+  trimTrailingSeparators,
+} from './manifestPaths';
+export {
+  appendActivity,
+  appendActivityEntry,
+  createDefaultManifest,
+  upsertInstallation,
+} from './manifestDocument';
+export { normalizeManifest } from './normalizeManifest';
+export { BROWSER_MANIFEST_KEY, defaultManifestAdapter, parseManifestReply } from './manifestAdapter';
+export type { ManifestAdapter, NativeRead } from './manifestAdapter';
+export { manifestWriteBlock, useInstallStore } from './installStore';
+export type { CatalogInstallPhase, CatalogInstallState, InstallState, ScanProgress, ScannedDirs } from './installStore';
+export { INSTALL_CHANGED_EVENT, installSyncChannel } from './installSync';

@@ -1,0 +1,227 @@
+// The window's install state: the manifest document, per-plugin install
+// phases and the scan state. The document reaches disk only through the
+// adapter; every change replaces it whole.
+import { create } from 'zustand';
+import { resolveRoots } from '../../shared/bridge';
+import { defaultManifestAdapter, type ManifestAdapter } from './manifestAdapter';
+import { appendActivity, createDefaultManifest, withInstallRoot } from './manifestDocument';
+import {
+  backfillInstallFolders,
+  builtInDefaultRoots,
+  migrateRoots,
+  normalizeDctlRoot,
+  parseResolvedRoots,
+  type ResolvedRoots,
+} from './manifestMigrations';
+import type {
+  ActivityEntry,
+  InstallationRecord,
+  InstallKind,
+  InstallManifest,
+  InstallRootEntry,
+  ManifestLanguage,
+} from './manifestModel';
+import { kindForPluginType } from './installKinds';
+import { managedRootFor } from './manifestPaths';
+import { normalizeManifest } from './normalizeManifest';
+
+export type CatalogInstallPhase =
+  | 'idle'
+  | 'downloading'
+  | 'verifying'
+  | 'installing'
+  | 'installed'
+  | 'failed'
+  | 'confirm-large-download';
+
+export interface CatalogInstallState {
+  phase: CatalogInstallPhase;
+  message?: string;
+  error?: string;
+  sizeBytes?: number;
+  hasDrx?: boolean;
+}
+
+export interface ScanProgress {
+  phase: string;
+  filesScanned: number;
+  found: number;
+}
+
+export type ScannedDirs = Record<InstallKind, string[]>;
+
+export interface InstallState {
+  manifest: InstallManifest;
+  manifestLoaded: boolean;
+  manifestError: string | null;
+  adapter: ManifestAdapter;
+  /** The manager's own folder beside the LUT folder; disabled plugins live below it. */
+  managedRoot: string;
+  largeDownloadApproved: Record<string, boolean>;
+  catalogInstallStatus: Record<string, CatalogInstallState>;
+  isScanning: boolean;
+  scanProgress: ScanProgress | null;
+  scannedDirs: ScannedDirs;
+
+  loadManifest: () => Promise<void>;
+  setInstallRoot: (kind: InstallKind, path: string | null) => Promise<void>;
+  setLanguage: (language: ManifestLanguage) => Promise<void>;
+  /** Stores a changed document, then writes it; refused while the stored file could not be loaded. */
+  commitManifest: (next: InstallManifest) => Promise<void>;
+  setCatalogInstallStatus: (pluginId: string, status: CatalogInstallState) => void;
+  approveLargeDownload: (pluginId: string) => void;
+  cancelLargeDownload: (pluginId: string) => void;
+
+  getCatalogInstallStatus: (pluginId: string) => CatalogInstallState;
+  getInstalledVersion: (pluginId: string) => string | null;
+  getInstallation: (pluginId: string) => InstallationRecord | undefined;
+  isPluginInstalled: (pluginId: string) => boolean;
+  wasPluginInstalled: (pluginId: string) => boolean;
+  getInstallRoot: (pluginType: string) => InstallRootEntry;
+  getActivityLog: () => ActivityEntry[];
+}
+
+const log = (message: string) => console.log(`[installStore] ${message}`);
+const messageOf = (error: unknown, fallback: string) =>
+  error instanceof Error && error.message ? error.message : fallback;
+const userAgent = () => (typeof navigator === 'undefined' ? '' : navigator.userAgent);
+
+/**
+ * Why the document may not be changed now, or null. Until a load succeeds
+ * the store holds a default document, and writing it would replace the
+ * user's real manifest (and, two writes later, its backup).
+ */
+export function manifestWriteBlock(state: Pick<InstallState, 'manifestLoaded' | 'manifestError'>): string | null {
+  if (state.manifestError !== null) {
+    return `The install manifest could not be loaded (${state.manifestError}); changes are refused until it loads`;
+  }
+  if (!state.manifestLoaded) return 'The install manifest is not loaded yet; changes are refused until it loads';
+  return null;
+}
+
+async function defaultRoots(): Promise<ResolvedRoots> {
+  try {
+    const roots = parseResolvedRoots(await resolveRoots());
+    if (roots) return roots;
+  } catch {
+    // Not an error: the built-in defaults serve.
+  }
+  return builtInDefaultRoots(userAgent());
+}
+
+const emptyScannedDirs = (): ScannedDirs => ({ dctl: [], lut: [], powergrade: [], scripts: [] });
+
+export const useInstallStore = create<InstallState>()((set, get) => {
+  async function loadOnce(adapter: ManifestAdapter): Promise<{ manifest: InstallManifest; managedRoot: string }> {
+    const read = adapter.readNative ? await adapter.readNative() : { manifest: await adapter.read(), recovered: false };
+    let raw: unknown = read.manifest;
+    if (read.manifest && read.recovered) {
+      // A repaired file may lack its activity list: it counts as empty.
+      const doc = read.manifest as unknown as InstallManifest;
+      raw = appendActivity(
+        { ...doc, activity: Array.isArray(doc.activity) ? doc.activity : [] },
+        'manifest_recovered',
+        'Manifest file was damaged and restored from the backup',
+      );
+      await adapter.write(raw);
+    }
+    if (!raw) {
+      raw = appendActivity(createDefaultManifest(), 'app_initialized', 'KIVO Manager initialized with default manifest');
+      await adapter.write(raw);
+    }
+
+    let manifest = normalizeManifest(raw);
+    const discovered = manifest.installations.filter((r) => r.installStrategy === 'discovered').length;
+    log(`Manifest loaded: ${manifest.installations.length} installations, ${discovered} discovered`);
+
+    const roots = await defaultRoots();
+    const migrated = migrateRoots(manifest, roots);
+    const dctlFixed = normalizeDctlRoot(migrated.manifest);
+    manifest = dctlFixed.manifest;
+    if (migrated.changed || dctlFixed.changed) await adapter.write(manifest);
+
+    const backfill = backfillInstallFolders(manifest);
+    if (backfill.changed) {
+      manifest = backfill.manifest;
+      log(`Migrated installFolders for ${backfill.migrated} legacy record(s)`);
+      await adapter.write(manifest);
+    }
+    return { manifest, managedRoot: managedRootFor(roots.lut, userAgent()) };
+  }
+
+  const findRecord = (pluginId: string) => get().manifest.installations.find((r) => r.pluginId === pluginId);
+
+  return {
+    manifest: createDefaultManifest(),
+    manifestLoaded: false,
+    manifestError: null,
+    adapter: defaultManifestAdapter,
+    managedRoot: managedRootFor(null, userAgent()),
+    largeDownloadApproved: {},
+    catalogInstallStatus: {},
+    isScanning: false,
+    scanProgress: null,
+    scannedDirs: emptyScannedDirs(),
+
+    async loadManifest() {
+      log('loadManifest called');
+      try {
+        const { manifest, managedRoot } = await loadOnce(get().adapter);
+        set({ manifest, managedRoot, manifestLoaded: true, manifestError: null });
+      } catch (error) {
+        set({ manifestLoaded: true, manifestError: messageOf(error, 'Unknown error') });
+      }
+    },
+
+    async commitManifest(next) {
+      const blocked = manifestWriteBlock(get());
+      if (blocked) throw new Error(blocked);
+      set({ manifest: next });
+      await get().adapter.write(next);
+    },
+
+    async setInstallRoot(kind, path) {
+      let next = withInstallRoot(get().manifest, kind, path);
+      const KIND = kind.toUpperCase();
+      next = appendActivity(
+        next,
+        'install_root_changed',
+        path === null ? `${KIND} install root was cleared` : `${KIND} install root set to: ${path}`,
+      );
+      await get().commitManifest(next);
+    },
+
+    async setLanguage(language) {
+      const manifest = get().manifest;
+      const next = appendActivity(
+        { ...manifest, settings: { ...manifest.settings, language } },
+        'language_changed',
+        `Language changed to ${language}`,
+      );
+      await get().commitManifest(next);
+    },
+
+    setCatalogInstallStatus(pluginId, status) {
+      set((s) => ({ catalogInstallStatus: { ...s.catalogInstallStatus, [pluginId]: status } }));
+    },
+    approveLargeDownload(pluginId) {
+      set((s) => ({ largeDownloadApproved: { ...s.largeDownloadApproved, [pluginId]: true } }));
+    },
+    cancelLargeDownload(pluginId) {
+      set((s) => ({
+        largeDownloadApproved: { ...s.largeDownloadApproved, [pluginId]: false },
+        catalogInstallStatus: { ...s.catalogInstallStatus, [pluginId]: { phase: 'idle' } },
+      }));
+    },
+
+    getCatalogInstallStatus: (pluginId) => get().catalogInstallStatus[pluginId] ?? { phase: 'idle' },
+    getInstalledVersion: (pluginId) =>
+      get().manifest.installations.find((r) => r.pluginId === pluginId && r.status === 'installed')?.version ?? null,
+    getInstallation: findRecord,
+    isPluginInstalled: (pluginId) => get().getInstalledVersion(pluginId) !== null,
+    wasPluginInstalled: (pluginId) =>
+      get().manifest.installations.some((r) => r.pluginId === pluginId && r.status === 'removed'),
+    getInstallRoot: (pluginType) => get().manifest.hostApps.davinciResolve.installRoots[kindForPluginType(pluginType)],
+    getActivityLog: () => [...get().manifest.activity].reverse(),
+  };
+});

@@ -1,0 +1,14 @@
+// The windows share the manifest through its file: a window whose document
+// changed announces it, and every window reloads from the file. A reload
+// that yields the same JSON text announces nothing, so windows never echo.
+import { useInstallStore } from './installStore';
+
+export const INSTALL_CHANGED_EVENT = 'sync:install-changed';
+
+export const installSyncChannel = {
+  event: INSTALL_CHANGED_EVENT,
+  watch: { store: useInstallStore, select: (s: ReturnType<typeof useInstallStore.getState>) => s.manifest },
+  onEvent: () => {
+    void useInstallStore.getState().loadManifest();
+  },
+};

@@ -1,0 +1,72 @@
+// Where the manifest document is kept: the native manifest file in the
+// desktop app, local storage in a plain browser (development only).
+import { isDesktopMode, manifestExists, readManifest, writeManifest } from '../../shared/bridge';
+import { isObject } from './normalizeManifest';
+
+export interface NativeRead {
+  manifest: Record<string, unknown> | null;
+  recovered: boolean;
+}
+
+export interface ManifestAdapter {
+  readNative?: () => Promise<NativeRead>;
+  read: () => Promise<Record<string, unknown> | null>;
+  write: (manifest: unknown) => Promise<void>;
+  exists: () => Promise<boolean>;
+}
+
+export const BROWSER_MANIFEST_KEY = 'kivo-plugin-manager-manifest';
+
+/** Reads the `read_manifest` reply: the file store's wrapper {content, recovered} or a bare document. */
+export function parseManifestReply(reply: string): NativeRead {
+  let value: unknown;
+  try {
+    value = JSON.parse(reply);
+  } catch {
+    throw new Error('Manifest read returned invalid JSON');
+  }
+  if (isObject(value) && 'content' in value) {
+    if (typeof value.content !== 'string') throw new Error('Manifest read returned a malformed wrapper');
+    const content: unknown = JSON.parse(value.content);
+    if (!isObject(content)) throw new Error('Manifest read returned a non-object manifest');
+    return { manifest: content, recovered: value.recovered === true };
+  }
+  if (!isObject(value)) throw new Error('Manifest read returned a non-object manifest');
+  return { manifest: value, recovered: false };
+}
+
+function browserRead(): Record<string, unknown> | null {
+  try {
+    const text = localStorage.getItem(BROWSER_MANIFEST_KEY);
+    if (text === null) return null;
+    const value: unknown = JSON.parse(text);
+    return isObject(value) ? value : null;
+  } catch {
+    return null;
+  }
+}
+
+async function readNative(): Promise<NativeRead> {
+  if (!isDesktopMode()) return { manifest: browserRead(), recovered: false };
+  if (!(await manifestExists())) return { manifest: null, recovered: false };
+  return parseManifestReply(await readManifest());
+}
+
+/** The adapter for the page's surroundings, decided at each call. */
+export const defaultManifestAdapter: ManifestAdapter = {
+  readNative,
+  read: async () => (await readNative()).manifest,
+  async write(manifest) {
+    const text = JSON.stringify(manifest);
+    if (isDesktopMode()) await writeManifest(text);
+    else localStorage.setItem(BROWSER_MANIFEST_KEY, text);
+  },
+  async exists() {
+    if (isDesktopMode()) return manifestExists();
+    try {
+      return localStorage.getItem(BROWSER_MANIFEST_KEY) !== null;
+    } catch {
+      return false;
+    }
+  },
+};
