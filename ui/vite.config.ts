@@ -11,6 +11,8 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}'],
     setupFiles: ['src/testSetup.ts'],
+    // The stand-in API server runs in the test process as plain Node.
+    server: { deps: { external: [/tests\/fakes\//] } },
     // A first render pulls in the whole shell; slow machines need headroom.
     testTimeout: 20_000,
   },

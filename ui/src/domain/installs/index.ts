@@ -24,3 +24,4 @@ export type { ManifestAdapter, NativeRead } from './manifestAdapter';
 export { manifestWriteBlock, useInstallStore } from './installStore';
 export type { CatalogInstallPhase, CatalogInstallState, InstallState, ScanProgress, ScannedDirs } from './installStore';
 export { INSTALL_CHANGED_EVENT, installSyncChannel } from './installSync';
+export * from './download';

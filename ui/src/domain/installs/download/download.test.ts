@@ -1,0 +1,277 @@
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { installFakeBridge } from '../../../shared/bridge/fakeBridge';
+import { nativeFiles, startStandIn, type StandIn } from '../testing/nativeFiles';
+import { formatDownloadSize, localDownloadName } from './downloadNames';
+import { LARGE_DOWNLOAD_BYTES, sizeNeedingApproval } from './largeDownload';
+import { downloadPackage, type DownloadLimits, type DownloadProgress } from './packageDownload';
+import { RESUME_KEY_PREFIX } from './resumeRecords';
+import { downloadVerifiedPackage } from './verifiedDownload';
+
+const bridge = installFakeBridge();
+const files = nativeFiles();
+const FAST: DownloadLimits = { stallMs: 400, retryDelayMs: 10 };
+let api: StandIn;
+let auth: Record<string, string>;
+
+beforeAll(async () => {
+  api = await startStandIn();
+  auth = { Authorization: `Bearer ${api.state.openSession('u-member')}` };
+});
+afterAll(async () => {
+  await api.close();
+  files.remove();
+});
+beforeEach(() => {
+  localStorage.clear();
+  api.state.data.downloads.clearControls();
+  api.state.data.downloads.requests.length = 0;
+  bridge.respond = (m) => files.answer(m);
+});
+
+const body = (n: number) => Buffer.from(Array.from({ length: n }, (_, i) => (i * 7 + 3) & 0xff));
+const url = (id: string) => `${api.origin}/api/v1/packages/${id}/download`;
+function serve(id: string, size: number) {
+  const data = body(size);
+  return { data, sha256: api.state.data.downloads.add('package', id, `${id}.zip`, data).sha256 };
+}
+function run(id: string, progress: DownloadProgress[] = []) {
+  return downloadPackage(url(id), `${id}.zip`, id, (p) => progress.push(p), 500, auth, FAST);
+}
+const last = <T,>(list: T[]): T => list[list.length - 1];
+const record = (id: string) => JSON.parse(localStorage.getItem(RESUME_KEY_PREFIX + id) ?? 'null');
+
+describe('downloadPackage against the stand-in', () => {
+  it('streams a fresh download to disk with progress', async () => {
+    const { data } = serve('fresh', 300_000);
+    api.state.data.downloads.control('package', 'fresh', { chunk: 50_000, gapMs: 5 });
+    const progress: DownloadProgress[] = [];
+    const result = await run('fresh', progress);
+    expect(result).toMatchObject({ fileName: 'fresh.zip', bytesDownloaded: 300_000, resumed: false });
+    expect(files.read(result.filePath).equals(data)).toBe(true);
+    expect(progress[0]).toEqual({ phase: 'downloading', bytesDownloaded: 0, percent: 0 });
+    const middle = progress.filter((p) => p.phase === 'downloading' && p.bytesDownloaded > 0);
+    expect(middle.length).toBeGreaterThan(2);
+    expect(middle.every((p) => p.totalBytes === 300_000 && p.percent === Math.round((p.bytesDownloaded / 300_000) * 100))).toBe(true);
+    expect(last(progress)).toEqual({ phase: 'completed', bytesDownloaded: 300_000, totalBytes: 300_000, percent: 100 });
+    expect(api.state.data.downloads.requests[0].authorization).toBe(auth.Authorization);
+    expect(record('fresh')).toBeNull();
+  });
+
+  it('resumes from the record with a Range request', async () => {
+    const { data } = serve('resume', 2000);
+    const path = join(files.dir, 'resume.zip');
+    writeFileSync(path, data.subarray(0, 1000));
+    localStorage.setItem(RESUME_KEY_PREFIX + 'resume', JSON.stringify({ path, bytes: 1000 }));
+    const progress: DownloadProgress[] = [];
+    const result = await run('resume', progress);
+    expect(result).toMatchObject({ filePath: path, bytesDownloaded: 2000, resumed: true });
+    expect(progress[0].message).toBe('Resuming from 1000 bytes…');
+    expect(api.state.data.downloads.requests[0].range).toBe('bytes=1000-');
+    expect(files.read(path).equals(data)).toBe(true);
+  });
+
+  it('starts over when the server ignores the range', async () => {
+    const { data } = serve('ignored', 2000);
+    const path = join(files.dir, 'ignored.zip');
+    writeFileSync(path, Buffer.alloc(1000, 9));
+    localStorage.setItem(RESUME_KEY_PREFIX + 'ignored', JSON.stringify({ path, bytes: 1000 }));
+    api.state.data.downloads.control('package', 'ignored', { mode: 'ignore-range' });
+    const result = await run('ignored');
+    expect(result.resumed).toBe(false);
+    expect(files.read(path).equals(data)).toBe(true);
+  });
+
+  // Each broken length rule fails with its text, deletes the file and drops the record.
+  it.each([
+    ['no-length', 0, 'Download failed: 200 response missing valid Content-Length'],
+    ['gzip', 0, /^Download failed: length mismatch \(received 4000, expected \d+\)$/],
+    ['wrong-start', 1000, 'Download failed: resume offset mismatch (server started at 0, requested 1000)'],
+    ['no-range', 1000, 'Download failed: 206 response missing valid Content-Length or Content-Range'],
+    ['wrong-total', 1000, 'Download failed: total length mismatch (file 4000, expected 4001)'],
+  ])('length rule: %s', async (mode, offset, message) => {
+    const id = `rule-${mode}`;
+    const { data } = serve(id, 4000);
+    const path = join(files.dir, `${id}.zip`);
+    if (offset) {
+      writeFileSync(path, data.subarray(0, offset));
+      localStorage.setItem(RESUME_KEY_PREFIX + id, JSON.stringify({ path, bytes: offset }));
+    }
+    api.state.data.downloads.control('package', id, { mode });
+    const progress: DownloadProgress[] = [];
+    const error = (await run(id, progress).catch((e: unknown) => e)) as Error & { code?: string };
+    expect(error).toBeInstanceOf(Error);
+    expect(error.message).toMatch(message);
+    expect(error.code).toBe('DOWNLOAD_LENGTH_MISMATCH');
+    expect(last(progress)).toMatchObject({ phase: 'failed', message: error.message });
+    expect(files.exists(path)).toBe(false);
+    expect(record(id)).toBeNull();
+  });
+
+  it('a segment longer than the record (written every 50 chunks) fails and starts over', async () => {
+    const { data } = serve('longer', 3000);
+    const path = join(files.dir, 'longer.zip');
+    writeFileSync(path, data.subarray(0, 1500));
+    localStorage.setItem(RESUME_KEY_PREFIX + 'longer', JSON.stringify({ path, bytes: 1000 }));
+    await expect(run('longer')).rejects.toThrow('Download failed: segment length mismatch (received 2500, expected 2000)');
+    expect((await run('longer')).resumed).toBe(false);
+    expect(files.read(path).equals(data)).toBe(true);
+  });
+
+  it('a stall keeps the file and the record, and the next attempt resumes from it', async () => {
+    const { data } = serve('stall', 120_000);
+    api.state.data.downloads.control('package', 'stall', { mode: 'stall', at: 60_000, chunk: 1000, gapMs: 1, times: 1 });
+    const progress: DownloadProgress[] = [];
+    await expect(run('stall', progress)).rejects.toThrow(/^Download stalled \(WebKitGTK stream idle > 0s\)$/);
+    const saved = record('stall');
+    expect(saved.bytes % 1000).toBe(0);
+    expect(saved.bytes).toBeGreaterThanOrEqual(50_000);
+    expect(files.exists(saved.path)).toBe(true);
+
+    // The file may hold more than the record says (it is written every 50
+    // chunks); that retry fails the segment rule and the next starts over.
+    let result;
+    try {
+      result = await run('stall');
+    } catch (error) {
+      expect((error as Error).message).toMatch(/segment length mismatch/);
+      result = await run('stall');
+    }
+    expect(api.state.data.downloads.requests[1].range).toBe(`bytes=${saved.bytes}-`);
+    expect(files.read(result.filePath).equals(data)).toBe(true);
+  });
+
+  it('a connection dropped mid-body fails and keeps the partial file', async () => {
+    serve('cut', 100_000);
+    api.state.data.downloads.control('package', 'cut', { mode: 'cut', at: 30_000, chunk: 10_000, gapMs: 2 });
+    await expect(run('cut')).rejects.toThrow(/^Download failed: /);
+    expect(files.read(join(files.dir, 'cut.zip')).length).toBe(30_000);
+  });
+
+  it('a refused range (416) clears the record and empties the file', async () => {
+    const { data } = serve('refused', 500);
+    const path = join(files.dir, 'refused.zip');
+    writeFileSync(path, Buffer.alloc(900, 1));
+    localStorage.setItem(RESUME_KEY_PREFIX + 'refused', JSON.stringify({ path, bytes: 900 }));
+    await expect(run('refused')).rejects.toMatchObject({ message: 'Download failed: HTTP 416', code: 'HTTP 416' });
+    expect(record('refused')).toBeNull();
+    expect(files.read(path).length).toBe(0);
+    await run('refused');
+    expect(files.read(path).equals(data)).toBe(true);
+  });
+
+  it('an error answer names the server code and keeps the record', async () => {
+    serve('blocked', 100);
+    localStorage.setItem(RESUME_KEY_PREFIX + 'blocked', JSON.stringify({ path: '/x', bytes: 10 }));
+    api.state.inject('GET', '/api/v1/packages/:id/download', { status: 403, code: 'ACCOUNT_DISABLED', times: 1 });
+    await expect(run('blocked')).rejects.toMatchObject({ message: 'Download failed: ACCOUNT_DISABLED', code: 'ACCOUNT_DISABLED' });
+    expect(record('blocked')).toEqual({ path: '/x', bytes: 10 });
+  });
+
+  it('retries once when no head arrives in time, then fails', async () => {
+    serve('hang', 100);
+    api.state.data.downloads.control('package', 'hang', { mode: 'hang', holdMs: 5000 });
+    const progress: DownloadProgress[] = [];
+    await expect(
+      downloadPackage(url('hang'), 'hang.zip', 'hang', (p) => progress.push(p), 150, auth, FAST),
+    ).rejects.toThrow(/^Download failed: /);
+    expect(progress.map((p) => p.message).filter(Boolean)).toContain('Network error, retrying (1/1)…');
+    expect(api.state.data.downloads.requests.filter((r) => r.id === 'hang')).toHaveLength(2);
+  });
+
+  it('refuses a blank address', async () => {
+    await expect(downloadPackage('  ', 'a.zip', 'a')).rejects.toThrow('Download URL is required');
+  });
+});
+
+describe('downloadVerifiedPackage', () => {
+  it('passes a digest given in upper case', async () => {
+    const { sha256 } = serve('ok', 5000);
+    const progress: DownloadProgress[] = [];
+    const result = await downloadVerifiedPackage(url('ok'), ` ${sha256.toUpperCase()} `, 'ok.zip', 'ok', 500, (p) => progress.push(p), auth, FAST);
+    expect(result).toMatchObject({ bytesDownloaded: 5000, sha256: sha256.toUpperCase(), verified: true });
+    expect(progress.map((p) => p.phase)).toEqual(expect.arrayContaining(['downloading', 'verifying', 'verified']));
+    expect(last(progress)).toEqual({ phase: 'verified', bytesDownloaded: 5000, totalBytes: 5000, percent: 100, message: 'Package verified successfully' });
+  });
+
+  it('deletes a file whose digest differs', async () => {
+    serve('bad', 5000);
+    const progress: DownloadProgress[] = [];
+    await expect(
+      downloadVerifiedPackage(url('bad'), 'a'.repeat(64), 'bad.zip', 'bad', 500, (p) => progress.push(p), auth, FAST),
+    ).rejects.toThrow(/^SHA-256 checksum mismatch$/);
+    expect(files.exists(join(files.dir, 'bad.zip'))).toBe(false);
+    expect(last(progress)).toMatchObject({ phase: 'failed', message: 'SHA-256 checksum mismatch' });
+  });
+
+  it('says when the mismatching file could not be removed', async () => {
+    serve('stuck', 100);
+    bridge.respond = (m) => {
+      if (m.cmd === 'delete_file') throw 'Failed to delete file: busy';
+      return files.answer(m);
+    };
+    await expect(downloadVerifiedPackage(url('stuck'), 'b'.repeat(64), 'stuck.zip', 'stuck', 500, undefined, auth, FAST)).rejects.toThrow(
+      'SHA-256 checksum mismatch (cleanup of downloaded file failed)',
+    );
+  });
+
+  it.each([
+    ['', 'Package SHA-256 is required before installation'],
+    ['abc', 'Package SHA-256 has invalid format (expected 64-character hex string)'],
+    ['g'.repeat(64), 'Package SHA-256 has invalid format (expected 64-character hex string)'],
+  ])('refuses the digest %j before downloading', async (digest, message) => {
+    await expect(downloadVerifiedPackage(url('none'), digest, 'x.zip', 'x')).rejects.toThrow(message);
+    expect(api.state.data.downloads.requests).toHaveLength(0);
+  });
+});
+
+describe('names and sizes', () => {
+  it.each([
+    ['my plugin 2.ZIP', 'my_plugin_2.zip'],
+    ['pack.tar.gz', 'pack.tar.zip'],
+    ['x.kivopkg', 'x.kivopkg'],
+    ['   ', 'download.zip'],
+    ['../../etc/passwd', '.._.._etc_passwd.zip'],
+    ['胶片.zip', '__.zip'],
+    ['a'.repeat(250) + '.zip', 'a'.repeat(200) + '.zip'],
+  ])('%s is stored as %s', (name, expected) => {
+    expect(localDownloadName(name, 'id')).toBe(expected);
+  });
+
+  it('falls back to the id, then to download.zip', () => {
+    expect(localDownloadName(undefined, '42')).toBe('42.zip');
+    expect(localDownloadName(undefined, undefined)).toBe('download.zip');
+  });
+
+  it.each([
+    [LARGE_DOWNLOAD_BYTES, '100 MB'],
+    [LARGE_DOWNLOAD_BYTES + 1, '100 MB'],
+    [1_610_612_736, '1.5 GB'],
+  ])('%i bytes read %s', (bytes, text) => expect(formatDownloadSize(bytes)).toBe(text));
+
+  it.each([
+    [LARGE_DOWNLOAD_BYTES, false, null],
+    [LARGE_DOWNLOAD_BYTES + 1, false, LARGE_DOWNLOAD_BYTES + 1],
+    [LARGE_DOWNLOAD_BYTES + 1, true, null],
+  ])('a package of %i bytes (approved %s) needs approval for %s', async (size, approved, expected) => {
+    // The probe reads only the HEAD answer's length: a stub answer stands in.
+    const head = `${api.origin}/probe-${size}`;
+    const original = globalThis.fetch;
+    globalThis.fetch = (async () => new Response(null, { status: 200, headers: { 'content-length': String(size) } })) as typeof fetch;
+    try {
+      expect(await sizeNeedingApproval(head, approved)).toBe(expected);
+    } finally {
+      globalThis.fetch = original;
+    }
+  });
+
+  it('skips the check when the notice is off or the size is unknown', async () => {
+    localStorage.setItem('kivo_settings_notify_large_downloads', 'false');
+    expect(await sizeNeedingApproval(url('none'), false, auth)).toBeNull();
+    localStorage.clear();
+    expect(await sizeNeedingApproval(`${api.origin}/api/v1/packages/none/download`, false, auth)).toBeNull();
+    serve('small', 10);
+    expect(await sizeNeedingApproval(url('small'), false, auth)).toBeNull();
+  });
+});
