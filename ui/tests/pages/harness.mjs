@@ -36,8 +36,10 @@ function serveDist() {
 /**
  * Starts the server and the browser; returns the shell stand-in. apiBaseUrl:
  * the API origin the stand-in shell hands the page (a stand-in API server).
+ * commands: (name, args) => reply (or a thrown error text) for the native
+ * commands a test plays itself; undefined falls back to the default table.
  */
-export async function startHarness({ apiBaseUrl } = {}) {
+export async function startHarness({ apiBaseUrl, commands } = {}) {
   const server = await serveDist();
   const origin = `http://127.0.0.1:${server.address().port}`;
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_ARGS });
@@ -94,7 +96,9 @@ export async function startHarness({ apiBaseUrl } = {}) {
     log.push({ from, ...message });
     try {
       const value =
-        message.type === 'shell' ? await shellOp(from, message.op, message.args ?? {}) : (commandReplies[message.cmd] ?? null);
+        message.type === 'shell'
+          ? await shellOp(from, message.op, message.args ?? {})
+          : ((await commands?.(message.cmd, message.args ?? {})) ?? commandReplies[message.cmd] ?? null);
       return { value };
     } catch (error) {
       return { error: String(error) };
@@ -109,6 +113,8 @@ export async function startHarness({ apiBaseUrl } = {}) {
     log,
     pageErrors,
     shellOps: (op) => log.filter((m) => m.type === 'shell' && m.op === op),
+    commandsSent: (cmd) => log.filter((m) => m.type !== 'shell' && m.cmd === cmd).map((m) => m.args),
+    deliver,
     async openMain(query = '') {
       const page = await context.newPage();
       watch(page);

@@ -1,8 +1,9 @@
 // What each tab shows until its views arrive: its own empty state.
-import { Cpu, FolderOpen, Newspaper, Store } from 'lucide-react';
+import { FolderOpen, Newspaper, Store } from 'lucide-react';
 import { MAKER_LOGO_URL } from '../../shared/brand';
 import { t, useLang } from '../../shared/i18n';
 import { Button, EmptyState } from '../../shared/ui';
+import { KorvaPanel } from '../../features/korva';
 import { openArchivePopout } from '../popouts/openPopout';
 
 function ScrollArea({ children }: { children: React.ReactNode }) {
@@ -49,13 +50,6 @@ export function ManagerSurface() {
   );
 }
 
-export function KorvaSurface({ onOpenSettings }: { active: boolean; onOpenSettings: () => void }) {
-  useLang();
-  return (
-    <ScrollArea>
-      <EmptyState icon={<Cpu className="h-6 w-6" />} title={t('topbar.node')} hint="Node groups and hotkeys for Resolve are not available in this build yet.">
-        <Button onClick={onOpenSettings}>{t('common.settings')}</Button>
-      </EmptyState>
-    </ScrollArea>
-  );
+export function KorvaSurface({ active }: { active: boolean; onOpenSettings: () => void }) {
+  return <KorvaPanel active={active} />;
 }

@@ -165,6 +165,12 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
       return true;
     };
 
+    const listNames = async (): Promise<string[]> => {
+      const names: unknown = await native.listPresets();
+      if (!Array.isArray(names) || names.some((n) => typeof n !== 'string')) throw new Error('list_presets did not answer a list of names');
+      return names as string[];
+    };
+
     const listFailed = (error: unknown) => {
       const text = errorText(error);
       say('list_presets failed:', text);
@@ -191,14 +197,14 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
         set({ presetsError: null });
         let names: string[];
         try {
-          names = await native.listPresets();
+          names = await listNames();
         } catch (error) {
           listFailed(error);
           return;
         }
         if (names.length === 0 && (await migrate())) {
           try {
-            names = await native.listPresets();
+            names = await listNames();
           } catch (error) {
             listFailed(error);
             return;
@@ -313,7 +319,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
       },
 
       setUnregisteredHotkeys(list) {
-        set({ unregisteredHotkeys: list });
+        set({ unregisteredHotkeys: Array.isArray(list) ? list.filter((x) => typeof x === 'string') : [] });
       },
 
       applyGroupsChanged(payload) {
