@@ -9,7 +9,9 @@ namespace kivo::config {
 
 inline constexpr std::string_view kIdentifier = "com.kivo.plugin-manager";
 inline constexpr std::string_view kProductName = "kivotek";
-inline constexpr std::string_view kVersion = "0.2.8";
+// The application's version, defined in app_version.cpp (the build stamps it;
+// a test build links its own definition in place of that one).
+extern const std::string_view kVersion;
 inline constexpr std::string_view kDevServerUrl = "http://localhost:1420";
 
 #ifdef KIVO_DEVELOPMENT

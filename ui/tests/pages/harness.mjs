@@ -48,6 +48,9 @@ export async function startHarness({ apiBaseUrl, commands } = {}) {
   const log = []; // every message a page sent: {from, type, op|cmd, args}
   const pageErrors = [];
   const commandReplies = { get_platform: 'linux' };
+  // The shell's updater: what the feed offers (null: up to date), the
+  // download events it plays to the caller, and a failure text to reject with.
+  const updater = { offer: null, events: [], failure: null };
 
   const watch = (page) => page.on('pageerror', (error) => pageErrors.push(String(error)));
 
@@ -87,6 +90,13 @@ export async function startHarness({ apiBaseUrl, commands } = {}) {
         return false;
       case 'app:version':
         return '0.2.8';
+      case 'updater:check':
+        if (updater.failure) throw updater.failure;
+        return updater.offer;
+      case 'updater:download_and_install':
+        for (const event of updater.events) await deliver('updater-download', event, from);
+        if (updater.failure) throw updater.failure;
+        return null;
       default:
         return null;
     }
@@ -112,6 +122,8 @@ export async function startHarness({ apiBaseUrl, commands } = {}) {
     windows,
     log,
     pageErrors,
+    commandReplies,
+    updater,
     shellOps: (op) => log.filter((m) => m.type === 'shell' && m.op === op),
     commandsSent: (cmd) => log.filter((m) => m.type !== 'shell' && m.cmd === cmd).map((m) => m.args),
     deliver,
