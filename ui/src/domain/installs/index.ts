@@ -25,3 +25,4 @@ export { manifestWriteBlock, useInstallStore } from './installStore';
 export type { CatalogInstallPhase, CatalogInstallState, InstallState, ScanProgress, ScannedDirs } from './installStore';
 export { INSTALL_CHANGED_EVENT, installSyncChannel } from './installSync';
 export * from './download';
+export * from './install';

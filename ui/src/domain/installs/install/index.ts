@@ -1,0 +1,16 @@
+export { buildInstallPlan, listPackageFiles, packageFileKind, type PlanPlugin } from './installPlan';
+export { installPackage } from './installPackage';
+export { installLanguageFiles, languageFileNameProblem } from './installLanguageFiles';
+export {
+  InstallMutationError,
+  modifiedPathsOf,
+  type CatalogLanguageFile,
+  type CatalogPluginRef,
+  type InstallPhase,
+  type InstallPlan,
+  type InstallProgress,
+  type InstallProgressCallback,
+  type InstallResult,
+  type PlannedFile,
+  type PlannedFolder,
+} from './installTypes';

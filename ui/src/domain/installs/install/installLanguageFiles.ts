@@ -1,0 +1,165 @@
+// Installs a plugin's language files one by one: download, verify, copy
+// into the kind's folder (no plugin subfolder), then one marker.
+import { getApiBaseUrl, apiPaths } from '../../../shared/api';
+import { copyPackageFiles, createFolder, deleteFile, isDesktopMode, writeMarkerFile } from '../../../shared/bridge';
+import { downloadVerifiedPackage } from '../download';
+import { joinPath, kindTargetFolder } from '../manifestPaths';
+import {
+  DEFAULT_MANAGER_VERSION,
+  MARKER_FILE_NAME,
+  nowIso,
+  type InstallFolder,
+  type InstallKind,
+  type InstallManifest,
+} from '../manifestModel';
+import {
+  InstallMutationError,
+  messageOr,
+  type CatalogLanguageFile,
+  type CatalogPluginRef,
+  type InstallProgressCallback,
+  type InstallResult,
+} from './installTypes';
+
+const KIND_OF_FILE_TYPE: Record<string, InstallKind> = { dctle: 'dctl', dctl: 'dctl', drx: 'powergrade' };
+
+/**
+ * The catalogue's file name becomes a path in the grading application's
+ * folders: only a plain name whose extension is its type may be used.
+ */
+export function languageFileNameProblem(file: CatalogLanguageFile): string | null {
+  const name = file.fileName ?? '';
+  if (!name.trim() || /[\\/:]/.test(name) || name === '.' || name === '..' || /[\u0000-\u001f]/.test(name)) {
+    return `Language file name "${name}" is not a plain file name`;
+  }
+  if (!name.toLowerCase().endsWith(`.${file.fileType.toLowerCase()}`)) {
+    return `Language file "${name}" does not end in .${file.fileType}`;
+  }
+  return null;
+}
+
+function targetFolderFor(kind: InstallKind, manifest: InstallManifest): string | null {
+  const root = manifest.hostApps.davinciResolve.installRoots[kind];
+  if (!root.path || root.status === 'not_set' || root.status === 'missing') return null;
+  return kind === 'dctl' ? kindTargetFolder(root.path, 'dctl') : root.path;
+}
+
+export async function installLanguageFiles(
+  plugin: CatalogPluginRef,
+  language = 'ALL',
+  manifest: InstallManifest,
+  headers?: Record<string, string>,
+  isUpdate = false,
+  onProgress?: InstallProgressCallback,
+): Promise<InstallResult> {
+  const report: InstallProgressCallback = (p) => onProgress?.(p);
+  if (!isDesktopMode()) throw new Error('Language file installation requires desktop mode');
+
+  let candidates = (plugin.languageFiles ?? []).filter((f) => typeof f.sha256 === 'string' && f.sha256.length === 64);
+  if (candidates.length === 0) throw new Error('No language files available for this plugin');
+  if (language !== 'ALL') {
+    candidates = candidates.filter((f) => f.language === language);
+    if (candidates.length === 0) throw new Error(`No language files found for language "${language}"`);
+  }
+
+  const planned = candidates.flatMap((file) => {
+    const kind = KIND_OF_FILE_TYPE[file.fileType];
+    const folder = kind ? targetFolderFor(kind, manifest) : null;
+    return kind && folder ? [{ file, kind, folder }] : [];
+  });
+  if (planned.length === 0) throw new Error('No install root configured for language files (DCTL or PowerGrades)');
+  for (const { file } of planned) {
+    const problem = languageFileNameProblem(file);
+    if (problem) throw new Error(problem);
+  }
+
+  const installedFiles: string[] = [];
+  const installedLanguageFiles: Record<string, string[]> = {};
+  const kindsInstalled = new Set<InstallKind>();
+  const base = getApiBaseUrl();
+  for (const { file, kind, folder } of planned) {
+    report({ phase: 'downloading', message: `Downloading ${file.fileName} (${file.language})...` });
+    let downloaded: string;
+    try {
+      await createFolder(folder);
+      const result = await downloadVerifiedPackage(
+        base + apiPaths.languageFileDownload(file.id),
+        file.sha256,
+        file.fileName,
+        String(file.id),
+        undefined,
+        (p) =>
+          report({
+            phase: p.phase === 'verifying' ? 'verifying' : 'downloading',
+            message: `${file.fileName}: ${p.message ?? ''}`,
+          }),
+        headers,
+      );
+      downloaded = result.filePath;
+    } catch (error) {
+      throw new InstallMutationError(
+        `Failed to download ${file.fileName}: ${messageOr(error, 'Unknown error')}`,
+        installedFiles,
+      );
+    }
+
+    report({ phase: 'installing', message: `Copying ${file.fileName}...` });
+    const target = joinPath(folder, file.fileName);
+    try {
+      await copyPackageFiles([downloaded], [target], { overwrite: isUpdate });
+    } catch (error) {
+      await deleteFile(downloaded).catch(() => undefined);
+      throw new InstallMutationError(`Failed to copy ${file.fileName}: ${messageOr(error, 'Unknown error')}`, [
+        ...installedFiles,
+        target,
+      ]);
+    }
+    await deleteFile(downloaded).catch(() => undefined);
+    installedFiles.push(target);
+    (installedLanguageFiles[file.language] ??= []).push(target);
+    kindsInstalled.add(kind);
+  }
+
+  const folders: InstallFolder[] = [];
+  for (const kind of ['dctl', 'powergrade'] as const) {
+    const path = targetFolderFor(kind, manifest);
+    if (kindsInstalled.has(kind) && path && !folders.some((f) => f.path === path)) folders.push({ type: kind, path });
+  }
+
+  const version = plugin.latestVersion || '0.0.0';
+  let markerPath = '';
+  if (folders.length > 0) {
+    try {
+      markerPath = await writeMarkerFile(folders[0].path, {
+        plugin_id: plugin.id,
+        plugin_name: plugin.name,
+        plugin_type: plugin.type,
+        version,
+        installed_at: nowIso(),
+        manager_version: DEFAULT_MANAGER_VERSION,
+        install_strategy: 'copy-files',
+        note: '',
+      });
+    } catch (error) {
+      throw new InstallMutationError(
+        `Failed to write installation marker: ${messageOr(error, 'Marker write error')}`,
+        [...installedFiles, `${folders[0].path}/${MARKER_FILE_NAME}`],
+      );
+    }
+  }
+
+  const first = folders[0]?.path ?? '';
+  return {
+    pluginId: plugin.id,
+    pluginName: plugin.name,
+    pluginType: plugin.type,
+    version,
+    installRoot: first,
+    installFolder: first,
+    installFolders: folders,
+    language,
+    installedLanguageFiles,
+    installedFiles,
+    markerPath,
+  };
+}
