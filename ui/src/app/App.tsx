@@ -1,7 +1,7 @@
 // The page's root: a popout window's view when the address names one,
 // otherwise the main window's shell; each inside its own error boundary.
-import { SurfaceErrorBoundary } from '../shared/ui';
-import { parsePopoutQuery } from './popouts/popoutQuery';
+import { parsePopoutQuery } from '@/shared/popouts';
+import { SurfaceErrorBoundary } from '@/shared/ui';
 import { PopoutRouter } from './popouts/PopoutRouter';
 import { AppShell } from './shell/AppShell';
 

@@ -1,12 +1,15 @@
 // A popout window's page: picks the view by the address's "window" key.
 import { useEffect } from 'react';
-import { ToastViewport } from '../../shared/ui';
-import { isWindowsUserAgent } from '../../shared/lib/platform';
-import { useWindowDragRegions } from '../shell/windowDrag';
+import { AdminPopout } from '@/features/admin';
+import { ArchivePopout, ArticlePopout } from '@/features/hub';
+import { PluginDetailPopout } from '@/features/plugin-detail';
+import { isWindowsUserAgent } from '@/shared/lib/platform';
+import type { PopoutQuery } from '@/shared/popouts';
+import { ToastViewport } from '@/shared/ui';
+import { useWindowDragRegions } from '@/shared/window';
 import { startCrossWindowSync } from '../sync/crossWindowSync';
 import { pageSyncChannels } from '../sync/syncChannels';
-import type { PopoutQuery } from './popoutQuery';
-import { AdminPopout, ArchivePopout, ArticlePopout, PluginDetailPopout, UnknownPopout } from './PopoutViews';
+import { UnknownPopout } from './UnknownPopout';
 
 function PopoutView({ query }: { query: PopoutQuery }) {
   switch (query.window) {

@@ -1,14 +1,18 @@
 // The main window: top bar with tabs and account menu, the four tab
 // surfaces (all mounted, one shown), overlays, the intro and the toasts.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { appVersion, isDesktopMode } from '../../shared/bridge';
-import { useLang } from '../../shared/i18n';
-import { SurfaceErrorBoundary, ToastViewport } from '../../shared/ui';
+import { AccountOverlay, DonationDialog, SignInDialog } from '@/features/account';
+import { HubSurface } from '@/features/hub';
+import { KorvaPanel } from '@/features/korva';
+import { ManagerSurface } from '@/features/manager';
+import { MarketSurface } from '@/features/market';
+import { SettingsOverlay, SupportOverlay } from '@/features/settings';
+import { appVersion, isDesktopMode } from '@/shared/bridge';
+import { useLang } from '@/shared/i18n';
+import { openAdminPopout } from '@/shared/popouts';
+import { SurfaceErrorBoundary, ToastViewport } from '@/shared/ui';
+import { NO_DRAG_REGION, useWindowDragRegions } from '@/shared/window';
 import { BootOverlay } from '../boot/BootOverlay';
-import { AccountOverlay, DonationDialog, SignInDialog, SupportOverlay } from '../overlays/PendingOverlays';
-import { SettingsOverlay } from '../overlays/SettingsOverlay';
-import { openAdminPopout } from '../popouts/openPopout';
-import { HubSurface, KorvaSurface, ManagerSurface, MarketSurface } from '../surfaces/TabSurfaces';
 import { startCrossWindowSync } from '../sync/crossWindowSync';
 import { pageSyncChannels } from '../sync/syncChannels';
 import { AccountArea, type AccountActions } from './AccountArea';
@@ -17,7 +21,6 @@ import { TabBar } from './TabBar';
 import { TopBar } from './TopBar';
 import type { OverlayId, TabId } from './tabs';
 import { useScrollHint } from './useScrollHint';
-import { NO_DRAG_REGION, useWindowDragRegions } from './windowDrag';
 import { useWindowFrame } from './useWindowFrame';
 import { WindowControls } from './WindowControls';
 
@@ -70,7 +73,7 @@ export function AppShell() {
     { id: 'hub', name: 'Hub', view: <HubSurface onOpenMarket={() => selectTab('market')} /> },
     { id: 'market', name: 'Market', view: <MarketSurface /> },
     { id: 'installed', name: 'Manager', view: <ManagerSurface /> },
-    { id: 'node', name: 'KORVA+', view: <KorvaSurface active={tab === 'node'} onOpenSettings={() => setOverlay('settings')} /> },
+    { id: 'node', name: 'KORVA+', view: <KorvaPanel active={tab === 'node'} /> },
   ];
 
   return (

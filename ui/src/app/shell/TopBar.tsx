@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { MAKER_LOGO_URL } from '../../shared/brand';
-import { DRAG_REGION } from './windowDrag';
+import { DRAG_REGION } from '@/shared/window';
 
 /** The bar along the top of the main window; its empty parts move the window. */
 export function TopBar({ tabs, account, controls }: { tabs: ReactNode; account: ReactNode; controls: ReactNode }) {

@@ -2,7 +2,7 @@
 // page; a store change is announced to every window by event, and a change
 // counts only when the value is a new object whose JSON text differs, so a
 // reload that yields equal data stays quiet and windows never echo forever.
-import { emitEvent, listenEvent } from '../../shared/bridge';
+import { emitEvent, listenEvent } from '@/shared/bridge';
 
 export interface WatchedStore<S> {
   getState(): S;
@@ -12,7 +12,8 @@ export interface WatchedStore<S> {
 export interface SyncChannel {
   event: string;
   /** The store value whose changes this window announces (none: event only). */
-  watch?: { store: WatchedStore<any>; select: (state: any) => unknown };
+  // select is a method so that a channel may name its store's own state type.
+  watch?: { store: WatchedStore<unknown>; select(state: unknown): unknown };
   /** What this window does when any window (itself included) announces it. */
   onEvent: (payload: unknown) => void;
 }

@@ -6,6 +6,8 @@ export type { ConfirmDialogProps } from './ConfirmDialog';
 export { ContextMenu, clampMenuPosition } from './ContextMenu';
 export type { ContextMenuItem, ContextMenuProps } from './ContextMenu';
 export { EmptyState } from './EmptyState';
+export { Modal } from './Modal';
+export { ScrollArea } from './ScrollArea';
 export { SurfaceErrorBoundary } from './SurfaceErrorBoundary';
 export { VisualCard } from './VisualCard';
 export { focusableIn, useModalLayer } from './useModalLayer';

@@ -179,7 +179,7 @@ export async function downloadPackage(
   }
 
   const resuming = partial && offset > 0;
-  let target = '';
+  let target: string;
   let bytes = 0;
   const kept: Uint8Array[] = [];
   if (desktop) {

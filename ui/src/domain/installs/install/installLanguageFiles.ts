@@ -29,6 +29,7 @@ const KIND_OF_FILE_TYPE: Record<string, InstallKind> = { dctle: 'dctl', dctl: 'd
  */
 export function languageFileNameProblem(file: CatalogLanguageFile): string | null {
   const name = file.fileName ?? '';
+  // eslint-disable-next-line no-control-regex -- control characters are what this refuses
   if (!name.trim() || /[\\/:]/.test(name) || name === '.' || name === '..' || /[\u0000-\u001f]/.test(name)) {
     return `Language file name "${name}" is not a plain file name`;
   }

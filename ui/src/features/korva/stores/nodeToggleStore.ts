@@ -353,7 +353,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
           try {
             groups = parsePreset(text, nextId);
           } catch (error) {
-            throw new Error(`Preset '${name}' is not a list of groups (${errorText(error)})`);
+            throw new Error(`Preset '${name}' is not a list of groups (${errorText(error)})`, { cause: error });
           }
           applyLoaded(name, groups);
         });
@@ -382,7 +382,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
           try {
             applyLoaded(next, await readGroups(next));
           } catch (error) {
-            throw new Error(`Deleted "${name}", but "${next}" could not be loaded: ${errorText(error)}`);
+            throw new Error(`Deleted "${name}", but "${next}" could not be loaded: ${errorText(error)}`, { cause: error });
           }
         });
       },

@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
-import { CloseButton, useModalLayer } from '../../shared/ui';
-import { t, useLang } from '../../shared/i18n';
+import { CloseButton } from './CloseButton';
+import { useModalLayer } from './useModalLayer';
+import { t, useLang } from '@/shared/i18n';
 
 interface Props {
   open: boolean;
@@ -11,7 +12,7 @@ interface Props {
 }
 
 /** A centred modal card over the window, closed by Escape, its button or the backdrop. */
-export function OverlayPanel({ open, title, onClose, children, width = 'max-w-2xl' }: Props) {
+export function Modal({ open, title, onClose, children, width = 'max-w-2xl' }: Props) {
   useLang();
   const { layerRef, handleBackdropClick } = useModalLayer(open, onClose);
   if (!open) return null;

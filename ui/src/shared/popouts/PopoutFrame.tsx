@@ -1,8 +1,8 @@
 import type { ReactNode } from 'react';
-import { quietly, windowOp } from '../../shared/bridge';
-import { t, useLang } from '../../shared/i18n';
-import { CloseButton } from '../../shared/ui';
-import { DRAG_REGION, NO_DRAG_REGION } from '../shell/windowDrag';
+import { quietly, windowOp } from '@/shared/bridge';
+import { t, useLang } from '@/shared/i18n';
+import { CloseButton } from '@/shared/ui';
+import { DRAG_REGION, NO_DRAG_REGION } from '@/shared/window';
 
 export function closeThisWindow(): void {
   quietly(() => windowOp('close'));

@@ -1,7 +1,6 @@
 import { Languages, Settings } from 'lucide-react';
-import { getLang, setLang, t, useLang, type Lang } from '../../shared/i18n';
-import { toast } from '../../shared/ui';
-import { OverlayPanel } from './OverlayPanel';
+import { getLang, setLang, t, useLang, type Lang } from '@/shared/i18n';
+import { Modal, toast } from '@/shared/ui';
 
 const LANGUAGES: { code: Lang; name: string }[] = [
   { code: 'en', name: 'English' },
@@ -17,7 +16,7 @@ export function SettingsOverlay({ open, onClose }: { open: boolean; onClose: () 
     toast.success(t('settings.langChanged'));
   };
   return (
-    <OverlayPanel open={open} title={t('common.settings')} onClose={onClose}>
+    <Modal open={open} title={t('common.settings')} onClose={onClose}>
       <div className="space-y-6 p-6">
         <section className="rounded-2xl border border-white/8 bg-white/[0.03] p-5">
           <h3 className="flex items-center gap-2 text-xs font-semibold tracking-[0.14em] text-neutral-400 uppercase">
@@ -49,6 +48,6 @@ export function SettingsOverlay({ open, onClose }: { open: boolean; onClose: () 
           </div>
         </section>
       </div>
-    </OverlayPanel>
+    </Modal>
   );
 }

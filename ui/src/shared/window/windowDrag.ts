@@ -2,7 +2,7 @@
 // with the drag-region attribute starts a native window move, unless the
 // press lands on a control or inside a no-drag area.
 import { useEffect } from 'react';
-import { isDesktopMode, quietly, windowOp } from '../../shared/bridge';
+import { isDesktopMode, quietly, windowOp } from '@/shared/bridge';
 
 export const DRAG_REGION = { 'data-drag-region': '' } as const;
 export const NO_DRAG_REGION = { 'data-no-drag-region': '' } as const;

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { installFakeBridge, type BridgeMessage } from '../../shared/bridge/fakeBridge';
+import { installFakeBridge, type BridgeMessage } from '@/shared/bridge/fakeBridge';
 import { openArchivePopout, openArticlePopout, openPluginDetailPopout, openPopout } from './openPopout';
 import { archiveSpec, articleSpec } from './popoutKinds';
 import { parsePopoutQuery } from './popoutQuery';

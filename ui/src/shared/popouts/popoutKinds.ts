@@ -1,4 +1,4 @@
-import type { NewWindowOptions } from '../../shared/bridge';
+import type { NewWindowOptions } from '@/shared/bridge';
 
 // The four popout windows: one window per kind, addressed by label.
 export type PopoutKind = 'article' | 'archive' | 'plugin-detail' | 'admin';

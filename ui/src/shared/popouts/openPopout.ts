@@ -6,9 +6,9 @@ import {
   setWindowTitle,
   windowLabels,
   windowOp,
-} from '../../shared/bridge';
-import { t } from '../../shared/i18n';
-import { isMacUserAgent, isWindowsUserAgent } from '../../shared/lib/platform';
+} from '@/shared/bridge';
+import { t } from '@/shared/i18n';
+import { isMacUserAgent, isWindowsUserAgent } from '@/shared/lib/platform';
 import {
   adminSpec,
   archiveSpec,
@@ -56,7 +56,7 @@ async function createPopout(spec: PopoutSpec): Promise<string> {
       decorations: isMacUserAgent(),
     });
   } catch (error) {
-    throw new Error(`popout create failed: ${error instanceof Error ? error.message : String(error)}`);
+    throw new Error(`popout create failed: ${error instanceof Error ? error.message : String(error)}`, { cause: error });
   }
   if (windows) quietly(() => setWindowEffects(label, { effects: ['acrylic'], color: '#0a0c0e8c' }));
   quietly(() => windowOp('show', label));

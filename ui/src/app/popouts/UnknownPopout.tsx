@@ -1,0 +1,13 @@
+import { BookOpen } from 'lucide-react';
+import { MAKER_NAME } from '@/shared/brand';
+import { PopoutFrame } from '@/shared/popouts';
+import { EmptyState } from '@/shared/ui';
+
+/** A popout address naming no kind this page knows. */
+export function UnknownPopout() {
+  return (
+    <PopoutFrame kicker={MAKER_NAME}>
+      <EmptyState icon={<BookOpen className="h-6 w-6" />} title="Unknown popout window" />
+    </PopoutFrame>
+  );
+}

@@ -1,0 +1,2 @@
+// The admin console, shown in its popout.
+export { AdminPopout } from './components/AdminPopout';

@@ -1,0 +1,2 @@
+// The Manager: the installed plugins tab.
+export { ManagerSurface } from './components/ManagerEmptyState';

@@ -1,0 +1,2 @@
+// The Market: the catalogue tab.
+export { MarketSurface } from './components/MarketEmptyState';

@@ -1,0 +1,1 @@
+export { DRAG_REGION, NO_DRAG_REGION, useWindowDragRegions } from './windowDrag';
