@@ -1,6 +1,6 @@
 #include "config/app_config.h"
 
-#include "platform/user_dirs.h"
+#include "core/user_dirs.h"
 
 namespace kivo::config {
 
@@ -17,10 +17,10 @@ Settings default_settings() {
 const Settings& settings() {
   static const Settings s = [] {
     Settings r = default_settings();
-    platform::override_from_env(r.api_base_url, "KIVO_API_BASE_URL");
-    platform::override_from_env(r.video_player_origin, "KIVO_VIDEO_PLAYER_ORIGIN");
-    platform::override_from_env(r.updater_endpoint, "KIVO_UPDATER_ENDPOINT");
-    platform::override_from_env(r.updater_pubkey, "KIVO_UPDATER_PUBKEY");
+    override_from_env(r.api_base_url, "KIVO_API_BASE_URL");
+    override_from_env(r.video_player_origin, "KIVO_VIDEO_PLAYER_ORIGIN");
+    override_from_env(r.updater_endpoint, "KIVO_UPDATER_ENDPOINT");
+    override_from_env(r.updater_pubkey, "KIVO_UPDATER_PUBKEY");
     return r;
   }();
   return s;

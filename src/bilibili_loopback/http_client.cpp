@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "node/text_words.h"
+#include "core/text_words.h"
 
 namespace kivo::loopback {
 namespace {

@@ -1,6 +1,7 @@
+#include "bilibili_loopback/command_rows.h"
+
 #include "bilibili_loopback/loopback_state.h"
 #include "bilibili_loopback/video_preparation.h"
-#include "main/command_table.h"
 
 namespace kivo {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "bilibili_loopback/loopback_settings.h"
-#include "main/command_reply.h"
+#include "core/reply.h"
 
 namespace kivo::loopback {
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "platform/user_dirs.h"
+#include "core/user_dirs.h"
 
 namespace kivo::loopback {
 
@@ -16,14 +16,14 @@ LoopbackSettings default_loopback_settings() {
 
 LoopbackSettings loopback_settings() {
   LoopbackSettings s = default_loopback_settings();
-  platform::override_from_env(s.video_api_origin, "KIVO_VIDEO_API_ORIGIN");
-  platform::override_from_env(s.video_site_origin, "KIVO_VIDEO_SITE_ORIGIN");
-  platform::override_from_env(s.allowed_media_domain, "KIVO_ALLOWED_MEDIA_DOMAIN");
+  override_from_env(s.video_api_origin, "KIVO_VIDEO_API_ORIGIN");
+  override_from_env(s.video_site_origin, "KIVO_VIDEO_SITE_ORIGIN");
+  override_from_env(s.allowed_media_domain, "KIVO_ALLOWED_MEDIA_DOMAIN");
 #ifdef KIVO_DEVELOPMENT
   // Trusting another CA or rerouting hosts is for the stand-in site only.
-  platform::override_from_env(s.ca_file, "KIVO_VIDEO_CA_FILE");
+  override_from_env(s.ca_file, "KIVO_VIDEO_CA_FILE");
   std::string resolve;
-  platform::override_from_env(resolve, "KIVO_VIDEO_RESOLVE");
+  override_from_env(resolve, "KIVO_VIDEO_RESOLVE");
   std::istringstream entries(resolve);
   for (std::string entry; std::getline(entries, entry, ',');) {
     if (!entry.empty()) s.resolve.push_back(entry);

@@ -16,6 +16,8 @@
 #include "bilibili_loopback/loopback_state.h"
 #include "bilibili_loopback/request_head.h"
 #include "bilibili_loopback/request_rules.h"
+#include "core/text_words.h"
+#include "core/utf8_text.h"
 
 namespace kivo::loopback {
 namespace {
@@ -110,7 +112,7 @@ std::string media_head(bool partial, const CachedVideo& video, const ByteRange& 
 // out whole (the connection is then closed without a shutdown).
 bool serve(int connection, LoopbackState& state, std::string_view text) {
   const auto lines = split_crlf(text);
-  const auto words = split_white_space(lines.front());
+  const auto words = split_unicode_space(lines.front());
   const std::string_view method = words.size() > 0 ? words[0] : std::string_view();
   const std::string_view target = words.size() > 1 ? words[1] : std::string_view();
 

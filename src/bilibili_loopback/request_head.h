@@ -1,18 +1,12 @@
 #pragma once
-// Reading the text of a media request's head: UTF-8, Unicode white space,
-// the token and the Range header.
+// Reading the text of a media request's head: its lines, the token and the
+// Range header (UTF-8 and White_Space come from core/utf8_text.h).
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kivo::loopback {
-
-bool is_valid_utf8(std::string_view bytes);
-
-// Trims and splits at runs of Unicode White_Space; the text is valid UTF-8.
-std::string_view trim_white_space(std::string_view text);
-std::vector<std::string_view> split_white_space(std::string_view text);
 
 // Pieces between CR LF pairs (a lone CR or LF does not split).
 std::vector<std::string_view> split_crlf(std::string_view text);

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "node/text_words.h"
+#include "core/text_words.h"
 #include "bilibili_loopback/byte_ranges.h"
 
 namespace kivo::loopback {

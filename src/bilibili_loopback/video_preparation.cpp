@@ -7,7 +7,7 @@
 #include "bilibili_loopback/http_status.h"
 #include "bilibili_loopback/loopback_state.h"
 #include "bilibili_loopback/request_rules.h"
-#include "main/json.h"
+#include "core/json.h"
 
 namespace kivo::loopback {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "main/command_reply.h"
+#include "core/reply.h"
 
 namespace kivo::loopback {
 

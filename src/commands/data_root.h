@@ -6,7 +6,7 @@
 // next file operation to report).
 #include <filesystem>
 
-#include "main/app.h"
+#include "core/app.h"
 
 namespace kivo {
 

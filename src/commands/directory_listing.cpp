@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "commands/file_ops.h"
-#include "commands/utf8_text.h"
+#include "core/path_text.h"
 
 namespace kivo {
 namespace fs = std::filesystem;

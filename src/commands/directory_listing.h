@@ -3,8 +3,8 @@
 // external drop: folders first, then by name bytes.
 #include <string>
 
-#include "main/command_reply.h"
-#include "main/json.h"
+#include "core/reply.h"
+#include "core/json.h"
 
 namespace kivo {
 

@@ -11,7 +11,7 @@
 #include "commands/base64_strict.h"
 #include "commands/data_root.h"
 #include "commands/file_ops.h"
-#include "commands/utf8_text.h"
+#include "core/path_text.h"
 
 namespace kivo {
 namespace fs = std::filesystem;

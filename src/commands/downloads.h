@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "main/app.h"
-#include "main/command_reply.h"
-#include "main/json.h"
+#include "core/app.h"
+#include "core/reply.h"
+#include "core/json.h"
 
 namespace kivo {
 

@@ -1,5 +1,7 @@
 // The command rows of the plugin-file commands: data root and install
 // folders, manifest, downloads, path commands, listing and backups.
+#include "commands/command_rows.h"
+
 #include "commands/directory_listing.h"
 #include "commands/downloads.h"
 #include "commands/file_hash.h"
@@ -9,7 +11,6 @@
 #include "commands/path_commands.h"
 #include "commands/resolve_roots.h"
 #include "commands/write_permission.h"
-#include "main/command_table.h"
 
 namespace kivo {
 

@@ -2,7 +2,7 @@
 // SHA-256 of a file, streamed through a fixed buffer.
 #include <string>
 
-#include "main/command_reply.h"
+#include "core/reply.h"
 
 namespace kivo {
 

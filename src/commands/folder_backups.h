@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "main/command_reply.h"
+#include "core/reply.h"
 
 namespace kivo {
 

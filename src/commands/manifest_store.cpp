@@ -5,7 +5,7 @@
 
 #include "commands/data_root.h"
 #include "commands/file_ops.h"
-#include "commands/utf8_text.h"
+#include "core/path_text.h"
 #include "platform/file_manager.h"
 
 namespace kivo {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "main/app.h"
-#include "main/command_reply.h"
+#include "core/app.h"
+#include "core/reply.h"
 
 namespace kivo {
 

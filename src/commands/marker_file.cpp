@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "commands/file_ops.h"
-#include "commands/utf8_text.h"
-#include "main/command_args.h"
+#include "core/path_text.h"
+#include "core/json_values.h"
 
 namespace kivo {
 namespace {

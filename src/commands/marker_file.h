@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "main/command_reply.h"
-#include "main/json.h"
+#include "core/reply.h"
+#include "core/json.h"
 
 namespace kivo {
 

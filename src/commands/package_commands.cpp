@@ -1,8 +1,9 @@
+#include "commands/command_rows.h"
+
 #include "commands/marker_file.h"
 #include "commands/package_copy.h"
 #include "commands/package_extraction.h"
 #include "commands/update_backups.h"
-#include "main/command_table.h"
 
 namespace kivo {
 

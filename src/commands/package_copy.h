@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "main/command_reply.h"
-#include "main/json.h"
+#include "core/reply.h"
+#include "core/json.h"
 
 namespace kivo {
 

@@ -12,7 +12,7 @@
 #include "commands/data_root.h"
 #include "commands/file_ops.h"
 #include "commands/path_containment.h"
-#include "commands/utf8_text.h"
+#include "core/path_text.h"
 #include "commands/zip_entry_name.h"
 #include "commands/zip_reader.h"
 

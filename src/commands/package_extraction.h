@@ -4,8 +4,8 @@
 // metadata file.
 #include <string>
 
-#include "main/app.h"
-#include "main/command_reply.h"
+#include "core/app.h"
+#include "core/reply.h"
 
 namespace kivo {
 

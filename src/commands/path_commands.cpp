@@ -10,7 +10,7 @@
 #include "commands/file_ops.h"
 #include "commands/path_containment.h"
 #include "commands/resolve_roots.h"
-#include "commands/utf8_text.h"
+#include "core/path_text.h"
 #include "platform/file_manager.h"
 #include "platform/trash.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "main/command_reply.h"
+#include "core/reply.h"
 
 namespace kivo {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "commands/utf8_text.h"
-#include "node/logger.h"
+#include "core/path_text.h"
+#include "core/logger.h"
 
 namespace kivo {
 namespace fs = std::filesystem;

@@ -3,8 +3,8 @@
 #include <set>
 #include <utility>
 
-#include "main/command_args.h"
-#include "main/json.h"
+#include "core/json_values.h"
+#include "core/json.h"
 
 namespace kivo {
 namespace {

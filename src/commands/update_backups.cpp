@@ -8,7 +8,7 @@
 #include "commands/data_root.h"
 #include "commands/file_ops.h"
 #include "commands/update_backup_record.h"
-#include "commands/utf8_text.h"
+#include "core/path_text.h"
 
 namespace kivo {
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 // Whether a folder can be written to, by writing and removing a probe file.
 #include <string>
 
-#include "main/json.h"
+#include "core/json.h"
 
 namespace kivo {
 

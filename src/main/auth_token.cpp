@@ -6,7 +6,7 @@
 #include <limits>
 #include <map>
 
-#include "main/command_args.h"
+#include "core/command_args.h"
 
 namespace kivo {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "main/text_codec.h"
+#include "core/text_codec.h"
 #include "platform/credential_store.h"
 
 namespace kivo {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "main/auth_token.h"
-#include "main/command_reply.h"
+#include "core/reply.h"
 
 namespace kivo {
 

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "main/command_row.h"
+#include "core/command_row.h"
 
 namespace kivo {
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "main/text_codec.h"
+#include "core/text_codec.h"
 
 namespace kivo {
 namespace {

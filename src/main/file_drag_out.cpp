@@ -4,7 +4,7 @@
 
 #include "main/drop_files.h"
 #include "main/file_drag_objects.h"
-#include "node/logger.h"
+#include "core/logger.h"
 #include "platform/drag_source.h"
 
 namespace kivo {

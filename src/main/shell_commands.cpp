@@ -1,7 +1,7 @@
 // The commands whose whole body is small enough to live with the table.
 #include "main/command_table.h"
 #include "node/hotkey_master_switch.h"
-#include "node/logger.h"
+#include "core/logger.h"
 
 namespace kivo {
 

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "config/app_config.h"
-#include "main/json.h"
+#include "core/json.h"
 #include "platform/private_temp.h"
 
 namespace kivo {

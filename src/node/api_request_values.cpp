@@ -1,6 +1,6 @@
 #include "node/api_request_values.h"
 
-#include "node/utf8_text.h"
+#include "core/utf8_text.h"
 
 namespace kivo {
 

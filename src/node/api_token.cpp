@@ -6,10 +6,10 @@
 #include <mutex>
 #include <optional>
 
-#include "node/korva_folder.h"
-#include "node/logger.h"
-#include "node/small_file.h"
-#include "node/utf8_text.h"
+#include "core/korva_folder.h"
+#include "core/logger.h"
+#include "core/small_file.h"
+#include "core/utf8_text.h"
 
 namespace kivo {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "node/logger.h"
+#include "core/logger.h"
 #include "node/resolve_shortcuts.h"
 
 namespace kivo {

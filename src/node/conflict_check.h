@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "main/json.h"
+#include "core/json.h"
 
 namespace kivo {
 

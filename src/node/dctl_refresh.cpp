@@ -3,8 +3,8 @@
 #include <string>
 
 #include "node/fuscript_runner.h"
-#include "node/logger.h"
-#include "node/utf8_text.h"
+#include "core/logger.h"
+#include "core/utf8_text.h"
 
 namespace kivo {
 

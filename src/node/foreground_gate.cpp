@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "node/text_words.h"
+#include "core/text_words.h"
 
 namespace kivo {
 namespace {

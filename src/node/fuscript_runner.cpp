@@ -13,8 +13,8 @@
 #include <mutex>
 #include <thread>
 
-#include "node/logger.h"
-#include "node/utf8_text.h"
+#include "core/logger.h"
+#include "core/utf8_text.h"
 #include "platform/child_process.h"
 #include "platform/private_temp.h"
 

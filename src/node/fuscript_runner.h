@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/command_reply.h"
+#include "core/reply.h"
 
 namespace kivo {
 

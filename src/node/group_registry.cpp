@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "main/command_args.h"
+#include "core/json_values.h"
 
 namespace kivo {
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "main/json.h"
+#include "core/json.h"
 
 namespace kivo {
 

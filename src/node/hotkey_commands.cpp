@@ -1,5 +1,5 @@
-#include "main/command_row.h"
-#include "main/command_table.h"
+#include "node/command_rows.h"
+
 #include "node/conflict_check.h"
 #include "node/hotkey_switch.h"
 

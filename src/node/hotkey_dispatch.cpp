@@ -4,7 +4,7 @@
 #include <string>
 
 #include "node/hotkey_master_switch.h"
-#include "node/logger.h"
+#include "core/logger.h"
 
 namespace kivo {
 namespace {

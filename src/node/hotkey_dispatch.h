@@ -3,7 +3,7 @@
 // handle published once at start-up, and the dispatch of one hotkey text.
 #include <string_view>
 
-#include "main/app.h"
+#include "core/app.h"
 
 namespace kivo {
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "node/logger.h"
+#include "core/logger.h"
 #include "platform/global_hotkeys.h"
 
 namespace kivo {

@@ -1,7 +1,7 @@
 #pragma once
 // The hotkey master switch: its file `hotkey_enabled` in the KORVA+ folder,
 // the one writer of the flag after start-up, and the command/tray entry.
-#include "main/app.h"
+#include "core/app.h"
 
 namespace kivo {
 

@@ -16,7 +16,7 @@
 #include "node/hotkey_switch.h"
 #include "node/hotkey_thread.h"
 #include "node/local_api_server.h"
-#include "node/logger.h"
+#include "core/logger.h"
 #include "platform/global_hotkeys.h"
 
 namespace kivo {

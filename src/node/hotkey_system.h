@@ -1,6 +1,6 @@
 #pragma once
 // Start-up of the global hotkeys and the local HTTP API, once per process.
-#include "main/app.h"
+#include "core/app.h"
 
 namespace kivo {
 

@@ -8,7 +8,7 @@
 #include "node/foreground_gate.h"
 #include "node/hotkey_dispatch.h"
 #include "node/hotkey_registration.h"
-#include "node/logger.h"
+#include "core/logger.h"
 #include "platform/global_hotkeys.h"
 
 namespace kivo {

@@ -9,10 +9,10 @@
 #include "node/fuscript_runner.h"
 #include "node/hotkey_dispatch.h"
 #include "node/hotkey_master_switch.h"
-#include "node/logger.h"
-#include "node/text_words.h"
+#include "core/logger.h"
+#include "core/text_words.h"
 #include "node/toggle_scripts.h"
-#include "node/utf8_text.h"
+#include "core/utf8_text.h"
 
 namespace kivo {
 namespace {

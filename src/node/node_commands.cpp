@@ -1,4 +1,5 @@
-#include "main/command_table.h"
+#include "node/command_rows.h"
+
 #include "node/dctl_refresh.h"
 #include "node/group_registry.h"
 #include "node/node_query.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/command_reply.h"
+#include "core/reply.h"
 #include "node/node_replies.h"
 
 namespace kivo {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "main/json.h"
+#include "core/json.h"
 
 namespace kivo {
 

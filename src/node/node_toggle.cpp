@@ -1,8 +1,8 @@
 #include "node/node_toggle.h"
 
 #include "node/fuscript_runner.h"
-#include "node/logger.h"
-#include "node/utf8_text.h"
+#include "core/logger.h"
+#include "core/utf8_text.h"
 
 namespace kivo {
 namespace {

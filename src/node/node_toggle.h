@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/command_reply.h"
+#include "core/reply.h"
 #include "node/node_replies.h"
 #include "node/toggle_scripts.h"
 

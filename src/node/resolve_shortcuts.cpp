@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "node/logger.h"
-#include "node/small_file.h"
-#include "node/text_words.h"
-#include "node/utf8_text.h"
+#include "core/logger.h"
+#include "core/small_file.h"
+#include "core/text_words.h"
+#include "core/utf8_text.h"
 
 namespace kivo {
 namespace {

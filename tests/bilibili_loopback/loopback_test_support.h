@@ -17,7 +17,7 @@
 
 #include "bilibili_loopback/http_client.h"
 #include "bilibili_loopback/loopback_settings.h"
-#include "main/json.h"
+#include "core/json.h"
 #include "support/test_support.h"
 
 extern char** environ;

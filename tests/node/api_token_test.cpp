@@ -5,7 +5,7 @@
 
 #include <regex>
 
-#include "node/logger.h"
+#include "core/logger.h"
 #include "support/test_support.h"
 
 namespace kivo {

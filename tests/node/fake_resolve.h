@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "main/json.h"
+#include "core/json.h"
 #include "node/fuscript_runner.h"
-#include "node/logger.h"
+#include "core/logger.h"
 #include "support/test_support.h"
 
 namespace kivo::test {

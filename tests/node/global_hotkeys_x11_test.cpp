@@ -9,7 +9,7 @@
 #include "node/hotkey_master_switch.h"
 #include "node/hotkey_registration.h"
 #include "node/hotkey_thread.h"
-#include "node/logger.h"
+#include "core/logger.h"
 #include "platform/foreground_window.h"
 #include "support/test_support.h"
 // Last: Xlib defines Bool and Status as macros.

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "node/hotkey_master_switch.h"
-#include "node/logger.h"
+#include "core/logger.h"
 #include "support/test_support.h"
 
 namespace kivo {

@@ -10,7 +10,7 @@
 #include "local_api_client.h"
 #include "node/hotkey_dispatch.h"
 #include "node/hotkey_master_switch.h"
-#include "node/logger.h"
+#include "core/logger.h"
 #include "support/test_support.h"
 // Last: Xlib defines Bool and Status as macros.
 #include "private_display.h"

@@ -12,7 +12,7 @@
 #include "node/hotkey_dispatch.h"
 #include "node/hotkey_master_switch.h"
 #include "node/local_api_server.h"
-#include "node/logger.h"
+#include "core/logger.h"
 #include "support/test_support.h"
 
 namespace kivo {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "node/logger.h"
+#include "core/logger.h"
 #include "support/test_support.h"
 
 namespace kivo {

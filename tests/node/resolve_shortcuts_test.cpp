@@ -6,7 +6,7 @@
 #include <map>
 
 #include "node/conflict_check.h"
-#include "node/logger.h"
+#include "core/logger.h"
 #include "support/test_support.h"
 
 namespace kivo {

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "main/app.h"
-#include "main/command_args.h"
-#include "main/command_reply.h"
+#include "core/app.h"
+#include "core/command_args.h"
+#include "core/reply.h"
 
 namespace kivo::test {
 

@@ -4,7 +4,7 @@
 #include "main/bridge_request.h"
 #include "main/shell/gtk_shell.h"
 #include "main/shell/shell_ops.h"
-#include "node/logger.h"
+#include "core/logger.h"
 
 namespace kivo::shell {
 namespace {

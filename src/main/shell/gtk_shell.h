@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "main/app.h"
+#include "core/app.h"
 #include "main/command_dispatcher.h"
 #include "main/tray_rules.h"
 

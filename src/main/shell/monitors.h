@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "main/json.h"
+#include "core/json.h"
 #include "main/window_sizing.h"
 
 namespace kivo::shell {

@@ -1,7 +1,7 @@
 #include "main/shell/shell_ops.h"
 
 #include "main/bridge_request.h"
-#include "node/logger.h"
+#include "core/logger.h"
 
 namespace kivo::shell {
 namespace {

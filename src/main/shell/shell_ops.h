@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "main/command_reply.h"
-#include "main/json.h"
+#include "core/reply.h"
+#include "core/json.h"
 
 namespace kivo::shell {
 

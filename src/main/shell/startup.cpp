@@ -18,7 +18,7 @@
 #include "main/window_sizing.h"
 #include "node/fuscript_runner.h"
 #include "node/hotkey_system.h"
-#include "node/logger.h"
+#include "core/logger.h"
 #include "node/resolve_shortcuts.h"
 
 namespace kivo::shell {

@@ -11,7 +11,7 @@
 #include "main/shell/shell_ops.h"
 #include "main/updater/program_file.h"
 #include "main/updater/updater.h"
-#include "node/logger.h"
+#include "core/logger.h"
 
 namespace kivo::shell {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "main/json.h"
+#include "core/json.h"
 
 namespace kivo::updater {
 namespace {

@@ -10,8 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "main/app.h"
-#include "main/json.h"
+#include "core/app.h"
+#include "core/json.h"
+#include "core/json_values.h"
 
 namespace kivo {
 namespace loopback {
@@ -33,24 +34,12 @@ struct CallContext {
   std::string error;  // set by the first argument that cannot be read
 };
 
-// serde-style description of a JSON value for "invalid type" reasons:
-// integer `5`, string "x", boolean `true`, null, sequence, map.
-std::string describe_json_value(const Json& v);
-
 namespace args {
 
 // Looks the key up; on absence or a bytes payload writes the error and
 // returns nullptr.
 const Json* lookup(CallContext& ctx, std::string_view key);
 void set_error(CallContext& ctx, std::string_view key, std::string_view reason);
-std::string invalid_type(const Json& found, std::string_view expected);
-
-// Readers of single JSON values, used by the specs and by record parsers.
-// They return nullopt and fill `reason` on a bad value.
-std::optional<std::string> as_text(const Json& v, std::string& reason);
-std::optional<bool> as_bool(const Json& v, std::string& reason);
-std::optional<std::uint32_t> as_u32(const Json& v, std::string& reason);
-std::optional<std::vector<std::string>> as_texts(const Json& v, std::string& reason);
 
 struct Text {
   std::string_view key;

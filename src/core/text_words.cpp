@@ -1,10 +1,10 @@
-#include "node/text_words.h"
+#include "core/text_words.h"
 
 #include <glib.h>
 
 #include <algorithm>
 
-#include "node/utf8_text.h"
+#include "core/utf8_text.h"
 
 namespace kivo {
 

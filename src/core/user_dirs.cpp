@@ -1,8 +1,8 @@
-#include "platform/user_dirs.h"
+#include "core/user_dirs.h"
 
 #include <cstdlib>
 
-namespace kivo::platform {
+namespace kivo {
 
 std::filesystem::path user_data_dir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return x;
@@ -14,4 +14,4 @@ void override_from_env(std::string& value, const char* name) {
   if (const char* v = std::getenv(name); v && *v) value = v;
 }
 
-}  // namespace kivo::platform
+}  // namespace kivo

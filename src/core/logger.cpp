@@ -1,4 +1,4 @@
-#include "node/logger.h"
+#include "core/logger.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "config/app_config.h"
-#include "node/korva_folder.h"
+#include "core/korva_folder.h"
 
 namespace kivo {
 namespace {

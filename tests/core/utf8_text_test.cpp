@@ -1,4 +1,4 @@
-#include "node/utf8_text.h"
+#include "core/utf8_text.h"
 
 #include <gtest/gtest.h>
 

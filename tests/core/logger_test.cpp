@@ -1,10 +1,10 @@
-#include "node/logger.h"
+#include "core/logger.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "node/korva_folder.h"
+#include "core/korva_folder.h"
 #include "support/test_support.h"
 
 namespace kivo {

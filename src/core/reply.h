@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "main/json.h"
+#include "core/json.h"
 
 namespace kivo {
 

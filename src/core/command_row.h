@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "main/command_args.h"
-#include "main/command_reply.h"
+#include "core/command_args.h"
+#include "core/reply.h"
 
 namespace kivo {
 

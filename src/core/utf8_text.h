@@ -1,5 +1,6 @@
 #pragma once
-// UTF-8 helpers for texts that come from other programs or go into log
+// The native side's one UTF-8 decoder and White_Space table, and the helpers
+// built on them for texts that come from other programs or go into log
 // previews: lossy decoding, Unicode white-space trimming and cutting at
 // character boundaries.
 #include <cstddef>
@@ -7,6 +8,21 @@
 #include <string_view>
 
 namespace kivo {
+
+// The character at byte `i` (i < size). At a fault, `valid` is false,
+// `code_point` is U+FFFD and `length` covers the maximal ill-formed subpart
+// (overlongs, surrogates and code points above U+10FFFF are faults);
+// `cut_short` tells a sequence cut off by the end of the text.
+struct Utf8Char {
+  char32_t code_point;
+  std::size_t length;
+  bool valid;
+  bool cut_short;
+};
+Utf8Char utf8_char_at(std::string_view text, std::size_t i);
+
+// The Unicode White_Space property.
+bool is_unicode_white_space(char32_t c);
 
 // Each invalid sequence (maximal subpart) becomes U+FFFD.
 std::string decode_utf8_lossy(std::string_view bytes);

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace kivo::platform {
+namespace kivo {
 
 // $XDG_DATA_HOME, else ~/.local/share (else /tmp when HOME is unset too).
 std::filesystem::path user_data_dir();
@@ -11,4 +11,4 @@ std::filesystem::path user_data_dir();
 // Replaces `value` with the variable's text when it is set and not empty.
 void override_from_env(std::string& value, const char* name);
 
-}  // namespace kivo::platform
+}  // namespace kivo

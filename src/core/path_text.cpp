@@ -1,6 +1,6 @@
-#include "commands/utf8_text.h"
+#include "core/path_text.h"
 
-#include "node/utf8_text.h"
+#include "core/utf8_text.h"
 
 namespace kivo {
 

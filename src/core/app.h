@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "main/json.h"
+#include "core/json.h"
 
 namespace kivo {
 

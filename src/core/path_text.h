@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "node/utf8_text.h"  // is_valid_utf8, decode_utf8_lossy
+#include "core/utf8_text.h"  // is_valid_utf8, decode_utf8_lossy
 
 namespace kivo {
 
