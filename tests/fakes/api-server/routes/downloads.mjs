@@ -73,7 +73,8 @@ function serve(ctx, downloads, kind) {
   const file = downloads.get(kind, params.id);
   downloads.requests.push({ kind, id: params.id, method: req.method, range: req.headers.range ?? null, authorization: req.headers.authorization ?? null });
   if (!file) throw fail(404, 'NOT_FOUND', `No ${kind} ${params.id}`);
-  const control = downloads.takeControl(kind, params.id) ?? {};
+  // A size probe (HEAD) never uses up a control meant for the transfer.
+  const control = (req.method === 'GET' ? downloads.takeControl(kind, params.id) : null) ?? {};
   const body = file.body;
   const size = body.length;
   const chunk = control.chunk ?? 64 * 1024;

@@ -26,3 +26,7 @@ export type { CatalogInstallPhase, CatalogInstallState, InstallState, ScanProgre
 export { INSTALL_CHANGED_EVENT, installSyncChannel } from './installSync';
 export * from './download';
 export * from './install';
+export { needsUpdate, updateBackupList, waitForSignIn } from './catalog';
+export { buildUninstallPlan, isStrictlyInside, normalizeForCheck, type UninstallPlan } from './operations/pathChecks';
+export type { RefreshResult } from './operations/refresh';
+export type { ScanResult } from './operations/scan';

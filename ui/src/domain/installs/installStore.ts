@@ -24,6 +24,16 @@ import type {
 import { kindForPluginType } from './installKinds';
 import { managedRootFor } from './manifestPaths';
 import { normalizeManifest } from './normalizeManifest';
+import { installCatalogPlugin } from './catalog/installCatalogPlugin';
+import type { CatalogPluginRef } from './install';
+import { createDirUnder, moveFileToDir, renameDir, renamePlugin } from './operations/managerTree';
+import { refreshFromInstallRoots, type RefreshResult } from './operations/refresh';
+import { scanInstallRoots, type ScanResult } from './operations/scan';
+import { togglePluginEnabled } from './operations/toggleEnabled';
+import { uninstallPlugin } from './operations/uninstall';
+import { manifestWriteBlock } from './writeBlock';
+
+export { manifestWriteBlock };
 
 export type CatalogInstallPhase =
   | 'idle'
@@ -40,6 +50,10 @@ export interface CatalogInstallState {
   error?: string;
   sizeBytes?: number;
   hasDrx?: boolean;
+  /** Download progress while downloading. */
+  bytesDownloaded?: number;
+  totalBytes?: number;
+  percent?: number;
 }
 
 export interface ScanProgress {
@@ -72,6 +86,16 @@ export interface InstallState {
   approveLargeDownload: (pluginId: string) => void;
   cancelLargeDownload: (pluginId: string) => void;
 
+  installCatalogPlugin: (plugin: CatalogPluginRef, language?: string | null) => Promise<boolean>;
+  uninstallPlugin: (pluginId: string) => Promise<void>;
+  togglePluginEnabled: (pluginId: string) => Promise<void>;
+  renamePlugin: (pluginId: string, newName: string) => Promise<void>;
+  createDirUnder: (parent: string, name: string) => Promise<string | null>;
+  renameDir: (oldPath: string, newPath: string) => Promise<void>;
+  moveFileToDir: (filePath: string, targetDir: string) => Promise<void>;
+  refreshFromInstallRoots: () => Promise<RefreshResult>;
+  scanInstallRoots: () => Promise<ScanResult>;
+
   getCatalogInstallStatus: (pluginId: string) => CatalogInstallState;
   getInstalledVersion: (pluginId: string) => string | null;
   getInstallation: (pluginId: string) => InstallationRecord | undefined;
@@ -85,19 +109,6 @@ const log = (message: string) => console.log(`[installStore] ${message}`);
 const messageOf = (error: unknown, fallback: string) =>
   error instanceof Error && error.message ? error.message : fallback;
 const userAgent = () => (typeof navigator === 'undefined' ? '' : navigator.userAgent);
-
-/**
- * Why the document may not be changed now, or null. Until a load succeeds
- * the store holds a default document, and writing it would replace the
- * user's real manifest (and, two writes later, its backup).
- */
-export function manifestWriteBlock(state: Pick<InstallState, 'manifestLoaded' | 'manifestError'>): string | null {
-  if (state.manifestError !== null) {
-    return `The install manifest could not be loaded (${state.manifestError}); changes are refused until it loads`;
-  }
-  if (!state.manifestLoaded) return 'The install manifest is not loaded yet; changes are refused until it loads';
-  return null;
-}
 
 async function defaultRoots(): Promise<ResolvedRoots> {
   try {
@@ -149,6 +160,7 @@ export const useInstallStore = create<InstallState>()((set, get) => {
     return { manifest, managedRoot: managedRootFor(roots.lut, userAgent()) };
   }
 
+  const access = { get, set };
   const findRecord = (pluginId: string) => get().manifest.installations.find((r) => r.pluginId === pluginId);
 
   return {
@@ -213,6 +225,16 @@ export const useInstallStore = create<InstallState>()((set, get) => {
         catalogInstallStatus: { ...s.catalogInstallStatus, [pluginId]: { phase: 'idle' } },
       }));
     },
+
+    installCatalogPlugin: (plugin, language) => installCatalogPlugin(access, plugin, language),
+    uninstallPlugin: (pluginId) => uninstallPlugin(access, pluginId),
+    togglePluginEnabled: (pluginId) => togglePluginEnabled(access, pluginId),
+    renamePlugin: (pluginId, newName) => renamePlugin(access, pluginId, newName),
+    createDirUnder: (parent, name) => createDirUnder(access, parent, name),
+    renameDir: (oldPath, newPath) => renameDir(access, oldPath, newPath),
+    moveFileToDir: (filePath, targetDir) => moveFileToDir(access, filePath, targetDir),
+    refreshFromInstallRoots: () => refreshFromInstallRoots(access),
+    scanInstallRoots: () => scanInstallRoots(access),
 
     getCatalogInstallStatus: (pluginId) => get().catalogInstallStatus[pluginId] ?? { phase: 'idle' },
     getInstalledVersion: (pluginId) =>

@@ -70,14 +70,16 @@ export function buildInstallPlan(
   };
 }
 
-/** Every file below `folder` by its path relative to it ("/" between parts); hidden files left out. */
+/** Every file below `folder` by its path relative to it ("/" between parts), in name order; hidden files left out. */
 export async function listPackageFiles(
   folder: string,
   readDirectory: (path: string) => Promise<DirListingEntry[]>,
 ): Promise<string[]> {
   const out: string[] = [];
   const walk = async (dir: string, prefix: string) => {
-    for (const entry of await readDirectory(dir)) {
+    // By name, so a package plans the same on every file system.
+    const entries = [...(await readDirectory(dir))].sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+    for (const entry of entries) {
       const path = `${dir}/${entry.name}`;
       if (entry.is_dir) await walk(path, `${prefix}${entry.name}/`);
       else if (entry.name && !entry.name.startsWith('.')) out.push(`${prefix}${entry.name}`);

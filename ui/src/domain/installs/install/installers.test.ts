@@ -9,7 +9,7 @@ import { InstallMutationError, type CatalogLanguageFile, type InstallProgress } 
 
 const bridge = installFakeBridge();
 const TEMP = '/data/temp/pkg_1';
-const PACKAGE = ['EN/A.dctl', 'CN/A_cn.dctl', 'grades/x.drx', 'readme.txt'];
+const PACKAGE = ['CN/A_cn.dctl', 'EN/A.dctl', 'grades/x.drx', 'readme.txt'];
 const plugin = { id: 'film', name: 'Film', version: '2.0' };
 let failAt: string | null = null;
 let calls: BridgeMessage[] = [];
@@ -53,7 +53,7 @@ beforeEach(() => {
   bridge.respond = packageCommands;
 });
 
-const targets = ['/r/LUT/DCTL/kivotek_Film/A.dctl', '/r/LUT/DCTL/kivotek_Film/A_cn.dctl', '/r/PowerGrades/kivotek_Film/x.drx'];
+const targets = ['/r/LUT/DCTL/kivotek_Film/A_cn.dctl', '/r/LUT/DCTL/kivotek_Film/A.dctl', '/r/PowerGrades/kivotek_Film/x.drx'];
 
 describe('installPackage', () => {
   it('copies the plan in one call, writes the marker and cleans up', async () => {
@@ -82,7 +82,7 @@ describe('installPackage', () => {
     });
     const copy = calls.find((c) => c.cmd === 'copy_package_files')!;
     expect(copy.args).toEqual({
-      sourcePaths: [`${TEMP}/EN/A.dctl`, `${TEMP}/CN/A_cn.dctl`, `${TEMP}/grades/x.drx`],
+      sourcePaths: [`${TEMP}/CN/A_cn.dctl`, `${TEMP}/EN/A.dctl`, `${TEMP}/grades/x.drx`],
       targetPaths: targets,
       overwrite: false,
     });

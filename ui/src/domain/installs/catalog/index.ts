@@ -1,0 +1,3 @@
+export { installCatalogPlugin, updateBackupList } from './installCatalogPlugin';
+export { needsUpdate } from './needsUpdate';
+export { waitForSignIn } from './waitForSignIn';

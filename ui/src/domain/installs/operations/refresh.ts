@@ -1,0 +1,52 @@
+// Re-checks the registered files of every manager-installed record: a
+// plugin whose files are gone is unregistered, one whose files are back is
+// registered again.
+import { isDesktopMode, pathExists } from '../../../shared/bridge';
+import { appendActivity } from '../manifestDocument';
+import { nowIso, type InstallManifest } from '../manifestModel';
+import { assertWritable, patchRecords, withoutStatus, type StoreAccess } from './storeAccess';
+
+export interface RefreshResult {
+  removed: number;
+  message: string;
+}
+
+export async function refreshFromInstallRoots(store: StoreAccess): Promise<RefreshResult> {
+  const verified = { removed: 0, message: 'All installed plugins are verified on disk.' };
+  if (!isDesktopMode()) return verified;
+  assertWritable(store);
+  let doc: InstallManifest = store.get().manifest;
+  let removed = 0;
+  let restored = 0;
+  const changed: string[] = [];
+  for (const record of doc.installations) {
+    if (record.installStrategy === 'discovered') continue;
+    if (record.status !== 'installed' && record.status !== 'removed') continue;
+    let present: boolean;
+    try {
+      const found = await Promise.all(record.installedFiles.map((f) => pathExists(f)));
+      present = found.length > 0 && found.every(Boolean);
+    } catch {
+      continue;
+    }
+    const id = record.pluginId;
+    if (record.status === 'installed' && !present) {
+      doc = patchRecords(doc, id, () => ({ status: 'removed', removedAt: nowIso() }));
+      doc = appendActivity(doc, 'install_started', `Plugin "${record.pluginName}" has missing registered files. Unregistered from KIVO Manager.`, id);
+      removed++;
+      changed.push(id);
+    } else if (record.status === 'removed' && present) {
+      doc = patchRecords(doc, id, () => ({ status: 'installed', removedAt: undefined }));
+      doc = appendActivity(doc, 'install_succeeded', `Plugin "${record.pluginName}" was restored — all registered files found on disk.`, id);
+      restored++;
+      changed.push(id);
+    }
+  }
+  if (changed.length === 0) return verified;
+  withoutStatus(store, changed);
+  await store.get().commitManifest(doc);
+  const parts = [];
+  if (removed > 0) parts.push(`Removed ${removed} plugin(s) missing from disk.`);
+  if (restored > 0) parts.push(`Restored ${restored} plugin(s) found on disk.`);
+  return { removed, message: parts.join(' ').trim() };
+}

@@ -1,0 +1,214 @@
+// The discovery scan: records the add-on files in the grading application's
+// folders that the manager did not install, and the loose files left in the
+// managed folder's subfolders (disabled discovered files).
+import { isDesktopMode, readDirectory, type DirListingEntry } from '../../../shared/bridge';
+import { useToastStore } from '../../../shared/ui';
+import type { ScannedDirs } from '../installStore';
+import { kindForFileName } from '../installKinds';
+import { appendActivity, upsertInstallation } from '../manifestDocument';
+import { INSTALL_KINDS, nowIso, type InstallationRecord, type InstallKind, type InstallManifest } from '../manifestModel';
+import { isSameOrInside, parentFolder, trimTrailingSeparators } from '../manifestPaths';
+import { assertWritable, type StoreAccess } from './storeAccess';
+
+export interface ScanResult {
+  discovered: number;
+  message: string;
+}
+
+const MAX_DEPTH = 15;
+const fmt = (n: number) => n.toLocaleString();
+const baseName = (name: string) => (name.includes('.') ? name.slice(0, name.lastIndexOf('.')) : name);
+
+function discoveredRecord(
+  pluginId: string,
+  file: DirListingEntry,
+  kind: InstallKind,
+  root: string,
+  status: 'installed' | 'disabled',
+): InstallationRecord {
+  return {
+    pluginId,
+    pluginName: baseName(file.name),
+    pluginType: kind,
+    version: '1.0.0',
+    hostApp: 'davinci-resolve',
+    installedAt: nowIso(),
+    installRoot: root,
+    installFolder: file.path,
+    kivoManagedFolder: root,
+    installedFiles: [file.path],
+    status,
+    installStrategy: 'discovered',
+    sourcePackage: 'discovered',
+  };
+}
+
+async function listOrNull(path: string): Promise<DirListingEntry[] | null> {
+  try {
+    return await readDirectory(path);
+  } catch {
+    return null;
+  }
+}
+
+/** Walks one root; returns the matches and the count of files seen. */
+async function walkRoot(
+  kind: InstallKind,
+  root: string,
+  otherRoots: string[],
+  dirs: Set<string>,
+): Promise<{ found: InstallationRecord[]; files: number }> {
+  const found: InstallationRecord[] = [];
+  let files = 0;
+  const rootText = trimTrailingSeparators(root);
+  const addDirs = (folder: string) => {
+    let at: string | null = folder;
+    if (at === rootText) {
+      dirs.add(rootText);
+      return;
+    }
+    while (at && at !== rootText && isSameOrInside(at, rootText)) {
+      dirs.add(at);
+      at = parentFolder(at);
+    }
+  };
+  const walk = async (folder: string, depth: number): Promise<void> => {
+    if (depth > MAX_DEPTH) {
+      console.warn(`[scanInstallRoots] Max depth reached at ${folder}, stopping`);
+      return;
+    }
+    if (folder.split(/[\\/]/).some((c) => c.startsWith('kivotek_'))) return;
+    if (otherRoots.some((other) => isSameOrInside(folder, other))) return;
+    const entries = await listOrNull(folder);
+    if (!entries) return;
+    for (const entry of entries) {
+      if (entry.is_symlink) continue;
+      if (entry.is_dir) {
+        await walk(entry.path, depth + 1);
+        continue;
+      }
+      files++;
+      if (kindForFileName(entry.name) !== kind) continue;
+      found.push(discoveredRecord(`discovered:${entry.path}`, entry, kind, root, 'installed'));
+      addDirs(trimTrailingSeparators(parentFolder(entry.path) ?? rootText));
+    }
+  };
+  await walk(root, 0);
+  return { found, files };
+}
+
+/** Loose files directly inside the managed folder's subfolders. */
+async function scanManagedFolder(managed: string, known: Set<string>): Promise<InstallationRecord[]> {
+  const top = await listOrNull(managed);
+  if (!top) {
+    console.log('[scanInstallRoots] KIVOTEK directory not found, skipping');
+    return [];
+  }
+  const found: InstallationRecord[] = [];
+  for (const sub of top) {
+    if (sub.is_symlink || !sub.is_dir) continue;
+    const entries = await listOrNull(sub.path);
+    if (!entries) continue;
+    for (const entry of entries) {
+      if (entry.is_symlink || entry.is_dir) continue;
+      const kind = kindForFileName(entry.name);
+      if (!kind || known.has(entry.path)) continue;
+      found.push(discoveredRecord(`discovered:kivotek:${sub.name}:${baseName(entry.name)}`, entry, kind, managed, 'disabled'));
+    }
+  }
+  return found;
+}
+
+export async function scanInstallRoots(store: StoreAccess): Promise<ScanResult> {
+  const refuse = (message: string): ScanResult => ({ discovered: 0, message });
+  if (store.get().isScanning) return refuse('A scan is already in progress.');
+  if (!isDesktopMode()) return refuse('File scanning is only available in desktop mode.');
+  if (!store.get().manifest.hostApps.davinciResolve.enabled) {
+    return refuse('DaVinci Resolve is not enabled. Configure install roots in Settings first.');
+  }
+  try {
+    assertWritable(store);
+  } catch (error) {
+    return refuse((error as Error).message);
+  }
+
+  const toasts = useToastStore.getState();
+  let toastId: string | null = toasts.addToast({ type: 'loading', title: '掃描中', message: '正在掃描檔案目錄', duration: 0 });
+  const finishToast = (type: 'info' | 'error', title: string, message: string, duration: number) => {
+    if (!toastId) return;
+    useToastStore.getState().updateToast(toastId, { type, title, message, duration });
+    const id = toastId;
+    setTimeout(() => useToastStore.getState().dismissToast(id), duration);
+    toastId = null;
+  };
+  store.set({ isScanning: true, scanProgress: { phase: 'Preparing scan...', filesScanned: 0, found: 0 } });
+
+  try {
+    const start = store.get().manifest;
+    const previous = start.installations.filter((r) => r.installStrategy === 'discovered').length;
+    if (previous > 0) console.log(`[scanInstallRoots] Removing ${previous} previously discovered entries`);
+    const working = start.installations.filter((r) => r.installStrategy !== 'discovered');
+
+    const roots = start.hostApps.davinciResolve.installRoots;
+    const dirSets: Record<InstallKind, Set<string>> = { dctl: new Set(), lut: new Set(), powergrade: new Set(), scripts: new Set() };
+    const found: InstallationRecord[] = [];
+    let filesScanned = 0;
+    for (const kind of INSTALL_KINDS) {
+      const root = roots[kind];
+      if (!root.path || root.status === 'not_set' || root.status === 'missing') continue;
+      const others = INSTALL_KINDS.flatMap((k) => {
+        const p = roots[k].path;
+        return k !== kind && p && p !== root.path ? [p] : [];
+      });
+      try {
+        const result = await walkRoot(kind, root.path, others, dirSets[kind]);
+        found.push(...result.found);
+        filesScanned += result.files;
+      } catch (error) {
+        console.error(`[scanInstallRoots] ${kind} scan failed:`, error);
+      }
+      const KIND = kind.toUpperCase();
+      store.set({ scanProgress: { phase: `Scanning ${KIND} files...`, filesScanned, found: found.length } });
+      if (toastId) {
+        useToastStore.getState().updateToast(toastId, {
+          message: `正在掃描 ${KIND} 檔案 · ${fmt(filesScanned)} files, ${fmt(found.length)} found`,
+        });
+      }
+    }
+    const known = new Set(working.map((r) => r.installFolder));
+    found.push(...(await scanManagedFolder(store.get().managedRoot, known)));
+    const scannedDirs = Object.fromEntries(INSTALL_KINDS.map((k) => [k, [...dirSets[k]]])) as ScannedDirs;
+
+    if (found.length === 0) {
+      if (previous > 0) {
+        await store.get().commitManifest({ ...store.get().manifest, installations: withoutDiscovered(store.get().manifest) });
+      }
+      store.set({ scannedDirs });
+      finishToast('info', '掃描完成', '未發現新檔案', 3000);
+      return { discovered: 0, message: 'No new files found in install roots.' };
+    }
+
+    let doc: InstallManifest = { ...store.get().manifest, installations: withoutDiscovered(store.get().manifest) };
+    for (const record of found) doc = upsertInstallation(doc, record);
+    const n = found.length;
+    doc = appendActivity(doc, 'catalog_refreshed', `Discovered ${n} file(s) in install roots.`);
+    store.set({ scannedDirs });
+    try {
+      await store.get().commitManifest(doc);
+    } catch {
+      finishToast('error', '儲存失敗', `發現 ${n} 個檔案但無法儲存`, 5000);
+      return { discovered: n, message: `Discovered ${n} file(s) but failed to save.` };
+    }
+    if (toastId) useToastStore.getState().dismissToast(toastId);
+    toastId = null;
+    return { discovered: n, message: `Discovered ${n} new file(s) in install roots.` };
+  } catch (error) {
+    console.error('[scanInstallRoots] scan failed:', error);
+    return { discovered: 0, message: 'No new files found in install roots.' };
+  } finally {
+    store.set({ isScanning: false, scanProgress: null });
+    finishToast('info', '掃描完成', '未發現新檔案', 3000);
+  }
+}
+
+const withoutDiscovered = (m: InstallManifest) => m.installations.filter((r) => r.installStrategy !== 'discovered');

@@ -1,0 +1,60 @@
+// What the store's action modules see of the store, and the record helpers
+// they share.
+import type { InstallState } from '../installStore';
+import { manifestWriteBlock } from '../writeBlock';
+import type { InstallationRecord, InstallManifest } from '../manifestModel';
+import { nowIso } from '../manifestModel';
+import { normalizeRecord } from '../normalizeManifest';
+
+export interface StoreAccess {
+  get: () => InstallState;
+  set: (partial: Partial<InstallState> | ((s: InstallState) => Partial<InstallState>)) => void;
+}
+
+/** Throws when the document may not be changed now (see manifestWriteBlock). */
+export function assertWritable(store: StoreAccess): void {
+  const blocked = manifestWriteBlock(store.get());
+  if (blocked) throw new Error(blocked);
+}
+
+/** A record with changes applied; keys set to undefined are removed, the key order kept. */
+export const patchRecord = (record: InstallationRecord, changes: Partial<InstallationRecord>): InstallationRecord =>
+  normalizeRecord({ ...record, ...changes } as unknown as Record<string, unknown>);
+
+/** Applies `change` to every record with the id. */
+export function patchRecords(
+  manifest: InstallManifest,
+  pluginId: string,
+  change: (r: InstallationRecord) => Partial<InstallationRecord>,
+): InstallManifest {
+  return {
+    ...manifest,
+    installations: manifest.installations.map((r) => (r.pluginId === pluginId ? patchRecord(r, change(r)) : r)),
+  };
+}
+
+export const markRemoved = (manifest: InstallManifest, pluginId: string): InstallManifest =>
+  patchRecords(manifest, pluginId, () => ({ status: 'removed', removedAt: nowIso() }));
+
+/** Stores and writes a document on a failure path; the failure's own text is what the caller throws. */
+export async function commitQuietly(store: StoreAccess, next: InstallManifest): Promise<void> {
+  try {
+    await store.get().commitManifest(next);
+  } catch (error) {
+    console.error('[installStore] writing the manifest failed:', error);
+  }
+}
+
+export const errorText = (error: unknown, fallback: string): string => {
+  if (error instanceof Error && error.message) return error.message;
+  if (typeof error === 'string' && error) return error;
+  return fallback;
+};
+
+export function withoutStatus(store: StoreAccess, ids: string[]): void {
+  store.set((s) => {
+    const next = { ...s.catalogInstallStatus };
+    for (const id of ids) delete next[id];
+    return { catalogInstallStatus: next };
+  });
+}

@@ -1,0 +1,59 @@
+// Uninstall: the record's files and marker go to the trash after every
+// path passed the inside-the-folder checks; the record stays as "removed".
+import { isDesktopMode, moveToTrash, pathExists, removeDirIfEmpty } from '../../../shared/bridge';
+import { appendActivity } from '../manifestDocument';
+import { INSTALL_KINDS, type InstallManifest } from '../manifestModel';
+import { buildUninstallPlan, isUnderAny } from './pathChecks';
+import { assertWritable, commitQuietly, errorText, markRemoved, withoutStatus, type StoreAccess } from './storeAccess';
+
+export async function uninstallPlugin(store: StoreAccess, pluginId: string): Promise<void> {
+  assertWritable(store);
+  const record = store.get().manifest.installations.find((r) => r.pluginId === pluginId && r.status === 'installed');
+  if (!record) throw new Error(`No installed record found for ${pluginId}`);
+  const name = record.pluginName;
+  let doc: InstallManifest = appendActivity(store.get().manifest, 'uninstall_started', `Uninstalling ${name}...`, pluginId);
+  const fail = async (text: string): Promise<never> => {
+    doc = appendActivity(doc, 'uninstall_failed', text, pluginId);
+    await commitQuietly(store, doc);
+    throw new Error(text);
+  };
+  const desktop = isDesktopMode();
+
+  if (record.installStrategy === 'discovered') {
+    if (desktop) {
+      // A discovered record names a file the scan found: it is removed only
+      // from the grading application's folders or the manager's own.
+      const roots = INSTALL_KINDS.map((k) => doc.hostApps.davinciResolve.installRoots[k].path);
+      if (!isUnderAny(record.installFolder, [...roots, store.get().managedRoot])) {
+        await fail(`Uninstall failed: Cannot uninstall: file ${record.installFolder} is outside the install roots`);
+      }
+      try {
+        await moveToTrash(record.installFolder);
+      } catch (error) {
+        await fail(`Move to trash failed: ${errorText(error, 'unknown error')}`);
+      }
+    }
+  } else {
+    const plan = buildUninstallPlan(record);
+    if (typeof plan === 'string') return fail(`Uninstall failed: ${plan}`);
+    if (desktop) {
+      try {
+        for (const file of plan.filesToDelete) {
+          await moveToTrash(file);
+          if (await pathExists(file)) throw new Error(`File is still present after moving to Trash: ${file}`);
+        }
+        await moveToTrash(plan.markerFile);
+        if (await pathExists(plan.markerFile)) {
+          throw new Error(`Marker is still present after moving to Trash: ${plan.markerFile}`);
+        }
+        for (const folder of plan.foldersToRemoveIfEmpty) await removeDirIfEmpty(folder);
+      } catch (error) {
+        await fail(`Move to trash failed: ${errorText(error, 'unknown error')}`);
+      }
+    }
+    withoutStatus(store, [pluginId]);
+  }
+
+  doc = appendActivity(markRemoved(doc, pluginId), 'uninstall_succeeded', `Moved ${name} to Trash`, pluginId);
+  await store.get().commitManifest(doc);
+}
