@@ -15,6 +15,7 @@ export async function pageModuleScript(entry, globalName) {
   const bundle = await rolldown({
     input: path.resolve(root, entry),
     logLevel: 'silent',
+    resolve: { alias: { '@': path.join(root, 'ui/src') } },
     transform: { define: { 'import.meta.env': '{}' } },
   });
   const { output } = await bundle.generate({ format: 'iife', name: globalName });

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge } from '../../shared/bridge/fakeBridge';
+import { installFakeBridge } from '@/shared/bridge/fakeBridge';
 import { useInstallStore } from './installStore';
 import type { ManifestAdapter, NativeRead } from './manifestAdapter';
 import { parseManifestReply } from './manifestAdapter';

@@ -2,7 +2,7 @@
 // phases and the scan state. The document reaches disk only through the
 // adapter; every change replaces it whole.
 import { create } from 'zustand';
-import { resolveRoots } from '../../shared/bridge';
+import { resolveRoots } from '@/shared/bridge';
 import { defaultManifestAdapter, type ManifestAdapter } from './manifestAdapter';
 import { appendActivity, createDefaultManifest, withInstallRoot } from './manifestDocument';
 import {

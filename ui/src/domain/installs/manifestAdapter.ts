@@ -1,6 +1,6 @@
 // Where the manifest document is kept: the native manifest file in the
 // desktop app, local storage in a plain browser (development only).
-import { isDesktopMode, manifestExists, readManifest, writeManifest } from '../../shared/bridge';
+import { isDesktopMode, manifestExists, readManifest, writeManifest } from '@/shared/bridge';
 import { isObject } from './normalizeManifest';
 
 export interface NativeRead {

@@ -1,6 +1,6 @@
 // Installs a catalogue plugin, or updates an installed one behind an update
 // backup that is restored when any step fails.
-import { apiPaths, getAuthHeader, getApiBaseUrl } from '../../../shared/api';
+import { apiPaths, getAuthHeader, getApiBaseUrl } from '@/shared/api';
 import {
   createUpdateBackup,
   deleteFile,
@@ -10,8 +10,8 @@ import {
   removeDirIfEmpty,
   removeUpdateBackup,
   restoreUpdateBackup,
-} from '../../../shared/bridge';
-import { useAuthStore } from '../../auth';
+} from '@/shared/bridge';
+import { useAuthStore } from '@/domain/auth';
 import { downloadVerifiedPackage, formatDownloadSize, sizeNeedingApproval } from '../download';
 import {
   installLanguageFiles,
@@ -313,7 +313,7 @@ export async function installCatalogPlugin(
         problems.push(errorText(e, 'unknown manifest restore error'));
       }
       const message = errorText(error, 'update commit failed');
-      throw new Error(problems.length ? `${message}. Recovery incomplete: ${problems.join('; ')}` : message);
+      throw new Error(problems.length ? `${message}. Recovery incomplete: ${problems.join('; ')}` : message, { cause: error });
     }
     if (backupId) await removeUpdateBackup(backupId).catch(() => undefined);
   }

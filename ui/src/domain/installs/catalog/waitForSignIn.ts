@@ -1,5 +1,5 @@
 // Waits for the user to sign in through the open sign-in dialog.
-import { useAuthStore } from '../../auth';
+import { useAuthStore } from '@/domain/auth';
 
 export function waitForSignIn(timeoutMs = 120_000): Promise<boolean> {
   if (useAuthStore.getState().user) return Promise.resolve(true);

@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { installFakeBridge } from '../../../shared/bridge/fakeBridge';
+import { installFakeBridge } from '@/shared/bridge/fakeBridge';
 import { nativeFiles, startStandIn, type StandIn } from '../testing/nativeFiles';
 import { formatDownloadSize, localDownloadName } from './downloadNames';
 import { LARGE_DOWNLOAD_BYTES, sizeNeedingApproval } from './largeDownload';

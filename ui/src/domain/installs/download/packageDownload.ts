@@ -1,7 +1,7 @@
 // Streams a package from the API server to disk chunk by chunk, resuming an
 // interrupted transfer with a Range request, and checks its length.
-import { deleteFile, isDesktopMode, savePackageChunk } from '../../../shared/bridge';
-import { handleTerminalBlockedCode } from '../../../shared/api';
+import { deleteFile, isDesktopMode, savePackageChunk } from '@/shared/bridge';
+import { handleTerminalBlockedCode } from '@/shared/api';
 import { localDownloadName } from './downloadNames';
 import { lengthRuleViolation, parseContentRange, parseDecimal } from './lengthRules';
 import { clearResumeRecord, readResumeRecord, writeResumeRecord } from './resumeRecords';

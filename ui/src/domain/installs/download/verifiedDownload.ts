@@ -1,6 +1,6 @@
 // A download checked against the catalogue's SHA-256 digest. A file whose
 // digest differs (or cannot be computed) is deleted and never installed.
-import { calculateSha256, deleteFile, isDesktopMode } from '../../../shared/bridge';
+import { calculateSha256, deleteFile, isDesktopMode } from '@/shared/bridge';
 import {
   DEFAULT_DOWNLOAD_LIMITS,
   DEFAULT_HEAD_TIMEOUT_MS,

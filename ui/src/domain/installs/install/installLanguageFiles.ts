@@ -1,7 +1,7 @@
 // Installs a plugin's language files one by one: download, verify, copy
 // into the kind's folder (no plugin subfolder), then one marker.
-import { getApiBaseUrl, apiPaths } from '../../../shared/api';
-import { copyPackageFiles, createFolder, deleteFile, isDesktopMode, writeMarkerFile } from '../../../shared/bridge';
+import { getApiBaseUrl, apiPaths } from '@/shared/api';
+import { copyPackageFiles, createFolder, deleteFile, isDesktopMode, writeMarkerFile } from '@/shared/bridge';
 import { downloadVerifiedPackage } from '../download';
 import { joinPath, kindTargetFolder } from '../manifestPaths';
 import {

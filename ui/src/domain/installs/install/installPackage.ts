@@ -11,7 +11,7 @@ import {
   pathExists,
   readDirectory,
   writeMarkerFile,
-} from '../../../shared/bridge';
+} from '@/shared/bridge';
 import { DEFAULT_MANAGER_VERSION, MARKER_FILE_NAME, nowIso, type InstallManifest } from '../manifestModel';
 import { buildInstallPlan, listPackageFiles, type PlanPlugin } from './installPlan';
 import {

@@ -1,6 +1,6 @@
 // Which package files go to which folder: the package's own kind table,
 // the language filter and one managed folder per kind.
-import type { DirListingEntry } from '../../../shared/bridge';
+import type { DirListingEntry } from '@/shared/bridge';
 import { managedFolderPath } from '../manifestPaths';
 import type { InstallKind, InstallManifest } from '../manifestModel';
 import type { InstallPlan, PlannedFile, PlannedFolder } from './installTypes';

@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { installFakeBridge, type BridgeMessage } from '../../../shared/bridge/fakeBridge';
+import { installFakeBridge, type BridgeMessage } from '@/shared/bridge/fakeBridge';
 import { createDefaultManifest, withInstallRoot } from '../manifestDocument';
 import type { InstallManifest } from '../manifestModel';
 import { nativeFiles, startStandIn, type StandIn } from '../testing/nativeFiles';

@@ -1,6 +1,6 @@
 // The Manager tree's edits: plugin names, new folders, folder renames and
 // file moves. Each ends with a fresh scan so the tree shows the disk.
-import { createFolder, folderExists, isDesktopMode, pathExists, renameFile } from '../../../shared/bridge';
+import { createFolder, folderExists, isDesktopMode, pathExists, renameFile } from '@/shared/bridge';
 import { INSTALL_KINDS, type InstallationRecord } from '../manifestModel';
 
 import { assertWritable, patchRecord, type StoreAccess } from './storeAccess';

@@ -1,7 +1,7 @@
 // Re-checks the registered files of every manager-installed record: a
 // plugin whose files are gone is unregistered, one whose files are back is
 // registered again.
-import { isDesktopMode, pathExists } from '../../../shared/bridge';
+import { isDesktopMode, pathExists } from '@/shared/bridge';
 import { appendActivity } from '../manifestDocument';
 import { nowIso, type InstallManifest } from '../manifestModel';
 import { assertWritable, patchRecords, withoutStatus, type StoreAccess } from './storeAccess';

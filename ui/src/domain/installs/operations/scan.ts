@@ -1,8 +1,8 @@
 // The discovery scan: records the add-on files in the grading application's
 // folders that the manager did not install, and the loose files left in the
 // managed folder's subfolders (disabled discovered files).
-import { isDesktopMode, readDirectory, type DirListingEntry } from '../../../shared/bridge';
-import { useToastStore } from '../../../shared/ui';
+import { isDesktopMode, readDirectory, type DirListingEntry } from '@/shared/bridge';
+import { useToastStore } from '@/shared/ui';
 import type { ScannedDirs } from '../installStore';
 import { kindForFileName } from '../installKinds';
 import { appendActivity, upsertInstallation } from '../manifestDocument';

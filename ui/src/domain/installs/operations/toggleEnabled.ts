@@ -2,7 +2,7 @@
 // folder; enable moves them back. Every destination is checked first, and a
 // failed move puts back what was already moved, so a plugin is never left
 // half moved and no user file is replaced.
-import { isDesktopMode, pathExists, renameFile } from '../../../shared/bridge';
+import { isDesktopMode, pathExists, renameFile } from '@/shared/bridge';
 import { appendActivity } from '../manifestDocument';
 import { disabledFolderOf, lastComponent } from '../manifestPaths';
 import { assertWritable, patchRecords, type StoreAccess } from './storeAccess';

@@ -1,6 +1,6 @@
 // Uninstall: the record's files and marker go to the trash after every
 // path passed the inside-the-folder checks; the record stays as "removed".
-import { isDesktopMode, moveToTrash, pathExists, removeDirIfEmpty } from '../../../shared/bridge';
+import { isDesktopMode, moveToTrash, pathExists, removeDirIfEmpty } from '@/shared/bridge';
 import { appendActivity } from '../manifestDocument';
 import { INSTALL_KINDS, type InstallManifest } from '../manifestModel';
 import { buildUninstallPlan, isUnderAny } from './pathChecks';

@@ -6,7 +6,7 @@ import { appendFileSync, existsSync, mkdtempSync, rmSync, writeFileSync, statSyn
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import type { BridgeMessage } from '../../../shared/bridge/fakeBridge';
+import type { BridgeMessage } from '@/shared/bridge/fakeBridge';
 
 export interface NativeFiles {
   dir: string;
