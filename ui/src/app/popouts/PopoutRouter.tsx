@@ -10,6 +10,7 @@ import { useWindowDragRegions } from '@/shared/window';
 import { startCrossWindowSync } from '../sync/crossWindowSync';
 import { pageSyncChannels } from '../sync/syncChannels';
 import { UnknownPopout } from './UnknownPopout';
+import { useInstallStore } from '@/domain/installs';
 
 function PopoutView({ query }: { query: PopoutQuery }) {
   switch (query.window) {
@@ -30,6 +31,7 @@ export function PopoutRouter({ query }: { query: PopoutQuery }) {
   useWindowDragRegions();
   useEffect(() => {
     if (isWindowsUserAgent()) document.documentElement.classList.add('win-effect');
+    void useInstallStore.getState().loadManifest();
     return startCrossWindowSync(pageSyncChannels());
   }, []);
   return (

@@ -23,6 +23,7 @@ import type { OverlayId, TabId } from './tabs';
 import { useScrollHint } from './useScrollHint';
 import { useWindowFrame } from './useWindowFrame';
 import { WindowControls } from './WindowControls';
+import { useInstallStore } from '@/domain/installs';
 
 function useAppVersion(): string {
   const [version, setVersion] = useState('—');
@@ -49,7 +50,11 @@ export function AppShell() {
   const scrollHint = useScrollHint(surfacesRef, `${tab}:${donationOpen}`);
   useWindowDragRegions();
 
-  useEffect(() => startCrossWindowSync(pageSyncChannels()), []);
+  useEffect(() => {
+    // Each window reads the install manifest once at start; the sync channel reloads it after that.
+    void useInstallStore.getState().loadManifest();
+    return startCrossWindowSync(pageSyncChannels());
+  }, []);
 
   const selectTab = useCallback((id: TabId) => {
     setTab(id);
