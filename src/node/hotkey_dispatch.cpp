@@ -32,4 +32,10 @@ void dispatch_hotkey(std::string_view combo) {
   log_line("global_hotkey", "hotkey MUTED (master OFF): " + std::string(combo));
 }
 
+void announce_unregistered_hotkeys(const std::vector<std::string>& texts) {
+  App* app = g_app.load();
+  if (!app) return;
+  app->emit_all("hotkeys-unregistered", Json(texts));
+}
+
 }  // namespace kivo

@@ -1,5 +1,6 @@
 #include "node/hotkey_registration.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
@@ -15,6 +16,12 @@ constexpr int kLastHotkeyId = 0xBFFF;
 
 std::mutex g_table_mutex;
 std::unordered_map<std::int32_t, std::string> g_bindings;  // HotkeyBindingTable
+std::vector<std::string> g_unregistered;                     // guarded by g_table_mutex
+
+void remember_unregistered(const std::string& text) {
+  if (std::find(g_unregistered.begin(), g_unregistered.end(), text) == g_unregistered.end())
+    g_unregistered.push_back(text);
+}
 std::atomic<int> g_id_counter{1};
 
 std::optional<unsigned> key_code(std::string_view word) {
@@ -86,15 +93,18 @@ void register_global_hotkeys(const HotkeyMap& pairs) {
   std::lock_guard lock(g_table_mutex);
   for (const auto& [id, text] : g_bindings) platform::unregister_hotkey(id);
   g_bindings.clear();
+  g_unregistered.clear();
   for (const auto& [group, text] : pairs) {
     const auto parsed = parse_hotkey_text(text);
     if (!parsed) {
       log_line("global_hotkey", "skipping unparseable hotkey combo: \"" + text + "\"");
+      remember_unregistered(text);
       continue;
     }
     const int id = next_hotkey_id();
     if (!platform::register_hotkey(id, parsed->modifiers, parsed->virtual_key)) {
       log_line("global_hotkey", "failed to register hotkey \"" + text + "\": already in use?");
+      remember_unregistered(text);
       continue;
     }
     g_bindings.emplace(id, text);
@@ -103,6 +113,11 @@ void register_global_hotkeys(const HotkeyMap& pairs) {
   }
   log_line("global_hotkey", "hotkey_map synced: " + std::to_string(g_bindings.size()) +
                                 " registered");
+}
+
+std::vector<std::string> unregistered_hotkeys() {
+  std::lock_guard lock(g_table_mutex);
+  return g_unregistered;
 }
 
 void with_bound_hotkey(int id, const std::function<void(const std::string&)>& on_found) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "node/hotkey_map.h"
 
@@ -23,6 +24,10 @@ std::optional<ParsedHotkey> parse_hotkey_text(std::string_view text);
 // Drops every registration of the last pass, then registers each pair that
 // parses under a fresh id and records id -> text. Logs every step.
 void register_global_hotkeys(const HotkeyMap& pairs);
+
+// The texts of the last pass that are not registered system-wide (they did
+// not parse, or the display refused them), each once, in the pairs' order.
+std::vector<std::string> unregistered_hotkeys();
 
 // Looks `id` up in the binding table and, when found, calls `on_found` with
 // its text while the table lock is held.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "node/foreground_gate.h"
 #include "node/hotkey_dispatch.h"
@@ -32,7 +33,16 @@ void on_hotkey_message(int id) {
 }  // namespace
 
 void hotkey_thread_pass(HotkeyMapChannel& channel) {
-  if (auto map = channel.try_receive()) register_global_hotkeys(*map);
+  if (auto map = channel.try_receive()) {
+    register_global_hotkeys(*map);
+    // The page hears of window-only hotkeys when that list changes.
+    static std::vector<std::string> announced;
+    auto now = unregistered_hotkeys();
+    if (now != announced) {
+      announce_unregistered_hotkeys(now);
+      announced = std::move(now);
+    }
+  }
   platform::drain_hotkey_messages(on_hotkey_message);
 }
 

@@ -153,5 +153,32 @@ TEST_F(HotkeySystem, AGroupHotkeyReachesThePageThroughTheHotkeyThread) {
   EXPECT_FALSE(logged("registered hotkey id=2"));
 }
 
+TEST_F(HotkeySystem, HotkeysThatCannotBeBoundGloballyAreNamedToThePage) {
+  if (!test::private_display().ok()) GTEST_SKIP() << "Xvfb could not be started";
+  start_hotkey_system(page);
+  const auto sync = [](const char* first, const char* second) {
+    const Json groups = Json::array(
+        {Json{{"id", "1"}, {"name", "A"}, {"hk", first}, {"enabled", true}, {"sel", Json::object()}},
+         Json{{"id", "2"}, {"name", "B"}, {"hk", second}, {"enabled", true}, {"sel", Json::object()}}});
+    ASSERT_TRUE(test::call_command("sync_groups", Json{{"groups", groups}}).ok);
+  };
+  const auto events_named = [&](const std::string& name) {
+    std::vector<Json> found;
+    for (const auto& [event, payload] : page.events())
+      if (event == name) found.push_back(payload);
+    return found;
+  };
+  sync("Ctrl+Backquote", "Shift+F4");
+  ASSERT_TRUE(test::pump_until([] {}, [&] { return !events_named("hotkeys-unregistered").empty(); }));
+  EXPECT_EQ(events_named("hotkeys-unregistered")[0], Json::array({"Ctrl+Backquote"}));
+  EXPECT_EQ(test::call_command("get_unregistered_hotkeys", Json::object()).value,
+            Json::array({"Ctrl+Backquote"}));
+
+  sync("Ctrl+Q", "Shift+F4");
+  ASSERT_TRUE(test::pump_until([] {}, [&] { return events_named("hotkeys-unregistered").size() == 2; }));
+  EXPECT_EQ(events_named("hotkeys-unregistered")[1], Json::array());
+  EXPECT_EQ(test::call_command("get_unregistered_hotkeys", Json::object()).value, Json::array());
+}
+
 }  // namespace
 }  // namespace kivo

@@ -17,8 +17,11 @@ export function useHotkeyRecorder(onAssign: (id: number, hotkey: string) => void
   useEffect(() => {
     if (recordingId === null) return undefined;
     const onKeyDown = (event: KeyboardEvent) => {
+      // A press taken here is the recording's alone: the in-window hotkeys
+      // must not switch a group with it as well.
       if (event.key === 'Escape') {
         event.preventDefault();
+        event.stopPropagation();
         setRecordingId(null);
         return;
       }
@@ -26,6 +29,7 @@ export function useHotkeyRecorder(onAssign: (id: number, hotkey: string) => void
       const hotkey = hotkeyFromEvent(event);
       if (hotkey === null) return;
       event.preventDefault();
+      event.stopPropagation();
       if (isBareKey(hotkey)) {
         setRejectMsg(hotkey);
         onReject(hotkey);
