@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -124,10 +125,12 @@ test('a popout opens by label and closes', async () => {
 test('native dialogs answer the chosen path, or null when cancelled', async () => {
   const xdotool = (args) => new Promise((resolve) =>
     spawn('xdotool', args, { env: ctx.env, stdio: 'ignore' }).once('exit', resolve));
-  // Answers the dialog titled `title` with the given keys once it is on screen.
+  // Answers the dialog titled `title` with the given keys once it is on
+  // screen. Only a mapped window may take the focus: GTK names the dialog's
+  // window before it maps it, and focusing it then fails (BadMatch ends
+  // xdotool), so the keys went to another window now and then.
   const answer = async (title, keys) => {
-    await xdotool(['search', '--sync', '--name', title, 'windowfocus', '--sync']);
-    await sleep(300);
+    await xdotool(['search', '--sync', '--onlyvisible', '--name', title, 'windowfocus', '--sync']);
     await xdotool(['key', '--clearmodifiers', ...keys]);
   };
   const pending = ctx.session.run(shellOp('dialog:save', {
@@ -213,6 +216,50 @@ test('a drag-out started from the page drops its files as a uri-list', async () 
   assert.deepEqual(uris, ['file:///tmp/kivo%20e2e/a.drx', 'file:///tmp/kivo%20e2e/%C3%BC.drx']);
 });
 
+test('the window stays at the app: outside links, location changes, top navigations and new windows go nowhere; the player frame loads', async () => {
+  const { player, other } = ctx.sites;
+  const away = (name) => `${other.origin}/${name}`;
+  // The player's frame loads and says so.
+  const frame = await ctx.session.run(`
+    const heard = new Promise((resolve) => window.addEventListener('message', (e) => {
+      if (e.origin === ${JSON.stringify(player.origin)}) resolve(e.data);
+    }));
+    const frame = document.createElement('iframe');
+    frame.id = 'player-frame';
+    frame.src = ${JSON.stringify(`${player.origin}/player`)};
+    document.body.appendChild(frame);
+    return await heard;`);
+  assert.equal(frame, 'player loaded');
+  await ctx.session.run(`document.getElementById('player-frame').remove(); window.__stayed = 'yes';`);
+
+  // Each attempt runs in its own call: a navigation that went through would
+  // end the page the call runs in.
+  const attempt = (body) => ctx.session.run(body).catch((error) => `call ended: ${error.message}`);
+  const click = (href, target) => attempt(`const a = document.createElement('a');
+    a.href = ${JSON.stringify(href)}; a.target = ${JSON.stringify(target)};
+    document.body.appendChild(a); a.click(); a.remove();`);
+  await click(away('link'), '_self');
+  await click(away('link-blank'), '_blank');
+  await attempt(`window.open(${JSON.stringify(away('window-open'))}); return null;`);
+  await attempt(`location.href = ${JSON.stringify(away('location'))};`);
+  // A link in a sub-frame aimed at the top frame.
+  await attempt(`const frame = document.createElement('iframe');
+    document.body.appendChild(frame);
+    const a = frame.contentDocument.createElement('a');
+    a.href = ${JSON.stringify(away('top'))}; a.target = '_top';
+    frame.contentDocument.body.appendChild(a); a.click(); frame.remove();`);
+  // The player's origin may fill a frame, never the window: this trip is
+  // stopped when its answer arrives. Wait for that answer, then give every
+  // refusal a moment to have acted.
+  await attempt(`location.href = ${JSON.stringify(`${player.origin}/main-frame`)};`);
+  await until('the main frame request at the player origin', () => player.requests.includes('/main-frame'));
+  await sleep(500);
+  assert.equal(await ctx.session.run(`return location.href;`), 'kivo://localhost/index.html');
+  assert.equal(await ctx.session.run(`return window.__stayed;`), 'yes');
+  assert.deepEqual(other.requests, [], 'nothing may reach another origin');
+  assert.deepEqual(await ctx.session.run(shellOp('window:get_all_windows')), ['main']);
+});
+
 test('ending the session runs the exit work', async () => {
   const stamp = path.join(ctx.env.XDG_RUNTIME_DIR, 'kivo-node-toggle-quit-stamp');
   const before = Math.floor(Date.now() / 1000);
@@ -222,6 +269,22 @@ test('ending the session runs the exit work', async () => {
   assert.match(text, /^[1-9][0-9]*$/);
   assert.ok(Number(text) >= before);
 });
+
+// A local web site on its own origin that records the paths asked of it.
+// `/player` is the embedded player's page: it tells its parent it loaded.
+function startSite() {
+  const requests = [];
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://site');
+    requests.push(url.pathname);
+    res.setHeader('content-type', 'text/html; charset=utf-8');
+    if (url.pathname !== '/player') return res.end('<!doctype html><title>elsewhere</title>');
+    res.end(`<!doctype html><title>player</title><script>parent.postMessage('player loaded', '*');</script>`);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => {
+    resolve({ server, requests, origin: `http://127.0.0.1:${server.address().port}` });
+  }));
+}
 
 function junit(outcomes) {
   const esc = (s) => String(s).replace(/[<>&"]/g, (c) => ({ '<': '&lt;', '>': '&gt;', '&': '&amp;', '"': '&quot;' })[c]);
@@ -241,7 +304,8 @@ async function main() {
   fs.mkdirSync(path.join(runtime, 'data'));
   try {
     const display = await startXvfb();
-    ctx.env = { ...process.env, DISPLAY: display, XDG_RUNTIME_DIR: runtime, XDG_DATA_HOME: path.join(runtime, 'data'), NO_AT_BRIDGE: '1' };
+    ctx.sites = { player: await startSite(), other: await startSite() };
+    ctx.env = { ...process.env, DISPLAY: display, KIVO_VIDEO_PLAYER_ORIGIN: ctx.sites.player.origin, XDG_RUNTIME_DIR: runtime, XDG_DATA_HOME: path.join(runtime, 'data'), NO_AT_BRIDGE: '1' };
     const driver = await startDriver(ctx.env);
     ctx.session = await Session.create(driver, binary, ['--automation']);
     for (const c of cases) {
@@ -261,6 +325,7 @@ async function main() {
   } finally {
     if (ctx.session) await ctx.session.delete().catch(() => {});
     await stopAll();
+    for (const site of Object.values(ctx.sites || {})) site.server.close();
     fs.rmSync(runtime, { recursive: true, force: true });
   }
   fs.writeFileSync(path.join(results, 'e2e.xml'), junit(outcomes));

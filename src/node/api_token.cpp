@@ -42,12 +42,27 @@ std::string base64url_unpadded(const unsigned char* bytes, size_t size) {
 
 std::string load_or_create_api_token() {
   const auto path = korva_data_folder() / "api_token";
-  if (const auto text = read_small_file(path); text && is_valid_utf8(*text)) {
-    const std::string_view token = trim_unicode_space(*text);
-    if (token.size() > 15) return std::string(token);
-  }
+  const auto text = read_small_file(path);
   std::lock_guard lock(g_mutex);
-  if (g_unsaved_token) return *g_unsaved_token;
+  if (text && is_valid_utf8(*text)) {
+    const std::string_view token = trim_unicode_space(*text);
+    if (token.size() > 15) {
+      g_unsaved_token.reset();  // the file rules again
+      return std::string(token);
+    }
+  }
+  // A token that could not be saved is still the run's token; its file is
+  // tried again on every call that finds it missing, as outside callers
+  // read the token from there.
+  if (g_unsaved_token) {
+    if (!write_small_file(path, *g_unsaved_token, 0600)) {
+      log_line("sd_api", "token persisted on a later try");
+      std::string token = std::move(*g_unsaved_token);
+      g_unsaved_token.reset();
+      return token;
+    }
+    return *g_unsaved_token;
+  }
   unsigned char random[32];
   fill_random(random, sizeof random);
   std::string token = base64url_unpadded(random, sizeof random);
@@ -59,6 +74,11 @@ std::string load_or_create_api_token() {
     log_line("sd_api", "token generated & persisted");
   }
   return token;
+}
+
+void forget_unsaved_api_token() {
+  std::lock_guard lock(g_mutex);
+  g_unsaved_token.reset();
 }
 
 }  // namespace kivo

@@ -13,7 +13,11 @@ namespace {
 
 class ApiToken : public ::testing::Test {
  protected:
-  void SetUp() override { init_logger(); }
+  void SetUp() override {
+    init_logger();
+    forget_unsaved_api_token();
+  }
+  void TearDown() override { forget_unsaved_api_token(); }
   std::filesystem::path file() const { return dir / "KORVA+" / "api_token"; }
   std::string log() const { return test::read_file(dir / "KORVA+" / "nodetoggle.log"); }
 
@@ -71,15 +75,27 @@ TEST_F(ApiToken, FileContentRules) {
   }
 }
 
-TEST_F(ApiToken, UnsavableTokenIsKeptForTheRun) {
-  test::write_file(dir / "blocker", "x");
-  test::ScopedEnv elsewhere("APPDATA", (dir / "blocker").string());
+TEST_F(ApiToken, UnsavableTokenIsKeptAndSavedOnceItCanBe) {
+  // A folder where the token file should be: it can be neither read nor written.
+  std::filesystem::create_directories(file());
   const std::string token = load_or_create_api_token();
   EXPECT_TRUE(looks_generated(token));
   EXPECT_EQ(load_or_create_api_token(), token) << "not a new token per request";
+  EXPECT_NE(log().find("token generated but not persisted"), std::string::npos);
+
+  // Once the file can be made, the next call saves that same token.
+  std::filesystem::remove(file());
+  EXPECT_EQ(load_or_create_api_token(), token);
+  EXPECT_EQ(test::read_file(file()), token);
   const std::string text = log();
-  EXPECT_NE(text.find("token generated but not persisted"), std::string::npos);
   EXPECT_EQ(text.find("token generated & persisted"), std::string::npos);
+  EXPECT_NE(text.find("token persisted on a later try"), std::string::npos);
+
+  // From then on the file rules: removed, it is made anew.
+  std::filesystem::remove(file());
+  const std::string next = load_or_create_api_token();
+  EXPECT_NE(next, token);
+  EXPECT_EQ(test::read_file(file()), next);
 }
 
 }  // namespace

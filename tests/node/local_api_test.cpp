@@ -1,7 +1,10 @@
 // The local HTTP API end to end, over real sockets on a free port.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <clocale>
 #include <thread>
 
@@ -289,6 +292,38 @@ TEST_F(LocalApi, ToggleSwitchesAGroupAndTellsThePage) {
   install_fake_interpreter(root, "three");
   EXPECT_EQ(test::body_of(with_token("POST", "/api/toggle?group=g1")),
             R"({"enabled":true,"group":"g1","ok":0})");
+}
+
+// A signal while the client waits (the interpreter's end, SIGCHLD, in a
+// full run) interrupts its timed receive; the answer must still be whole.
+TEST_F(LocalApi, AnAnswerIsReadWholeThroughSignals) {
+  test::ScopedEnv tmp("TMPDIR", dir.path().string());
+  const auto root = dir / "resolve";
+  test::ScopedEnv resolve("KIVO_RESOLVE_ROOT", root.string());
+  const auto program = root / "libs" / "Fusion" / "fuscript";
+  std::filesystem::create_directories(program.parent_path());
+  test::write_file(program, "#!/bin/sh\n/bin/sleep 0.3\nprintf '1\\n'\n");
+  ::chmod(program.c_str(), 0755);
+  ASSERT_TRUE(find_fuscript());
+
+  struct sigaction quiet{}, before{};
+  quiet.sa_handler = [](int) {};
+  quiet.sa_flags = SA_RESTART;
+  ::sigaction(SIGUSR1, &quiet, &before);
+  std::atomic<bool> done{false};
+  const pthread_t client = ::pthread_self();
+  std::thread nagger([&] {
+    while (!done) {
+      ::pthread_kill(client, SIGUSR1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  const std::string answer = with_token("GET", "/api/state");
+  done = true;
+  nagger.join();
+  ::sigaction(SIGUSR1, &before, nullptr);
+  EXPECT_EQ(test::status_of(answer), 200) << answer;
+  EXPECT_NE(answer.find(R"("resolve_connected":true)"), std::string::npos) << answer;
 }
 
 TEST_F(LocalApi, ToggleRefusals) {

@@ -3,6 +3,7 @@
 #include "config/app_config.h"
 #include "main/bridge_request.h"
 #include "main/command_table.h"
+#include "main/navigation_rules.h"
 #include "main/shell/app_scheme.h"
 #include "main/shell/automation.h"
 #include "main/shell/bridge.h"
@@ -21,23 +22,33 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
 }
 
 // The page stays inside the app: navigations elsewhere and new windows are
-// refused (the page opens outside addresses through shell:open).
+// refused (the page opens outside addresses through shell:open). Sub-frames
+// may load the frame-src origins (the video player); a main frame sent
+// there is stopped when its answer arrives, as only that stage knows which
+// frame a load is for.
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-  auto* action =
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (!webkit_navigation_action_is_redirect(action) && uri && !is_app_page(uri) &&
-      std::string_view(uri) != "about:blank") {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+    const gchar* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+    if (uri && main_frame_may_show(uri)) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  return FALSE;
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  static const std::vector<std::string> allowed_frames =
+      frame_origins(config::settings().video_player_origin);
+  auto* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri && navigation_may_start(uri, allowed_frames)) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
 }
 
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
