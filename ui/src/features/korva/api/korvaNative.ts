@@ -1,6 +1,6 @@
 // The native commands and events the KORVA+ panel uses, with the command
 // table's exact argument keys. Every call refuses outside the desktop shell.
-import { invokeNative, isDesktopMode, listenEvent } from '../../../shared/bridge';
+import { invokeNative, isDesktopMode, listenEvent } from '@/shared/bridge';
 import type { NodeGroup, NodeLevel } from '../lib/groupModel';
 import { syncRecord } from '../lib/groupModel';
 

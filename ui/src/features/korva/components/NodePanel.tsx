@@ -4,7 +4,7 @@
 // its two sheets.
 import { AlertTriangle, ChevronDown, HelpCircle, Layers, Loader2, MessageCircle, RefreshCw, Save } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { ConfirmDialog } from '../../../shared/ui';
+import { ConfirmDialog, ScrollArea } from '@/shared/ui';
 import { korvaNative, type KorvaNative } from '../api/korvaNative';
 import { useGlobalHotkeys } from '../hooks/useGlobalHotkeys';
 import { useHotkeyRecorder } from '../hooks/useHotkeyRecorder';
@@ -241,7 +241,8 @@ export function NodePanel({ active, native = korvaNative, storage = browserStora
         </div>
       </div>
 
-      <div className="min-h-0 flex-1 overflow-y-auto px-6 pb-16" data-testid="korva-content">
+      <div className="min-h-0 flex-1" data-testid="korva-content">
+      <ScrollArea className="px-6 pb-16">
         {failed ? (
           <div className="flex flex-col items-center gap-3 py-16 text-center" role="alert" data-testid="presets-error">
             <AlertTriangle className="h-8 w-8 text-rose-300" />
@@ -267,7 +268,7 @@ export function NodePanel({ active, native = korvaNative, storage = browserStora
             )}
             {s.autosaveError && (
               <p className="mb-3 rounded-xl border border-rose-400/30 bg-rose-500/10 px-4 py-2.5 text-sm text-rose-200" role="alert" data-testid="autosave-error">
-                {kt('autosaveFailed')}: {s.autosaveError}
+                {s.autosaveError}
               </p>
             )}
             {s.groups.length === 0 ? (
@@ -304,6 +305,7 @@ export function NodePanel({ active, native = korvaNative, storage = browserStora
             )}
           </>
         )}
+      </ScrollArea>
       </div>
 
       {toastMsg && (

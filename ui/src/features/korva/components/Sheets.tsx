@@ -1,9 +1,10 @@
 // The help sheet (twelve sections, a contact call at the end) and the
 // contact sheet with its three outside links.
-import { Coffee, Globe, Mail, X } from 'lucide-react';
+import { Coffee, Globe, Mail } from 'lucide-react';
 import { Fragment, type ReactNode } from 'react';
-import { openExternal, quietly } from '../../../shared/bridge';
-import { MAKER_LOGO_URL } from '../../../shared/brand';
+import { openExternal, quietly } from '@/shared/bridge';
+import { MAKER_LOGO_URL } from '@/shared/brand';
+import { Modal } from '@/shared/ui';
 import { kt } from '../i18n/panelDict';
 import { KORVA_CONTACT } from '../lib/contact';
 
@@ -29,43 +30,11 @@ function richText(text: string): ReactNode[] {
   });
 }
 
-function Sheet({ onClose, children, label }: { onClose: () => void; children: ReactNode; label: string }) {
-  return (
-    <div
-      className="absolute inset-0 z-40 flex items-center justify-center bg-black/60 p-6 backdrop-blur-sm"
-      onMouseDown={(event) => {
-        if (event.target === event.currentTarget) onClose();
-      }}
-    >
-      <div role="dialog" aria-label={label} className="relative flex max-h-full w-full max-w-xl flex-col rounded-2xl border border-white/10 bg-neutral-900 shadow-2xl">
-        {children}
-      </div>
-    </div>
-  );
-}
-
-function CloseX({ onClose }: { onClose: () => void }) {
-  return (
-    <button
-      type="button"
-      onClick={onClose}
-      aria-label={kt('close')}
-      className="flex h-8 w-8 items-center justify-center rounded-lg text-neutral-400 hover:bg-white/10 hover:text-white"
-    >
-      <X className="h-4 w-4" />
-    </button>
-  );
-}
-
 export function HelpSheet({ onClose, onContact }: { onClose: () => void; onContact: () => void }) {
   return (
-    <Sheet onClose={onClose} label="KORVA+">
-      <div className="flex items-center gap-3 border-b border-white/10 px-5 py-3">
+    <Modal open title="KORVA+" onClose={onClose} width="max-w-xl">
+      <div className="space-y-4 px-6 py-4" data-testid="help-sections">
         <img src={MAKER_LOGO_URL} alt="" className="h-5 w-auto opacity-80" draggable={false} />
-        <h2 className="flex-1 font-display text-lg font-semibold">KORVA+</h2>
-        <CloseX onClose={onClose} />
-      </div>
-      <div className="min-h-0 flex-1 space-y-4 overflow-y-auto px-5 py-4" data-testid="help-sections">
         {HELP_SECTIONS.map((key) => (
           <section key={key}>
             <h3 className="text-sm font-semibold text-amber-100">{kt(key)}</h3>
@@ -74,13 +43,13 @@ export function HelpSheet({ onClose, onContact }: { onClose: () => void; onConta
           </section>
         ))}
       </div>
-      <div className="flex items-center justify-between gap-3 border-t border-white/10 px-5 py-3 text-sm text-neutral-400">
+      <div className="flex items-center justify-between gap-3 border-t border-white/10 px-6 py-3 text-sm text-neutral-400">
         <span>{kt('helpCta')}</span>
         <button type="button" onClick={onContact} className="rounded-lg bg-amber-300 px-3 py-1.5 text-sm font-medium text-neutral-950 hover:bg-amber-200">
           {kt('helpCtaBtn')}
         </button>
       </div>
-    </Sheet>
+    </Modal>
   );
 }
 
@@ -91,12 +60,8 @@ export function ContactSheet({ onClose }: { onClose: () => void }) {
     { icon: <Coffee className="h-4 w-4" />, label: kt('contactCoffee'), value: kt('contactCoffeeSub'), href: KORVA_CONTACT.coffee },
   ];
   return (
-    <Sheet onClose={onClose} label={kt('contactTitle')}>
-      <div className="flex items-center border-b border-white/10 px-5 py-3">
-        <h2 className="flex-1 font-display text-lg font-semibold">{kt('contactTitle')}</h2>
-        <CloseX onClose={onClose} />
-      </div>
-      <div className="space-y-2 px-5 py-4">
+    <Modal open title={kt('contactTitle')} onClose={onClose} width="max-w-md">
+      <div className="space-y-2 px-6 py-4">
         {links.map((link) => (
           <a
             key={link.href}
@@ -113,11 +78,11 @@ export function ContactSheet({ onClose }: { onClose: () => void }) {
           </a>
         ))}
       </div>
-      <div className="flex justify-end border-t border-white/10 px-5 py-3">
+      <div className="flex justify-end border-t border-white/10 px-6 py-3">
         <button type="button" onClick={onClose} className="rounded-lg border border-white/10 bg-white/5 px-3 py-1.5 text-sm hover:bg-white/10">
           {kt('contactClose')}
         </button>
       </div>
-    </Sheet>
+    </Modal>
   );
 }

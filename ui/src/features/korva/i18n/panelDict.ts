@@ -90,8 +90,6 @@ const PAIRS: Pairs = {
     'Resolve is not reachable: start DaVinci Resolve with a project open, then press Refresh.',
     '无法连接达芬奇：请打开达芬奇并载入项目，然后点击「刷新」。',
   ],
-  autosaveFailed: ['Automatic save failed', '自动保存失败'],
-  close: ['Close', '关闭'],
   h1: ['① Refresh', '① 刷新'],
   h1d: [
     'Reads the node graph of the current clip, its colour groups and the timeline from Resolve. Press it after you change clips or add nodes.',
