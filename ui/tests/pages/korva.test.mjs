@@ -135,6 +135,13 @@ describe('KORVA+ hotkeys', () => {
     assert.equal(await toast(), '⛔ Conflicts with a Resolve shortcut (Windows would steal this key). Assignment cancelled — pick another — Load Memory A, Toggle All Nodes');
     assert.equal(await cards().nth(1).locator('[data-testid="hotkey-badge"]').textContent(), 'Key: Ctrl+Shift+G');
 
+    // A modifier alone waits for the key; Escape with a modifier ends recording, assigning nothing.
+    await cards().nth(1).locator('[data-testid="hotkey-badge"]').click();
+    await page.keyboard.press('Shift');
+    assert.equal(await cards().nth(1).locator('[data-testid="hotkey-badge"]').textContent(), 'Press key...');
+    await page.keyboard.press('Control+Escape');
+    assert.equal(await cards().nth(1).locator('[data-testid="hotkey-badge"]').textContent(), 'Key: Ctrl+Shift+G');
+
     // A free key is assigned.
     await cards().nth(1).locator('[data-testid="hotkey-badge"]').click();
     await page.keyboard.press('Control+Alt+Numpad3');
