@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { installFakeBridge } from '../shared/bridge/fakeBridge';
 import { applyLang } from '../shared/i18n';
 import { useToastStore } from '../shared/ui';
@@ -100,14 +100,14 @@ describe('main window shell', () => {
     fireEvent.click(screen.getByRole('menuitem', { name: 'Settings' }));
     fireEvent.click(screen.getByRole('radio', { name: '中文' }));
     expect(screen.getByRole('dialog', { name: '设置' })).toBeTruthy();
-    expect(useToastStore.getState().toasts.slice(-1)[0]?.message).toBe('语言已切换为中文');
-    const emits = fake.sent.filter((m) => m.op === 'event:emit');
-    expect(emits.map((m) => m.args)).toEqual([{ event: 'sync:lang-changed', payload: 'zh' }]);
+    await waitFor(() => expect(useToastStore.getState().toasts.slice(-1)[0]?.message).toBe('语言已切换为中文'));
+    const langEmits = () => fake.sent.filter((m) => m.op === 'event:emit' && (m.args as { event?: string }).event === 'sync:lang-changed');
+    expect(langEmits().map((m) => m.args)).toEqual([{ event: 'sync:lang-changed', payload: 'zh' }]);
     // The broadcast comes back to this window too; applying it sends nothing more.
     act(() => fake.dispatch('sync:lang-changed', 'zh'));
     act(() => fake.dispatch('sync:lang-changed', 'en'));
     expect(screen.getByRole('dialog', { name: 'Settings' })).toBeTruthy();
-    expect(fake.sent.filter((m) => m.op === 'event:emit')).toHaveLength(1);
+    expect(langEmits()).toHaveLength(1);
   });
 });
 

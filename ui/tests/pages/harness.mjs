@@ -49,8 +49,20 @@ export async function startHarness({ apiBaseUrl, commands } = {}) {
   const pageErrors = [];
   const commandReplies = { get_platform: 'linux' };
   // The shell's updater: what the feed offers (null: up to date), the
-  // download events it plays to the caller, and a failure text to reject with.
-  const updater = { offer: null, events: [], failure: null };
+  // download events it plays to the caller, and the failure texts to reject with.
+  const updater = { offer: null, events: [], checkFailure: null, installFailure: null };
+
+  // The native manifest file, shared by every window as the file is.
+  let manifestText = null;
+  function manifestFile(cmd, args) {
+    if (cmd === 'manifest_exists') return manifestText !== null;
+    if (cmd === 'read_manifest') return manifestText;
+    if (cmd === 'write_manifest') {
+      manifestText = args.data;
+      return null;
+    }
+    return undefined;
+  }
 
   const watch = (page) => page.on('pageerror', (error) => pageErrors.push(String(error)));
 
@@ -91,11 +103,11 @@ export async function startHarness({ apiBaseUrl, commands } = {}) {
       case 'app:version':
         return '0.2.8';
       case 'updater:check':
-        if (updater.failure) throw updater.failure;
+        if (updater.checkFailure) throw updater.checkFailure;
         return updater.offer;
       case 'updater:download_and_install':
         for (const event of updater.events) await deliver('updater-download', event, from);
-        if (updater.failure) throw updater.failure;
+        if (updater.installFailure) throw updater.installFailure;
         return null;
       default:
         return null;
@@ -108,7 +120,7 @@ export async function startHarness({ apiBaseUrl, commands } = {}) {
       const value =
         message.type === 'shell'
           ? await shellOp(from, message.op, message.args ?? {})
-          : ((await commands?.(message.cmd, message.args ?? {})) ?? commandReplies[message.cmd] ?? null);
+          : ((await commands?.(message.cmd, message.args ?? {})) ?? manifestFile(message.cmd, message.args ?? {}) ?? commandReplies[message.cmd] ?? null);
       return { value };
     } catch (error) {
       return { error: String(error) };
@@ -122,7 +134,6 @@ export async function startHarness({ apiBaseUrl, commands } = {}) {
     windows,
     log,
     pageErrors,
-    commandReplies,
     updater,
     shellOps: (op) => log.filter((m) => m.type === 'shell' && m.op === op),
     commandsSent: (cmd) => log.filter((m) => m.type !== 'shell' && m.cmd === cmd).map((m) => m.args),

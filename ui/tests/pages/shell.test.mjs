@@ -91,7 +91,7 @@ describe('main window in Chromium', () => {
     assert.equal(await popout.evaluate(() => localStorage.getItem('kivo_lang')), 'zh');
 
     await new Promise((ok) => setTimeout(ok, 300));
-    const emits = h.shellOps('event:emit');
+    const emits = h.shellOps('event:emit').filter((m) => m.args.event === 'sync:lang-changed');
     assert.deepEqual(emits.map((m) => [m.from, m.args]), [['main', { event: 'sync:lang-changed', payload: 'zh' }]]);
 
     await main.keyboard.press('Escape');

@@ -1,12 +1,14 @@
 // The main window: top bar with tabs and account menu, the four tab
 // surfaces (all mounted, one shown), overlays, the intro and the toasts.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { AccountOverlay, DonationDialog, SignInDialog } from '@/features/account';
+import { useAuthStore } from '@/domain/auth';
+import { useInstallStore } from '@/domain/installs';
+import { AccountOverlay, SignInDialog } from '@/features/account';
 import { HubSurface } from '@/features/hub';
 import { KorvaPanel } from '@/features/korva';
 import { ManagerSurface } from '@/features/manager';
 import { MarketSurface } from '@/features/market';
-import { SettingsOverlay, SupportOverlay } from '@/features/settings';
+import { DonationPanel, SettingsOverlay, SupportOverlay, UpdatePrompt, useAutomaticUpdateCheck } from '@/features/settings';
 import { appVersion, isDesktopMode } from '@/shared/bridge';
 import { useLang } from '@/shared/i18n';
 import { openAdminPopout } from '@/shared/popouts';
@@ -23,7 +25,6 @@ import type { OverlayId, TabId } from './tabs';
 import { useScrollHint } from './useScrollHint';
 import { useWindowFrame } from './useWindowFrame';
 import { WindowControls } from './WindowControls';
-import { useInstallStore } from '@/domain/installs';
 
 function useAppVersion(): string {
   const [version, setVersion] = useState('—');
@@ -51,10 +52,13 @@ export function AppShell() {
   useWindowDragRegions();
 
   useEffect(() => {
-    // Each window reads the install manifest once at start; the sync channel reloads it after that.
+    // The sign-in restore (the automatic update check follows it). Each window
+    // reads the install manifest once at start; the sync channel reloads it after that.
+    void useAuthStore.getState().bootstrap();
     void useInstallStore.getState().loadManifest();
     return startCrossWindowSync(pageSyncChannels());
   }, []);
+  useAutomaticUpdateCheck();
 
   const selectTab = useCallback((id: TabId) => {
     setTab(id);
@@ -108,10 +112,11 @@ export function AppShell() {
       </div>
 
       <SignInDialog open={signInOpen} onClose={() => setSignInOpen(false)} />
-      <DonationDialog open={donationOpen} onClose={() => setDonationOpen(false)} />
+      <DonationPanel open={donationOpen} onClose={() => setDonationOpen(false)} />
       <AccountOverlay open={overlay === 'account'} onClose={closeOverlay} />
       <SettingsOverlay open={overlay === 'settings'} onClose={closeOverlay} />
       <SupportOverlay open={overlay === 'support'} onClose={closeOverlay} />
+      <UpdatePrompt />
       {!introDone && <BootOverlay onDone={() => setIntroDone(true)} />}
       <ToastViewport />
     </div>

@@ -1,4 +1,3 @@
-// The account: sign-in, the account panel and the donation dialog.
+// The account: sign-in and the account panel.
 export { AccountOverlay } from './components/AccountOverlay';
-export { DonationDialog } from './components/DonationDialog';
 export { SignInDialog } from './components/SignInDialog';

@@ -9,31 +9,36 @@ interface Props {
   onClose: () => void;
   children: ReactNode;
   width?: string;
+  /** The close button's label; "Close" by default. */
+  closeLabel?: string;
+  /** The backdrop moves the window (a drag region) instead of closing the card. */
+  backdropMovesWindow?: boolean;
 }
 
 /** A centred modal card over the window, closed by Escape, its button or the backdrop. */
-export function Modal({ open, title, onClose, children, width = 'max-w-2xl' }: Props) {
+export function Modal({ open, title, onClose, children, width = 'max-w-2xl', closeLabel, backdropMovesWindow = false }: Props) {
   useLang();
   const { layerRef, handleBackdropClick } = useModalLayer(open, onClose);
   if (!open) return null;
   return (
     <div
       ref={layerRef}
-      onClick={handleBackdropClick}
+      onClick={backdropMovesWindow ? undefined : handleBackdropClick}
       className="fixed inset-0 z-[7000] flex items-center justify-center bg-black/55 p-8 backdrop-blur-sm"
-      data-no-drag-region=""
+      {...(backdropMovesWindow ? { 'data-drag-region': '' } : { 'data-no-drag-region': '' })}
     >
       <section
         role="dialog"
         aria-modal="true"
         aria-label={title}
+        data-no-drag-region=""
         className={`flex max-h-full w-full ${width} flex-col overflow-hidden rounded-3xl border border-white/10 bg-neutral-900/95 shadow-2xl shadow-black/70`}
       >
         <header className="flex items-center justify-between border-b border-white/8 px-6 py-4">
           <h2 className="font-display text-lg font-semibold text-neutral-50">{title}</h2>
-          <CloseButton label={t('common.close')} onClick={onClose} />
+          <CloseButton label={closeLabel ?? t('common.close')} onClick={onClose} />
         </header>
-        <div className="overflow-y-auto">{children}</div>
+        <div className="min-h-0 overflow-y-auto">{children}</div>
       </section>
     </div>
   );

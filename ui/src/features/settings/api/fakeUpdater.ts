@@ -1,6 +1,6 @@
 // A scripted stand-in for the shell's updater, for tests: what the release
 // feed offers, the download events it plays, and what each call saw.
-import type { UpdaterDownloadEvent } from '../../../shared/bridge';
+import type { UpdaterDownloadEvent } from '@/shared/bridge';
 import type { PendingUpdate, UpdaterPort } from './updates';
 
 export interface FakeUpdater extends UpdaterPort {

@@ -3,7 +3,7 @@
 // result) and, unless forced, at most once every ten minutes. Both need a
 // signed-in user; the shell verifies the download's signature before it
 // replaces anything.
-import { getAuthHeader } from '../../../shared/api';
+import { getAuthHeader } from '@/shared/api';
 import {
   appVersion as shellAppVersion,
   isDesktopMode,
@@ -11,7 +11,7 @@ import {
   updaterCheck,
   updaterDownloadAndInstall,
   type UpdaterDownloadEvent,
-} from '../../../shared/bridge';
+} from '@/shared/bridge';
 
 export type UpdateCheckResult =
   | { status: 'up-to-date' }

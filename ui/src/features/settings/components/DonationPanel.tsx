@@ -1,15 +1,15 @@
 // The donation panel: a placeholder that collects and sends nothing.
 import { Coffee, Globe, Link2 } from 'lucide-react';
-import { t, useLang } from '../../../shared/i18n';
-import { Button } from '../../../shared/ui';
-import { Card, OverlayFrame, Row } from './OverlayFrame';
+import { t, useLang } from '@/shared/i18n';
+import { Button, Modal } from '@/shared/ui';
+import { Card, Row } from './Cards';
 
 const SOCIAL_LINKS = ['YouTube', 'Instagram', 'X / Twitter', 'coffee.officialSite'];
 
 export function DonationPanel({ open, onClose }: { open: boolean; onClose: () => void }) {
   useLang();
   return (
-    <OverlayFrame open={open} label={t('coffee.supportTitle')} closeLabel={t('common.close')} onClose={onClose} width="max-w-md">
+    <Modal open={open} title={t('coffee.supportTitle')} closeLabel={t('common.close')} onClose={onClose} width="max-w-md">
       <div className="space-y-5 p-6">
         <p className="flex items-center gap-2 text-sm text-neutral-300">
           <Coffee className="h-4 w-4 shrink-0 text-amber-300" aria-hidden />
@@ -51,6 +51,6 @@ export function DonationPanel({ open, onClose }: { open: boolean; onClose: () =>
           </Button>
         </Card>
       </div>
-    </OverlayFrame>
+    </Modal>
   );
 }

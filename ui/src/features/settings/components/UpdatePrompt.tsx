@@ -1,7 +1,7 @@
 // The update prompt: the offer, the download's progress, or why it failed.
 import { Download } from 'lucide-react';
-import { t, useLang } from '../../../shared/i18n';
-import { Button, useModalLayer } from '../../../shared/ui';
+import { t, useLang } from '@/shared/i18n';
+import { Button, useModalLayer } from '@/shared/ui';
 import { useUpdateDialogStore } from '../stores/updateDialogStore';
 
 export function UpdatePrompt() {

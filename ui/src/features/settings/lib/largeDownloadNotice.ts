@@ -1,19 +1,11 @@
-// The "ask before large downloads" setting, kept in local storage. Off only
-// when stored as "false": on when absent or when storage is unavailable.
-export const LARGE_DOWNLOAD_NOTICE_KEY = 'kivo_settings_notify_large_downloads';
+// Writing the "ask before large downloads" setting; the package download
+// reads it (domain/installs).
+import { NOTIFY_LARGE_DOWNLOADS_KEY } from '@/domain/installs';
 
-export function readLargeDownloadNotice(): boolean {
-  try {
-    return window.localStorage.getItem(LARGE_DOWNLOAD_NOTICE_KEY) !== 'false';
-  } catch {
-    return true;
-  }
-}
-
-/** Stores the setting; false when storage refused it (the switch then stays as it was). */
+/** Stores "true" or "false"; false when storage refused it (the switch then stays as it was). */
 export function writeLargeDownloadNotice(on: boolean): boolean {
   try {
-    window.localStorage.setItem(LARGE_DOWNLOAD_NOTICE_KEY, on ? 'true' : 'false');
+    window.localStorage.setItem(NOTIFY_LARGE_DOWNLOADS_KEY, on ? 'true' : 'false');
     return true;
   } catch {
     return false;

@@ -1,9 +1,9 @@
 // The update prompt's state in this window: checking, the offer, the
 // download's progress or the failure. The automatic check runs once per page.
 import { create } from 'zustand';
-import { useAuthStore } from '../../../domain/auth';
-import { t } from '../../../shared/i18n';
-import { toast } from '../../../shared/ui';
+import { useAuthStore } from '@/domain/auth';
+import { t } from '@/shared/i18n';
+import { toast } from '@/shared/ui';
 import { checkForUpdate, installUpdate, NOT_SIGNED_IN } from '../api/updates';
 
 export type UpdateDialog =

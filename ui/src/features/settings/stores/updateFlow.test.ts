@@ -1,9 +1,9 @@
 // The update check's rules (desktop only, single flight, the 10-minute rule,
 // sign-in), the install's progress and failures, and the prompt store.
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { useAuthStore } from '../../../domain/auth';
-import { setLang } from '../../../shared/i18n';
-import { useToastStore } from '../../../shared/ui';
+import { useAuthStore } from '@/domain/auth';
+import { setLang } from '@/shared/i18n';
+import { useToastStore } from '@/shared/ui';
 import { createFakeUpdater, type FakeUpdater } from '../api/fakeUpdater';
 import { appVersion, checkForUpdate, installUpdate, resetUpdateCheckState, setUpdaterPort } from '../api/updates';
 import { useUpdateDialogStore } from './updateDialogStore';

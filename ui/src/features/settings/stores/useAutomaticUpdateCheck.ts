@@ -1,7 +1,7 @@
 // The window's one automatic update check: 3 seconds after the start-up
 // restore of the sign-in state ends with a signed-in user.
 import { useEffect, useRef } from 'react';
-import { useAuthStore } from '../../../domain/auth';
+import { useAuthStore } from '@/domain/auth';
 import { useUpdateDialogStore } from './updateDialogStore';
 
 export const AUTO_CHECK_DELAY_MS = 3000;
