@@ -6,6 +6,7 @@
 #include "commands/data_root.h"
 #include "commands/file_ops.h"
 #include "core/path_text.h"
+#include "core/small_file.h"
 #include "platform/file_manager.h"
 
 namespace kivo {
@@ -49,8 +50,10 @@ std::error_code replace_through_temp(const ManifestPaths& p, std::string_view te
   return ec;
 }
 
-void copy_to_backup(const ManifestPaths& p, std::error_code& ec) {
-  fs::copy_file(p.manifest, p.backup, fs::copy_options::overwrite_existing, ec);
+// The backup is replaced whole, never rewritten in place: a failure or a kill
+// while it is refreshed leaves the previous backup as it was.
+std::error_code refresh_backup(const ManifestPaths& p, std::string_view text) {
+  return write_small_file(p.backup, text);
 }
 
 }  // namespace
@@ -73,7 +76,7 @@ Outcome<std::string> read_manifest(const App& app) {
           path_text(p.manifest));
     }
     std::error_code ec = replace_through_temp(p, backup);
-    if (!ec) copy_to_backup(p, ec);
+    if (!ec) ec = refresh_backup(p, backup);
     if (ec) std::fprintf(stderr, "[manifest] self-heal write-back failed: %s\n", ec.message().c_str());
     text = std::move(backup);
     recovered = true;
@@ -100,9 +103,8 @@ Status write_manifest(const App& app, const std::string& data) {
   std::string current, error;
   if (path_exists(p.manifest) && !read_text(p.manifest, current, error) &&
       is_manifest_text(current)) {
-    std::error_code ec;
-    copy_to_backup(p, ec);
-    if (ec) return Status::fail("Failed to back up manifest: " + ec.message());
+    if (auto ec = refresh_backup(p, current))
+      return Status::fail("Failed to back up manifest: " + ec.message());
   }
 
   if (auto ec = replace_through_temp(p, data)) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -132,6 +133,25 @@ TEST_F(ManifestStore, WriteKeepsTheLastValidTextAsBackup) {
   ASSERT_TRUE(run("write_manifest", {{"data", "{\"n\":3}"}}).ok);
   EXPECT_EQ(test::read_file(p), "{\"n\":3}");
   EXPECT_EQ(test::read_file(b), "{}");
+}
+
+// Refreshing the backup either completes or leaves the old backup: a
+// failure half-way (here: the disk fills) never leaves a torn one.
+TEST_F(ManifestStore, AFailedBackupRefreshKeepsTheOldBackup) {
+  const std::string current = big_manifest('c');
+  put(p, current);
+  put(b, "{\"b\":1}");
+  {
+    test::ScopedFileSizeLimit full_disk(4096);
+    EXPECT_EQ(run("write_manifest", {{"data", "{\"n\":1}"}}).error,
+              "Failed to back up manifest: File too large");
+  }
+  EXPECT_EQ(test::read_file(b), "{\"b\":1}");
+  EXPECT_EQ(test::read_file(p), current);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(root)) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"manifest.json", "manifest.json.bak"}));
 }
 
 TEST_F(ManifestStore, WriteRefusesAnythingButAnObject) {

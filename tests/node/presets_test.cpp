@@ -35,6 +35,28 @@ TEST_F(Presets, SaveLoadListRenameDelete) {
   EXPECT_NE(log().find("presets_delete | name=Cool"), std::string::npos);
 }
 
+// A save or rename that fails half-way (here: the disk fills) loses nothing
+// and leaves nothing that blocks the next try.
+TEST_F(Presets, FailedWritesKeepEveryPresetWhole) {
+  const std::string big(64 << 10, 'x');
+  ASSERT_TRUE(call("save_preset", Json{{"name", "Warm"}, {"data", "{old}"}}).ok);
+  ASSERT_TRUE(call("save_preset", Json{{"name", "Big"}, {"data", big}}).ok);
+  {
+    test::ScopedFileSizeLimit full_disk(4096);
+    EXPECT_EQ(call("save_preset", Json{{"name", "Warm"}, {"data", big}}).error,
+              "Failed to write preset: File too large");
+    EXPECT_EQ(call("rename_preset", Json{{"oldName", "Big"}, {"newName", "Cool"}}).error,
+              "Failed to rename preset: File too large");
+  }
+  EXPECT_EQ(call("load_preset", Json{{"name", "Warm"}}).value, "{old}");
+  EXPECT_FALSE(std::filesystem::exists(folder() / "Cool.json"));
+  ASSERT_TRUE(call("rename_preset", Json{{"oldName", "Big"}, {"newName", "Cool"}}).ok);
+  EXPECT_EQ(call("load_preset", Json{{"name", "Cool"}}).value, big);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder()),
+                          std::filesystem::directory_iterator()),
+            2);  // Warm and Cool: no temporary file stays
+}
+
 TEST_F(Presets, ListsByteOrderAndOnlyLowerCaseSuffix) {
   ASSERT_TRUE(std::filesystem::create_directories(folder()));
   for (const char* f : {"b.json", "B.json", "10.json", "2.json", ".json", "x.JSON", "notes.txt",

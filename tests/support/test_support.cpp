@@ -41,6 +41,21 @@ ScopedEnv::~ScopedEnv() {
   }
 }
 
+ScopedFileSizeLimit::ScopedFileSizeLimit(rlim_t bytes) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &old_action_);
+  ::getrlimit(RLIMIT_FSIZE, &old_limit_);
+  rlimit capped = old_limit_;
+  capped.rlim_cur = bytes;
+  if (::setrlimit(RLIMIT_FSIZE, &capped) != 0) throw std::runtime_error("setrlimit failed");
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit() {
+  ::setrlimit(RLIMIT_FSIZE, &old_limit_);
+  ::sigaction(SIGXFSZ, &old_action_, nullptr);
+}
+
 void FakeApp::emit_all(std::string_view event, const Json& payload) {
   std::lock_guard lock(mutex_);
   events_.emplace_back(std::string(event), payload);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <signal.h>
+#include <sys/resource.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +40,21 @@ class ScopedEnv {
  private:
   std::string name_;
   std::optional<std::string> old_;
+};
+
+// Caps the size of the files this process writes (RLIMIT_FSIZE) for a scope,
+// so a write past it fails with "File too large" as on a full disk. SIGXFSZ
+// is ignored meanwhile.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes);
+  ~ScopedFileSizeLimit();
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  rlimit old_limit_{};
+  struct sigaction old_action_{};
 };
 
 // Records events; runs main-thread work inline.
