@@ -69,8 +69,10 @@ std::error_code read_whole_file(const fs::path& p, std::string& out) {
   }
 }
 
-std::error_code write_whole_file(const fs::path& p, std::string_view bytes, bool sync) {
-  Fd fd(::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+std::error_code write_whole_file(const fs::path& p, std::string_view bytes, bool sync,
+                                 bool follow_last_link) {
+  const int no_follow = follow_last_link ? 0 : O_NOFOLLOW;
+  Fd fd(::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | no_follow, 0666));
   if (fd.get() < 0) return last_error();
   while (!bytes.empty()) {
     ssize_t n = ::write(fd.get(), bytes.data(), bytes.size());

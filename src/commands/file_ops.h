@@ -20,9 +20,10 @@ std::error_code read_whole_file(const std::filesystem::path& p, std::string& out
 
 // Creates the file or truncates it, then writes all bytes. The parent
 // folder is not created. With `sync` the data is flushed to disk before
-// the file is closed.
+// the file is closed. Without `follow_last_link` a link at the path is not
+// written through: the open fails ("Too many levels of symbolic links").
 std::error_code write_whole_file(const std::filesystem::path& p, std::string_view bytes,
-                                 bool sync = false);
+                                 bool sync = false, bool follow_last_link = true);
 
 // Removes a folder tree; links inside it are removed as links. A path that
 // is not a folder (following links) fails with "Not a directory"; a link to

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "commands/file_ops.h"
+#include "commands/path_commands.h"
 
 namespace kivo {
 namespace fs = std::filesystem;
@@ -29,7 +30,9 @@ Outcome<CopyFilesResult> copy_package_files(const std::vector<std::string>& sour
       continue;
     }
     std::error_code ec;
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    // Taken from the text: "x/" names x, whose parent is the folder to make.
+    if (const std::string parent = lexical_parent(targets[i]); !parent.empty())
+      fs::create_directories(parent, ec);
     if (ec) return Result::fail("Failed to create target dir: " + ec.message());
     fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
     if (ec)

@@ -94,9 +94,13 @@ Status write_report(const std::string& path, const std::string& content) {
   if (path.empty() || path.front() != '/' || has_parent_component(path) || !lies_under(path, *home))
     return refused;
   // The text lies under home; a link on the way must not lead out of it.
-  if (!lies_under(resolve_links(path, true).native(), resolve_links(*home, true).native()))
-    return refused;
-  if (auto ec = write_whole_file(path, content))
+  const fs::path real = resolve_links(path, true);
+  if (!lies_under(real.native(), resolve_links(*home, true).native())) return refused;
+  // A last link is written through to the target just checked, and the
+  // open follows no link, so nothing swapped in meanwhile leads elsewhere.
+  std::error_code link_ec;
+  const fs::path target = fs::is_symlink(fs::symlink_status(path, link_ec)) ? real : fs::path(path);
+  if (auto ec = write_whole_file(target, content, /*sync=*/false, /*follow_last_link=*/false))
     return Status::fail("Failed to write report: " + ec.message());
   return Status::success();
 }
@@ -134,6 +138,9 @@ Status remove_dir_recursive(const std::string& path, const std::string& managed_
   const Status outside = Status::fail("Refusing to delete: " + path +
                                       " is not inside KIVO-managed root " + managed_root);
   const Status root = Status::fail("Refusing to delete KIVO-managed root");
+  // An empty root would hold every path, a relative one whatever the
+  // working folder holds.
+  if (managed_root.empty() || managed_root.front() != '/') return outside;
   if (has_parent_component(path) || !lies_under(path, managed_root)) return outside;
   if (path_components(path) == path_components(managed_root)) return root;
   if (!path_exists(path)) return Status::success();

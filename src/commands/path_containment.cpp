@@ -6,6 +6,8 @@
 namespace kivo {
 namespace fs = std::filesystem;
 
+constexpr int kMaxLinkHops = 40;  // as the kernel allows
+
 std::vector<std::string> path_components(std::string_view path) {
   std::vector<std::string> out;
   if (!path.empty() && path.front() == '/') out.emplace_back("/");
@@ -37,7 +39,18 @@ fs::path resolve_links(const fs::path& path, bool follow_last) {
   if (abs.has_relative_path() && !abs.has_filename()) abs = abs.parent_path();  // "a/b/" -> "a/b"
   if (follow_last) {
     fs::path r = fs::weakly_canonical(abs, ec);
-    return ec ? abs : r;
+    if (ec) return abs;
+    // weakly_canonical keeps a last link whose target is missing as it is;
+    // a write through it would create that target, so follow it by hand.
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+      if (!fs::is_symlink(fs::symlink_status(r, ec))) break;
+      const fs::path target = fs::read_symlink(r, ec);
+      if (ec) break;
+      const fs::path next = fs::weakly_canonical(r.parent_path() / target, ec);
+      if (ec) break;
+      r = next;
+    }
+    return r;
   }
   fs::path parent = fs::weakly_canonical(abs.parent_path(), ec);
   if (ec) parent = abs.parent_path();

@@ -19,7 +19,8 @@ bool has_parent_component(std::string_view path);  // holds a ".." component
 bool lies_under(std::string_view path, std::string_view base);
 
 // The absolute path with every link resolved, the last component included
-// only when `follow_last` (a removal takes a link itself, a write follows it).
+// only when `follow_last` (a removal takes a link itself, a write follows it,
+// also to a target that does not exist yet).
 std::filesystem::path resolve_links(const std::filesystem::path& path, bool follow_last);
 
 }  // namespace kivo

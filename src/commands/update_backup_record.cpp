@@ -13,6 +13,11 @@ namespace {
 constexpr int kRecordDepth = 1;
 constexpr int kEntryDepth = 3;
 
+bool is_plain_file_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
 struct Reader {
   std::string& reason;
   std::set<std::pair<int, std::string>> repeated;  // (depth, key)
@@ -51,6 +56,11 @@ struct Reader {
     if (name && !name->is_null()) {
       auto backup = args::as_text(*name, reason);
       if (!backup) return false;
+      // The copy is read from the backup's own folder: a name that could
+      // point elsewhere ("../x", "/etc/x", "a/b") is refused.
+      if (!is_plain_file_name(*backup))
+        return fail("invalid value: " + describe_json_value(*name) +
+                    ", expected a file name inside the backup folder");
       out.backup_name = std::move(*backup);
     }
     return true;

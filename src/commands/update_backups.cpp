@@ -7,6 +7,7 @@
 
 #include "commands/data_root.h"
 #include "commands/file_ops.h"
+#include "commands/path_commands.h"
 #include "commands/update_backup_record.h"
 #include "core/path_text.h"
 
@@ -101,7 +102,9 @@ Status restore_recorded(const UpdateBackupManifest& record, const fs::path& dir)
     const fs::path path = entry.original_path;
     std::error_code ec;
     if (entry.backup_name) {
-      if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+      // Taken from the text: "x/" names x, whose parent is the folder to make.
+      if (const std::string parent = lexical_parent(entry.original_path); !parent.empty())
+        fs::create_directories(parent, ec);
       if (ec)
         return Status::fail("Failed to recreate restore directory for " + entry.original_path +
                             ": " + ec.message());

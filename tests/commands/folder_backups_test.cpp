@@ -62,6 +62,16 @@ TEST_F(FolderBackups, BackupErrors) {
   EXPECT_EQ(run("create_backup", {{"sourcePath", at("plugin")}, {"backupPath", at("plugin/bak")}}).error,
             "Failed to create backup: the backup path lies inside the source folder");
   EXPECT_FALSE(fs::exists(tmp / "plugin/bak"));
+
+  // So would a backup that is the source itself, however it is written.
+  fs::create_symlink(tmp / "plugin", tmp / "plugin-link");
+  for (const char* same : {"plugin", "plugin/", "plugin//.", "plugin-link"}) {
+    SCOPED_TRACE(same);
+    EXPECT_EQ(run("create_backup", {{"sourcePath", at("plugin")}, {"backupPath", at(same)}}).error,
+              "Failed to create backup: the backup path lies inside the source folder");
+  }
+  EXPECT_EQ(test::read_file(tmp / "plugin/a.dctl"), "A");
+  EXPECT_FALSE(fs::exists(tmp / "plugin/plugin"));
 }
 
 TEST_F(FolderBackups, RestoreReplacesTheTarget) {
@@ -91,6 +101,15 @@ TEST_F(FolderBackups, RestoreReplacesTheTarget) {
   EXPECT_EQ(run("restore_backup", {{"backupPath", at("bak")}, {"restorePath", at("bak/sub")}}).error,
             "Failed to restore backup: the backup and the restore target overlap");
   EXPECT_TRUE(fs::exists(tmp / "bak/sub/b.cube"));
+
+  // Restoring a backup onto itself would clear it first.
+  fs::create_symlink(tmp / "bak", tmp / "bak-link");
+  for (const char* same : {"bak", "bak/", "bak//.", "bak-link"}) {
+    SCOPED_TRACE(same);
+    EXPECT_EQ(run("restore_backup", {{"backupPath", at("bak")}, {"restorePath", at(same)}}).error,
+              "Failed to restore backup: the backup and the restore target overlap");
+    EXPECT_EQ(test::read_file(tmp / "bak/a.dctl"), "A");
+  }
 }
 
 TEST_F(FolderBackups, RemoveBackup) {

@@ -72,6 +72,11 @@ TEST_F(CopyPackageFiles, Errors) {
       "Failed to copy " + (dir / "a").string() + " -> " + (dir / "folder").string() + ": ";
   EXPECT_EQ(onto_folder.error.rfind(prefix, 0), 0u) << onto_folder.error;
   EXPECT_GT(onto_folder.error.size(), prefix.size());
+
+  // "made/" names a folder: the copy fails without making it.
+  Reply slash = copy({dir / "a"}, {dir.path().string() + "/made/"});
+  EXPECT_EQ(slash.error.rfind("Failed to copy ", 0), 0u) << slash.error;
+  EXPECT_FALSE(fs::exists(dir / "made"));
 }
 
 class WriteMarkerFile : public ::testing::Test {

@@ -102,6 +102,11 @@ TEST_F(PathCommands, WriteReportStaysInsideHome) {
   fs::create_directories(tmp / "home/u/exports");
   fs::create_directories(tmp / "elsewhere");
   fs::create_symlink(tmp / "elsewhere", tmp / "home/u/escape");
+  // Last links: to a new file outside, to a new file inside, to a file inside.
+  fs::create_symlink(tmp / "elsewhere/made.csv", tmp / "home/u/exports/dangling-out.csv");
+  fs::create_symlink(tmp / "home/u/exports/later.csv", tmp / "home/u/exports/dangling-in.csv");
+  test::write_file(tmp / "home/u/exports/old.csv", "old");
+  fs::create_symlink("old.csv", tmp / "home/u/exports/to-old.csv");
   test::ScopedEnv home("HOME", at("home/u"));
   const std::string refused = "Refusing to write report outside user home directory";
   struct Case {
@@ -115,6 +120,9 @@ TEST_F(PathCommands, WriteReportStaysInsideHome) {
       {at("home/u-other/x.csv"), refused},
       {at("home/u/exports/../x.csv"), refused},
       {at("home/u/escape/x.csv"), refused},  // a link on the way leads out
+      {at("home/u/exports/dangling-out.csv"), refused},
+      {at("home/u/exports/dangling-in.csv"), ""},
+      {at("home/u/exports/to-old.csv"), ""},
       {at("home/u/missing/x.csv"), "Failed to write report: No such file or directory"},
   };
   for (const auto& c : cases) {
@@ -126,6 +134,9 @@ TEST_F(PathCommands, WriteReportStaysInsideHome) {
     }
   }
   EXPECT_TRUE(fs::is_empty(tmp / "elsewhere"));
+  EXPECT_EQ(test::read_file(tmp / "home/u/exports/later.csv"), "a,b\n");
+  EXPECT_EQ(test::read_file(tmp / "home/u/exports/old.csv"), "a,b\n");
+  EXPECT_TRUE(fs::is_symlink(tmp / "home/u/exports/to-old.csv"));
 
   for (std::optional<std::string> value : {std::optional<std::string>(), std::optional<std::string>("")}) {
     test::ScopedEnv no_home("HOME", value);
@@ -187,6 +198,19 @@ TEST_F(PathCommands, RemoveDirRecursiveOnlyInsideTheRoot) {
   EXPECT_TRUE(fs::exists(tmp / "outside/keep"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(tmp / "root/via-slash")));
   EXPECT_FALSE(fs::exists(fs::symlink_status(tmp / "root/via-dot")));
+
+  // A root that is empty or relative holds nothing: the text alone would
+  // let it hold every path.
+  fs::create_directories(tmp / "root/kept");
+  ScopedCwd cwd(tmp.path());
+  for (const std::string bad_root : {"", "root", "./root"}) {
+    SCOPED_TRACE(bad_root);
+    for (const std::string path : {at("root/kept"), std::string("root/kept")}) {
+      EXPECT_EQ(run("remove_dir_recursive", {{"path", path}, {"kivoManagedRoot", bad_root}}).error,
+                "Refusing to delete: " + path + " is not inside KIVO-managed root " + bad_root);
+    }
+  }
+  EXPECT_TRUE(fs::exists(tmp / "root/kept"));
 }
 
 TEST_F(PathCommands, TrashKeepsItemsRecoverable) {

@@ -158,6 +158,48 @@ TEST_F(UpdateBackups, RollbackErrors) {
   EXPECT_EQ(absent.error.rfind("Failed to read update backup manifest: ", 0), 0u) << absent.error;
 }
 
+// Kinds are read through links, as the attribute test does: a link to a file
+// counts as that file, a link to a folder as a folder, a broken link as
+// missing.
+TEST_F(UpdateBackups, LinksCountAsWhatTheyPointAt) {
+  fs::create_directories(plugin("folder"));
+  write_file(plugin("real.dctl"), "R");
+  fs::create_symlink(plugin("real.dctl"), plugin("file-link.dctl"));
+  fs::create_symlink(plugin("folder"), plugin("folder-link"));
+  fs::create_symlink(plugin("gone.dctl"), plugin("broken-link.dctl"));
+  struct Case {
+    fs::path path;
+    std::string create_error;   // empty: backed up
+    std::string restore_error;  // as a new path of a rollback; empty: removed or absent
+    int backed_up;
+  } cases[] = {
+      {plugin("file-link.dctl"), "", "", 1},
+      {plugin("folder-link"), "Managed update path is not a file: " + plugin("folder-link").string(),
+       "Updated path is not a file: " + plugin("folder-link").string(), 0},
+      {plugin("broken-link.dctl"), "", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Reply r = create({c.path});
+    EXPECT_EQ(r.error, c.create_error);
+    if (r.ok) {
+      EXPECT_EQ(r.value["backedUp"], c.backed_up);
+      EXPECT_EQ(r.value["missing"], 1 - c.backed_up);
+    }
+    if (c.backed_up) {
+      EXPECT_EQ(read_file(backups() / r.value["backupId"].get<std::string>() / "0.bak"), "R");
+    }
+  }
+  const std::string id = backup({plugin("other.dctl")});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(restore(id, {c.path}).error, c.restore_error);
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(plugin("file-link.dctl"))));  // the link, not its file
+  EXPECT_EQ(read_file(plugin("real.dctl")), "R");
+  EXPECT_TRUE(fs::is_directory(plugin("folder")));
+}
+
 TEST_F(UpdateBackups, RefusesIdsThatCouldLeaveTheBackupFolder) {
   for (std::string id : {"", "..", "a..b", "a/b", "a\\b", "a b", "a.b", "é"}) {
     SCOPED_TRACE(id);
@@ -194,6 +236,30 @@ TEST_F(UpdateBackups, ReadsHandWrittenRecords) {
     Reply bad = restore("hand-1", {});
     EXPECT_EQ(bad.error.rfind("Invalid update backup manifest: ", 0), 0u) << bad.error;
   }
+
+  // A copy is only ever read from the backup's own folder.
+  write_file(dir / "secret", "not for the plugin folder");
+  const std::vector<std::string> names = {"../../../../secret", (dir / "secret").string(),
+                                           "sub/0.bak", "..", ".", ""};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    write_file(backups() / "hand-1" / "backup.json",
+               Json({{"entries", {{{"originalPath", plugin("stolen").string()},
+                                   {"backupName", name}}}}}).dump());
+    EXPECT_EQ(restore("hand-1", {}).error,
+              "Invalid update backup manifest: invalid value: string " + Json(name).dump() +
+                  ", expected a file name inside the backup folder");
+    EXPECT_FALSE(fs::exists(plugin("stolen")));
+  }
+
+  // A recorded path written with a final "/" names a folder: the restore
+  // fails without making it.
+  write_file(backups() / "hand-1" / "0.bak", "copy");
+  write_file(backups() / "hand-1" / "backup.json",
+             Json({{"entries", {{{"originalPath", plugin("made").string() + "/"},
+                                 {"backupName", "0.bak"}}}}}).dump());
+  EXPECT_EQ(restore("hand-1", {}).error.rfind("Failed to restore " + plugin("made").string() + "/: ", 0), 0u);
+  EXPECT_FALSE(fs::exists(plugin("made")));
 
   // Read as text first: bytes that are not UTF-8 fail the read.
   write_file(backups() / "hand-1" / "backup.json",
