@@ -29,6 +29,12 @@ const shellOp = (op, args = {}) =>
 const shellOpOutcome = (op, args = {}) => `
   try { return 'resolved: ' + JSON.stringify(await window.webkit.messageHandlers.kivo.postMessage({type: 'shell', op: ${JSON.stringify(op)}, args: ${JSON.stringify(args)}})); }
   catch (error) { return String(error); }`;
+// Clicks the first element matching `css` whose text is `text`.
+const click = (css, text) => `
+  const el = [...document.querySelectorAll(${JSON.stringify(css)})].find((e) => e.textContent.trim() === ${JSON.stringify(text)});
+  if (!el) throw new Error('no ' + ${JSON.stringify(`${css} "${text}"`)});
+  el.click();
+  return true;`;
 const sha256 = (file) => createHash('sha256').update(fs.readFileSync(file)).digest('hex');
 
 // The process whose program file is `file` (the driver started it; after the
@@ -130,36 +136,52 @@ describe('self-update in the program window', () => {
     assert.equal(sha256(program), originalHash);
   });
 
-  it('installs the newer build, restarts into it and comes back up with the new version', async () => {
+  it('prompts after a signed-in start and shows why a failing download was refused', async () => {
+    const login = await fetch(`${api.origin}/api/v1/auth/login`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({ identifier: 'member@kivo.test', password: 'member-pass-1', remember: true }),
+    }).then((r) => r.json());
+    await session.run(
+      `return await window.webkit.messageHandlers.kivo.postMessage({type: 'invoke', cmd: 'save_auth_token', args: {token: {token: arguments[0], expiresAt: Date.now() + 3600000}}});`,
+      login.token,
+    );
+    publishRelease(api.state, { version: '0.2.9', notes: 'Faster scans.\nClearer errors.', file: nextBuild, fault: 'truncated' });
+    await session.run(`location.reload(); return true;`);
+    await until('the update prompt', () => session.run(`return !!document.querySelector('[data-update-phase="prompt"]');`), 20000);
+    await shotInto('e2e-update-prompt-en');
+    await session.run(click('button', 'Download & Restart'));
+    const reason = await until('the failure', () =>
+      session.run(`return document.querySelector('[data-update-phase="error"] [role=alert]')?.textContent ?? '';`),
+    20000);
+    assert.match(reason, /ended early|transfer closed|partial/i);
+    assert.equal(sha256(program), originalHash);
+    await shotInto('e2e-update-failed-en');
+    await session.run(click('button', 'Close'));
+  });
+
+  it('installs through the prompt, restarts into the new build and comes back up with the new version', async () => {
     publishRelease(api.state, { version: '0.2.9', notes: 'Test release', file: nextBuild });
-    assert.equal(await session.run(`return document.title;`), 'KIVO Plugin Manager');
     const pid = processOf(program);
     assert.ok(pid, 'the program is running');
-    const offer = await session.run(shellOp('updater:check'));
-    assert.deepEqual(offer, { version: '0.2.9', currentVersion: '0.2.8', body: 'Test release', date: '2026-01-01T00:00:00Z' });
-
-    const events = await session.run(`
-      const seen = [];
-      const stop = window.__KIVO__.listen('updater-download', (e) => seen.push(e.event));
-      await window.webkit.messageHandlers.kivo.postMessage({type: 'shell', op: 'updater:download_and_install', args: {version: '0.2.9'}});
-      await new Promise((r) => setTimeout(r, 200));
-      stop();
-      return seen;`);
-    assert.equal(events[0], 'Started');
-    assert.ok(events.includes('Progress'));
-    assert.equal(events.at(-1), 'Finished');
-    assert.equal(sha256(program), sha256(nextBuild));
+    // The settings button's forced check finds the release and prompts.
+    await session.run(`document.querySelector('button[aria-label="Account"]').click(); return true;`);
+    await session.run(click('[role=menuitem]', 'Settings'));
+    await until('the settings screen', () => session.run(`return !!document.querySelector('[role=dialog][aria-label="Settings"]');`));
+    await session.run(click('button', 'Check for updates'));
+    await until('the update prompt', () => session.run(`return !!document.querySelector('[data-update-phase="prompt"]');`), 20000);
+    // The page installs and asks the shell to restart; the same process then
+    // runs the new build and its window comes back.
+    await session.run(click('button', 'Download & Restart')).catch(() => {});
+    await until('the new program file', () => sha256(program) === sha256(nextBuild), 30000);
     assert.equal(fs.statSync(program).mode & 0o777, 0o755);
-
-    await session.run(`window.webkit.messageHandlers.kivo.postMessage({type: 'shell', op: 'process:restart'}); return true;`).catch(() => {});
-    // The same process now runs the new build: its window comes back.
     await until('the restarted program window', () => {
       try {
         return execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid), '--name', '^kivotek$'], { env, encoding: 'utf8' }).trim();
       } catch {
         return '';
       }
-    }, 20000);
+    }, 30000);
     assert.equal(processOf(program), pid);
     await sleep(1000);
 
@@ -174,6 +196,23 @@ describe('self-update in the program window', () => {
       session.run(`return [...document.querySelectorAll('p')].map((p) => p.textContent).find((t) => t.includes('kivotek v0.2.9')) || '';`),
     15000);
     assert.match(footer, /v0\.2\.9/);
-    await shotInto('e2e-updated-0.2.9');
+  });
+
+  it('shows the settings and support screens of the new build in both languages', async () => {
+    await until('the shell without its intro', () => session.run(`return !document.querySelector('[data-testid="boot-overlay"]');`), 15000);
+    await session.run(`document.querySelector('button[aria-label="Account"]').click(); return true;`);
+    await session.run(click('[role=menuitem]', 'Settings'));
+    await until('the version in settings', () => session.run(`return document.querySelector('[data-testid="current-version"]')?.textContent === 'v0.2.9';`));
+    await shotInto('e2e-settings-en');
+    await session.run(`document.querySelector('[role=radio][data-lang=zh]').click(); return true;`);
+    await until('the Chinese settings', () => session.run(`return !!document.querySelector('[role=dialog][aria-label="设置"]');`));
+    await sleep(400);
+    await shotInto('e2e-settings-zh');
+    await session.run(`document.querySelector('[role=dialog] button[aria-label="关闭设置"]').click(); return true;`);
+    await session.run(`document.querySelector('button[aria-label="Account"], button[aria-label="账号"]').click(); return true;`);
+    await session.run(`[...document.querySelectorAll('[role=menuitem]')].find((e) => /支持|Support/.test(e.textContent)).click(); return true;`);
+    const id = await until('the support id', () => session.run(`return document.querySelector('[data-testid="support-id"]')?.textContent ?? '';`));
+    assert.match(id, /^KIVO-[0-9A-F]+-[0-9A-F]+-LOCAL$/);
+    await shotInto('e2e-support-zh');
   });
 });
