@@ -18,6 +18,7 @@
 
 #include "bilibili_loopback/loopback_state.h"
 #include "bilibili_loopback/media_request.h"
+#include "core/socket_io.h"
 
 namespace kivo::loopback {
 namespace {
@@ -143,16 +144,20 @@ void run_loopback_accept_loop(int listener, std::shared_ptr<LoopbackState> state
       continue;
     }
     const int error = errno;
-    // Linux reports a connection that died while queued as an accept error;
-    // that is no reason to stop serving.
-    if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == ECONNABORTED) {
+    const net::AcceptStep step = net::accept_step(error);
+    if (step == net::AcceptStep::retry) continue;
+    if (step == net::AcceptStep::idle) {
       // The idle pause: at most 25 ms, cut short when a connection arrives,
       // so the shutdown flag is still seen within 25 ms but a player's next
       // range request does not wait out the pause.
-      if (error != EINTR) {
-        pollfd ready{listener, POLLIN, 0};
-        poll(&ready, 1, 25);
-      }
+      pollfd ready{listener, POLLIN, 0};
+      poll(&ready, 1, 25);
+      continue;
+    }
+    if (step == net::AcceptStep::pause) {
+      // Out of descriptors or memory: a passing shortage, not a reason to
+      // stop serving for the rest of the run.
+      std::this_thread::sleep_for(net::kAcceptPause);
       continue;
     }
     if (!state->shutdown.load()) {

@@ -16,6 +16,7 @@
 #include "bilibili_loopback/loopback_state.h"
 #include "bilibili_loopback/request_head.h"
 #include "bilibili_loopback/request_rules.h"
+#include "core/socket_io.h"
 #include "core/text_words.h"
 #include "core/utf8_text.h"
 
@@ -35,17 +36,8 @@ constexpr std::string_view preflight_reply =
     "Content-Length: 0\r\n"
     "Connection: close\r\n\r\n";
 
-// Sends everything; a player that went away must not raise SIGPIPE.
 std::optional<std::string> write_all(int connection, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t sent = send(connection, data.data(), data.size(), MSG_NOSIGNAL);
-    if (sent < 0) {
-      if (errno == EINTR) continue;
-      return std::system_category().message(errno);
-    }
-    if (sent == 0) return std::string("failed to write whole buffer");
-    data.remove_prefix(static_cast<std::size_t>(sent));
-  }
+  if (const auto error = net::send_all(connection, data)) return error.message();
   return std::nullopt;
 }
 
@@ -108,8 +100,7 @@ std::string media_head(bool partial, const CachedVideo& video, const ByteRange& 
   return head;
 }
 
-// Everything after the head has been read; false when no media reply went
-// out whole (the connection is then closed without a shutdown).
+// Everything after the head has been read; false when a write failed.
 bool serve(int connection, LoopbackState& state, std::string_view text) {
   const auto lines = split_crlf(text);
   const auto words = split_unicode_space(lines.front());
@@ -117,25 +108,21 @@ bool serve(int connection, LoopbackState& state, std::string_view text) {
   const std::string_view target = words.size() > 1 ? words[1] : std::string_view();
 
   if (method == "OPTIONS") {
-    write_all(connection, preflight_reply);
-    return false;
+    return !write_all(connection, preflight_reply);
   }
   if (method != "GET" && method != "HEAD") {
-    write_plain_response(connection, 405, "Method Not Allowed");
-    return false;
+    return !write_plain_response(connection, 405, "Method Not Allowed");
   }
   const auto question = target.find('?');
   const std::string_view path = target.substr(0, question);
   const std::string_view query =
       question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
   if (!token_matches(presented_token(query), state.access_token)) {
-    write_plain_response(connection, 403, "Forbidden");
-    return false;
+    return !write_plain_response(connection, 403, "Forbidden");
   }
   const auto id = media_path_id(path);
   if (!id) {
-    write_plain_response(connection, 404, "Not Found");
-    return false;
+    return !write_plain_response(connection, 404, "Not Found");
   }
   const auto range =
       range_header_value(std::vector<std::string_view>(lines.begin() + 1, lines.end()));
@@ -146,8 +133,7 @@ bool serve(int connection, LoopbackState& state, std::string_view text) {
     if (!guard.poisoned()) video = lookup_cached_video(guard, *id);
   }
   if (!video) {
-    write_plain_response(connection, 404, "Video Not Prepared");
-    return false;
+    return !write_plain_response(connection, 404, "Video Not Prepared");
   }
 
   const std::uint64_t total = video->bytes->size();
@@ -155,8 +141,7 @@ bool serve(int connection, LoopbackState& state, std::string_view text) {
   if (range) {
     const auto parsed = parse_range_header(*range, total);
     if (!parsed) {
-      write_range_not_satisfiable(connection, total);
-      return false;
+      return !write_range_not_satisfiable(connection, total);
     }
     span = *parsed;
   }
@@ -207,14 +192,16 @@ std::optional<std::string> write_range_not_satisfiable(int connection, std::uint
 void handle_loopback_request(int connection, std::shared_ptr<LoopbackState> state) {
   apply_socket_settings(connection);
   const auto text = read_head(connection);
-  bool completed = false;
-  if (!text) {
-    write_plain_response(connection, 400, "Bad Request");
+  const bool sent = text ? serve(connection, *state, *text)
+                         : !write_plain_response(connection, 400, "Bad Request");
+  // A reply sent whole must reach the player even when it sent more than
+  // was read (a reset would destroy the reply's unread end); after a failed
+  // write there is nothing left to protect.
+  if (sent) {
+    net::close_after_reply(connection);
   } else {
-    completed = serve(connection, *state, *text);
+    close(connection);
   }
-  if (completed) shutdown(connection, SHUT_WR);
-  close(connection);
   state.reset();
 }
 

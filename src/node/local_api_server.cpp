@@ -2,17 +2,15 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
+#include "core/socket_io.h"
 #include "node/local_api_routes.h"
 
 namespace kivo {
@@ -25,49 +23,6 @@ constexpr size_t kRequestBuffer = 4096;
 constexpr timeval kClientTimeLimit{2, 0};
 
 std::error_code last_error() { return {errno, std::system_category()}; }
-
-// Sends every byte of the pieces in order, continuing partial sends.
-std::error_code send_all(int fd, std::string_view first, std::string_view second) {
-  while (!first.empty() || !second.empty()) {
-    iovec parts[2] = {{const_cast<char*>(first.data()), first.size()},
-                      {const_cast<char*>(second.data()), second.size()}};
-    msghdr message{};
-    message.msg_iov = parts;
-    message.msg_iovlen = 2;
-    const ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return last_error();
-    size_t sent = static_cast<size_t>(n);
-    const size_t from_first = std::min(sent, first.size());
-    first.remove_prefix(from_first);
-    second.remove_prefix(std::min(sent - from_first, second.size()));
-  }
-  return {};
-}
-
-// Errors that say the listener itself is unusable, not one connection.
-bool listener_broken(int err) {
-  return err == EBADF || err == EINVAL || err == ENOTSOCK || err == EOPNOTSUPP;
-}
-
-// Closing a socket whose unread input is not empty (a request longer than
-// one receive) resets the connection and may destroy the response before
-// the client reads it; so such input is drained first, for at most 200 ms.
-void close_after_response(int fd) {
-  int pending = 0;
-  if (::ioctl(fd, FIONREAD, &pending) == 0 && pending > 0 && ::shutdown(fd, SHUT_WR) == 0) {
-    using clock = std::chrono::steady_clock;
-    const auto deadline = clock::now() + std::chrono::milliseconds(200);
-    char sink[4096];
-    for (auto now = clock::now(); now < deadline; now = clock::now()) {
-      const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now);
-      const timeval wait{0, static_cast<suseconds_t>(left.count())};
-      ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-      if (::recv(fd, sink, sizeof sink, 0) <= 0) break;
-    }
-  }
-  ::close(fd);
-}
 
 }  // namespace
 
@@ -114,11 +69,9 @@ void sd_api_accept_loop(int listener) {
       handle_sd_api_request(connection);
       continue;
     }
-    if (listener_broken(errno)) break;
-    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-      // Out of descriptors or memory: give the system a moment rather than spin.
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const net::AcceptStep step = net::accept_step(errno);
+    if (step == net::AcceptStep::stop) break;
+    if (step == net::AcceptStep::pause) std::this_thread::sleep_for(net::kAcceptPause);
   }
   ::close(listener);
 }
@@ -145,8 +98,8 @@ std::error_code write_json_response(int connection, std::uint16_t status, std::s
           "\r\nConnection: close\r\n\r\n";
   // One call carries the head, then the body: the body never goes out
   // before the whole head.
-  const std::error_code error = send_all(connection, head, body);
-  close_after_response(connection);
+  const std::error_code error = net::send_all(connection, head, body);
+  net::close_after_reply(connection);
   return error;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -89,6 +90,41 @@ TEST(LoopbackServer, AnAcceptErrorEndsServingAndIsReportedOnlyWhileRunning) {
     }
     EXPECT_EQ(fcntl(not_listening, F_GETFD), -1) << "the loop closes its listener";
   }
+}
+
+// Running out of descriptors is a passing shortage: the server waits and
+// serves the connection once a descriptor is free again.
+TEST(LoopbackServer, OutOfDescriptorsPausesInsteadOfStopping) {
+  const auto state = start();
+  const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(client, 0);
+  timeval guard{5, 0};
+  setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  testing::internal::CaptureStderr();
+  // The lowest free descriptor number becomes the limit: accept fails with EMFILE.
+  const int lowest_free = fcntl(client, F_DUPFD_CLOEXEC, 0);
+  ASSERT_GE(lowest_free, 0);
+  close(lowest_free);
+  rlimit tight = before;
+  tight.rlim_cur = static_cast<rlim_t>(lowest_free);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(state->port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const int connected = connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  setrlimit(RLIMIT_NOFILE, &before);
+  ASSERT_EQ(connected, 0);
+  const std::string request = "GET /nothing HTTP/1.1\r\n\r\n";
+  send(client, request.data(), request.size(), MSG_NOSIGNAL);
+  const std::string reply = test::read_to_end(client);
+  close(client);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(reply.starts_with("HTTP/1.1 403 Forbidden\r\n")) << reply;
+  stop_video_loopback(*state);
 }
 
 TEST(LoopbackServer, StopEmptiesTheCacheAndEndsServing) {

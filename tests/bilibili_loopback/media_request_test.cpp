@@ -193,6 +193,26 @@ TEST_F(MediaServer, APlayerLeavingMidBodyLeavesOneConsoleLine) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1);
 }
 
+// A player whose next bytes come in a later segment than its request head:
+// the reply must still arrive whole, not be cut off by a reset at the close.
+TEST_F(MediaServer, MoreBytesAfterTheHeadDoNotCutTheReplyShort) {
+  constexpr std::size_t big = 1000214;
+  put(kId, test::video_bytes(big));
+  const int fd = test::connect_loopback(state->port);
+  const std::string request = "GET " + target(kId) + " HTTP/1.1\r\n\r\n";
+  send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  char first[4096];
+  ASSERT_EQ(recv(fd, first, sizeof first, MSG_WAITALL), static_cast<ssize_t>(sizeof first));
+  const std::string more = "X-Late: 1\r\n\r\n";
+  send(fd, more.data(), more.size(), MSG_NOSIGNAL);
+  // Let the server finish writing and end the connection before reading on.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string reply = std::string(first, sizeof first) + test::read_to_end(fd);
+  close(fd);
+  EXPECT_EQ(reply.size(), media_head("200 OK", big).size() + big);
+  EXPECT_TRUE(reply == media_head("200 OK", big) + test::video_bytes(big));
+}
+
 TEST_F(MediaServer, APoisonedCacheAnswersLikeAMiss) {
   try {
     auto guard = state->cache.lock();
