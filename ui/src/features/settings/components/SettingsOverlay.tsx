@@ -93,6 +93,8 @@ function UpdatesCard({ open }: { open: boolean }) {
   const version = useAppVersion(open);
   const [notice, setNotice] = useState(largeDownloadNoticeOn);
   const busy = dialog.phase === 'checking';
+  // A check while an update downloads would take its progress off the screen.
+  const downloading = dialog.phase === 'downloading';
 
   const flipNotice = () => {
     const next = !notice;
@@ -107,7 +109,7 @@ function UpdatesCard({ open }: { open: boolean }) {
         {t('settings.update')}
       </Button>
     ) : (
-      <Button className="shrink-0" disabled={busy} onClick={() => void checkNow(true)}>
+      <Button className="shrink-0" disabled={busy || downloading} onClick={() => void checkNow(true)}>
         {busy ? <Loader2 className="h-4 w-4 animate-spin" aria-hidden /> : <RefreshCw className="h-4 w-4" aria-hidden />}
         {busy ? t('settings.checking') : t('settings.checkForUpdates')}
       </Button>
