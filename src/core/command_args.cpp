@@ -84,6 +84,8 @@ std::optional<std::vector<std::vector<std::string>>> TextLists::read(CallContext
 std::optional<std::vector<std::uint8_t>> Bytes::read(CallContext& ctx) const {
   using T = std::vector<std::uint8_t>;
   return read_with<T>(ctx, key, [](const Json& v, std::string& reason) -> std::optional<T> {
+    // The bridge hands a page's Uint8Array over as binary.
+    if (v.is_binary()) return T(v.get_binary().begin(), v.get_binary().end());
     if (!v.is_array()) {
       reason = invalid_type(v, "a sequence");
       return std::nullopt;

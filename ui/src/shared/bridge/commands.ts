@@ -12,6 +12,8 @@ import type {
 } from './commandTypes';
 
 // Byte buffers travel as JSON arrays of numbers 0 to 255.
+// Download chunks go over as Uint8Array, which the shell reads as raw bytes.
+const asBytes = (data: ArrayBuffer | Uint8Array): Uint8Array => (data instanceof Uint8Array ? data : new Uint8Array(data));
 const byteList = (data: ArrayBuffer | Uint8Array): number[] =>
   Array.from(data instanceof Uint8Array ? data : new Uint8Array(data));
 
@@ -82,5 +84,5 @@ export const savePackageDownload = (data: ArrayBuffer | Uint8Array, fileName: st
   invokeNative<string>('save_package_download', { data: byteList(data), fileName });
 /** An empty chunk starts a new file. */
 export const savePackageChunk = (data: ArrayBuffer | Uint8Array, fileName: string) =>
-  invokeNative<SavedDownload>('save_package_chunk', { data: byteList(data), fileName });
+  invokeNative<SavedDownload>('save_package_chunk', { data: asBytes(data), fileName });
 export const refreshResolveDctlLists = () => invokeNative<boolean>('refresh_resolve_dctl_lists');

@@ -34,7 +34,11 @@ export function installFakeBridge(label = 'main'): FakeBridge {
     messageHandlers: {
       kivo: {
         postMessage: async (message: unknown) => {
-          const copy = JSON.parse(JSON.stringify(message)) as BridgeMessage;
+          // As the command reads it: a {"$bytes": base64} argument arrives as its bytes.
+          const copy = JSON.parse(JSON.stringify(message), (_key, value: unknown) => {
+            const encoded = (value as { $bytes?: unknown } | null)?.$bytes;
+            return typeof encoded === 'string' ? Array.from(atob(encoded), (c) => c.charCodeAt(0)) : value;
+          }) as BridgeMessage;
           fake.sent.push(copy);
           return fake.respond(copy);
         },

@@ -54,8 +54,27 @@ function loadHandler(): KivoMessageHandler {
 }
 
 // Arguments travel as JSON: keys whose value is undefined are left out.
+/** Standard Base64 of some bytes (the engine's own encoder where it has one). */
+export function bytesToBase64(bytes: Uint8Array): string {
+  const native = (bytes as Uint8Array & { toBase64?: () => string }).toBase64;
+  if (typeof native === 'function') return native.call(bytes);
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) {
+    text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  }
+  return btoa(text);
+}
+
+// Arguments travel as JSON: keys whose value is undefined are left out, and
+// a Uint8Array goes as {"$bytes": base64}, which the shell hands to the
+// command as the same bytes (a list of numbers would spell each byte out).
 function asJson(args: NativeArgs): NativeArgs {
-  return JSON.parse(JSON.stringify(args)) as NativeArgs;
+  const out: NativeArgs = {};
+  for (const [key, value] of Object.entries(args)) {
+    if (value instanceof Uint8Array) out[key] = { $bytes: bytesToBase64(value) };
+    else if (value !== undefined) out[key] = JSON.parse(JSON.stringify(value)) as unknown;
+  }
+  return out;
 }
 
 /**

@@ -156,9 +156,12 @@ export async function scanInstallRoots(store: StoreAccess): Promise<ScanResult> 
     for (const kind of INSTALL_KINDS) {
       const root = roots[kind];
       if (!root.path || root.status === 'not_set' || root.status === 'missing') continue;
+      // Other kinds' roots below this one are theirs to walk. A root that
+      // itself lies inside another (PowerGrades inside the LUT folder) is
+      // still walked.
       const others = INSTALL_KINDS.flatMap((k) => {
         const p = roots[k].path;
-        return k !== kind && p && p !== root.path ? [p] : [];
+        return k !== kind && p && p !== root.path && isSameOrInside(p, root.path as string) ? [p] : [];
       });
       try {
         const result = await walkRoot(kind, root.path, others, dirSets[kind]);

@@ -1,0 +1,113 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { installFakeBridge, type BridgeMessage } from '@/shared/bridge/fakeBridge';
+import { useInstallStore } from '../installStore';
+import { createDefaultManifest, withInstallRoot } from '../manifestDocument';
+import type { InstallationRecord, InstallManifest } from '../manifestModel';
+
+const bridge = installFakeBridge();
+
+// A folder tree: folder path -> entries; a folder mapped to null cannot be read.
+type Tree = Record<string, ({ name: string; dir?: boolean; link?: boolean })[] | null>;
+function serveTree(tree: Tree, existing: Set<string> = new Set()) {
+  bridge.respond = (m: BridgeMessage) => {
+    if (m.cmd === 'read_directory') {
+      const entries = tree[String(m.args.path)];
+      if (!entries) throw 'Failed to read directory: Permission denied';
+      return entries.map((e) => ({ name: e.name, path: `${m.args.path}/${e.name}`, is_dir: !!e.dir, is_symlink: !!e.link, size: 1 }));
+    }
+    if (m.cmd === 'path_exists') return existing.has(String(m.args.path));
+    return null;
+  };
+}
+
+function load(doc: InstallManifest) {
+  useInstallStore.setState({
+    manifest: doc, manifestLoaded: true, manifestError: null, isScanning: false, managedRoot: '/r/kivotek',
+    adapter: { read: async () => null, write: async () => undefined, exists: async () => true },
+  });
+}
+
+const rooted = () => {
+  let doc = createDefaultManifest();
+  doc = withInstallRoot(doc, 'dctl', '/r/LUT');
+  doc = withInstallRoot(doc, 'lut', '/r/LUT');
+  doc = withInstallRoot(doc, 'powergrade', '/r/LUT/Grades');
+  return doc;
+};
+
+beforeEach(() => {
+  vi.spyOn(console, 'log').mockImplementation(() => {});
+  vi.spyOn(console, 'warn').mockImplementation(() => {});
+});
+
+describe('scanInstallRoots', () => {
+  it('skips manager folders, links, unreadable folders and other roots inside', async () => {
+    serveTree({
+      '/r/LUT': [{ name: 'kivotek_A', dir: true }, { name: 'Film', dir: true }, { name: 'Locked', dir: true }, { name: 'Grades', dir: true }, { name: 'l.cube', link: true }],
+      '/r/LUT/kivotek_A': [{ name: 'x.dctl' }],
+      '/r/LUT/Film': [{ name: 'y.dctl' }, { name: 'z.cube' }, { name: 'n.txt' }],
+      '/r/LUT/Locked': null,
+      '/r/LUT/Grades': [{ name: 's.drx' }],
+      '/r/kivotek': [{ name: 'disabled', dir: true }],
+      '/r/kivotek/disabled': [{ name: 'p.cube' }, { name: 'kivotek_B', dir: true }],
+    });
+    load(rooted());
+    const result = await useInstallStore.getState().scanInstallRoots();
+    const found = useInstallStore.getState().manifest.installations.map((r) => [r.pluginId, r.pluginType, r.status]);
+    expect(found).toEqual([
+      ['discovered:/r/LUT/Film/y.dctl', 'dctl', 'installed'],
+      ['discovered:/r/LUT/Film/z.cube', 'lut', 'installed'],
+      ['discovered:/r/LUT/Grades/s.drx', 'powergrade', 'installed'],
+      ['discovered:kivotek:disabled:p', 'lut', 'disabled'],
+    ]);
+    expect(result).toEqual({ discovered: 4, message: 'Discovered 4 new file(s) in install roots.' });
+    expect(useInstallStore.getState().scannedDirs).toEqual({ dctl: ['/r/LUT/Film'], lut: ['/r/LUT/Film'], powergrade: ['/r/LUT/Grades'], scripts: [] });
+    expect(useInstallStore.getState().isScanning).toBe(false);
+  });
+
+  it('drops earlier discoveries when nothing is found any more', async () => {
+    serveTree({ '/r/LUT': [], '/r/LUT/Grades': [], '/r/kivotek': null });
+    const doc = rooted();
+    load({ ...doc, installations: [discovered('/r/LUT/gone.cube')] });
+    expect(await useInstallStore.getState().scanInstallRoots()).toEqual({ discovered: 0, message: 'No new files found in install roots.' });
+    expect(useInstallStore.getState().manifest.installations).toEqual([]);
+  });
+
+  it.each([
+    [{ isScanning: true }, 'A scan is already in progress.'],
+    [{ manifest: createDefaultManifest() }, 'DaVinci Resolve is not enabled. Configure install roots in Settings first.'],
+  ])('refuses %#', async (state, message) => {
+    load(rooted());
+    useInstallStore.setState(state);
+    expect(await useInstallStore.getState().scanInstallRoots()).toEqual({ discovered: 0, message });
+  });
+});
+
+describe('refreshFromInstallRoots', () => {
+  it('unregisters a plugin with a missing file and registers it again when the file is back', async () => {
+    const record: InstallationRecord = {
+      pluginId: 'a', pluginName: 'A', pluginType: 'DCTL', version: '1', hostApp: 'davinci-resolve', installedAt: 't', installRoot: '/r/LUT',
+      installFolder: '/r/k', kivoManagedFolder: '/r/k', installedFiles: ['/r/k/1.dctl', '/r/k/2.dctl'], status: 'installed', installStrategy: 'copy-files',
+    };
+    load({ ...rooted(), installations: [record] });
+    serveTree({}, new Set(['/r/k/1.dctl']));
+    expect(await useInstallStore.getState().refreshFromInstallRoots()).toEqual({ removed: 1, message: 'Removed 1 plugin(s) missing from disk.' });
+    expect(useInstallStore.getState().manifest.installations[0].status).toBe('removed');
+    expect(useInstallStore.getState().manifest.activity[0].message).toBe('Plugin "A" has missing registered files. Unregistered from KIVO Manager.');
+
+    serveTree({}, new Set(['/r/k/1.dctl', '/r/k/2.dctl']));
+    expect(await useInstallStore.getState().refreshFromInstallRoots()).toEqual({ removed: 0, message: 'Restored 1 plugin(s) found on disk.' });
+    const back = useInstallStore.getState().manifest.installations[0];
+    expect(back.status).toBe('installed');
+    expect(back.removedAt).toBeUndefined();
+    expect(await useInstallStore.getState().refreshFromInstallRoots()).toEqual({ removed: 0, message: 'All installed plugins are verified on disk.' });
+  });
+});
+
+function discovered(path: string): InstallationRecord {
+  return {
+    pluginId: `discovered:${path}`, pluginName: 'gone', pluginType: 'lut', version: '1.0.0', hostApp: 'davinci-resolve', installedAt: 't',
+    installRoot: '/r/LUT', installFolder: path, kivoManagedFolder: '/r/LUT', installedFiles: [path], status: 'installed',
+    installStrategy: 'discovered', sourcePackage: 'discovered',
+  };
+}
