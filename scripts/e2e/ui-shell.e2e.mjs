@@ -9,20 +9,14 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { Session, sleep, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
+import { Session, clickScript, shellOpScript, sleep, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
 const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results');
 
-const shellOp = (op, args = {}) =>
-  `return await window.webkit.messageHandlers.kivo.postMessage({type: 'shell', op: ${JSON.stringify(op)}, args: ${JSON.stringify(args)}});`;
-// Clicks the first element matching `css` whose text is `text`.
-const click = (css, text) => `
-  const el = [...document.querySelectorAll(${JSON.stringify(css)})].find((e) => e.textContent.trim() === ${JSON.stringify(text)});
-  if (!el) throw new Error('no ' + ${JSON.stringify(`${css} "${text}"`)});
-  el.click();
-  return true;`;
+const shellOp = shellOpScript;
+const click = clickScript;
 
 describe('the page in the program window', () => {
   let session;

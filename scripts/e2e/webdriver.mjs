@@ -162,3 +162,25 @@ export class Session {
     await call('DELETE', this.url, undefined, 15000);
   }
 }
+
+// Page scripts for Session.run: bridge calls, clicks and typing as a user would.
+const post = (message) => `return await window.webkit.messageHandlers.kivo.postMessage(${message});`;
+export const invokeScript = (cmd, args = {}) => post(`{type: 'invoke', cmd: ${JSON.stringify(cmd)}, args: ${JSON.stringify(args)}}`);
+export const shellOpScript = (op, args = {}) => post(`{type: 'shell', op: ${JSON.stringify(op)}, args: ${JSON.stringify(args)}}`);
+
+// Clicks the first element matching `css` whose text is `text`.
+export const clickScript = (css, text) => `
+  const el = [...document.querySelectorAll(${JSON.stringify(css)})].find((e) => e.textContent.trim() === ${JSON.stringify(text)});
+  if (!el) throw new Error('no ' + ${JSON.stringify(`${css} "${text}"`)});
+  el.click();
+  return true;`;
+
+// Types `value` into the input labelled `label` (through its label element),
+// the way React sees typing.
+export const fillScript = (label, value) => `
+  const tag = [...document.querySelectorAll('label')].find((l) => l.textContent.trim() === ${JSON.stringify(label)});
+  const input = tag && (tag.control || document.getElementById(tag.htmlFor));
+  if (!input) throw new Error('no field ' + ${JSON.stringify(label)});
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, ${JSON.stringify(value)});
+  input.dispatchEvent(new Event('input', { bubbles: true }));
+  return true;`;

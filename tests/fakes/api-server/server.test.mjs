@@ -100,7 +100,7 @@ describe('accounts', () => {
     const reg = await post('/api/v1/auth/register', { target, password: 'letters123', displayName: 'New', code });
     assert.equal(reg.status, 200);
     assert.equal(reg.json.item.email, target);
-    assert.equal(reg.json.expiresIn, 7 * 24 * 3600);
+    assert.equal(reg.json.expiresIn, 30 * 24 * 3600);
     assert.equal(reg.json.item.passwordHash, undefined);
     const stored = [...api.state.users.values()].find((u) => u.email === target);
     assert.match(stored.passwordHash, /^scrypt:/);

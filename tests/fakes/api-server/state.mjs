@@ -7,7 +7,8 @@ import { createHash, randomBytes, randomInt, scryptSync, timingSafeEqual } from 
 
 const SCRYPT_KEYLEN = 32;
 const CODE_LIFETIME_MS = 10 * 60 * 1000;
-export const SESSION_SECONDS = 7 * 24 * 3600;
+// "Keep me signed in for 30 days"; without it, a day.
+export const SESSION_SECONDS = 30 * 24 * 3600;
 export const SHORT_SESSION_SECONDS = 24 * 3600;
 
 export function hashPassword(password) {

@@ -1,5 +1,7 @@
 // A popout window's page: picks the view by the address's "window" key.
 import { useEffect } from 'react';
+import { useAuthStore } from '@/domain/auth';
+import { AuthModal } from '@/features/account';
 import { AdminPopout } from '@/features/admin';
 import { ArchivePopout, ArticlePopout } from '@/features/hub';
 import { PluginDetailPopout } from '@/features/plugin-detail';
@@ -32,11 +34,13 @@ export function PopoutRouter({ query }: { query: PopoutQuery }) {
   useEffect(() => {
     if (isWindowsUserAgent()) document.documentElement.classList.add('win-effect');
     void useInstallStore.getState().loadManifest();
+    void useAuthStore.getState().bootstrap();
     return startCrossWindowSync(pageSyncChannels());
   }, []);
   return (
     <div className="kivo-frame relative h-full overflow-hidden" data-popout={query.window}>
       <PopoutView query={query} />
+      <AuthModal />
       <ToastViewport />
     </div>
   );

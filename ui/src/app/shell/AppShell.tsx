@@ -1,9 +1,9 @@
 // The main window: top bar with tabs and account menu, the four tab
 // surfaces (all mounted, one shown), overlays, the intro and the toasts.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { useAuthStore } from '@/domain/auth';
+import { tierLabel, useAuthStore } from '@/domain/auth';
 import { useInstallStore } from '@/domain/installs';
-import { AccountOverlay, SignInDialog } from '@/features/account';
+import { AccountPanel, AuthModal } from '@/features/account';
 import { HubSurface } from '@/features/hub';
 import { KorvaPanel } from '@/features/korva';
 import { ManagerSurface } from '@/features/manager';
@@ -43,13 +43,18 @@ export function AppShell() {
   const [overlay, setOverlay] = useState<OverlayId>('none');
   const [accountMenuOpen, setAccountMenuOpen] = useState(false);
   const [donationOpen, setDonationOpen] = useState(false);
-  const [signInOpen, setSignInOpen] = useState(false);
   const [introDone, setIntroDone] = useState(false);
   const version = useAppVersion();
   const frame = useWindowFrame();
   const surfacesRef = useRef<HTMLElement>(null);
   const scrollHint = useScrollHint(surfacesRef, `${tab}:${donationOpen}`);
   useWindowDragRegions();
+
+  const user = useAuthStore((s) => s.user);
+  const account = useMemo(
+    () => (user ? { displayName: user.displayName, roleLabel: tierLabel(user), isAdmin: user.isAdmin } : null),
+    [user],
+  );
 
   useEffect(() => {
     // The sign-in restore (the automatic update check follows it). Each window
@@ -67,13 +72,16 @@ export function AppShell() {
   const closeOverlay = useCallback(() => setOverlay('none'), []);
   const actions = useMemo<AccountActions>(
     () => ({
-      openSignIn: () => setSignInOpen(true),
+      openSignIn: () => useAuthStore.getState().openAuthModal('login'),
       openAccount: () => setOverlay('account'),
       openSettings: () => setOverlay('settings'),
       openSupport: () => setOverlay('support'),
       openDonation: () => setDonationOpen(true),
       openAdmin: openAdminPopout,
-      signOut: () => selectTab('hub'),
+      signOut: () => {
+        useAuthStore.getState().logout();
+        selectTab('hub');
+      },
     }),
     [selectTab],
   );
@@ -90,7 +98,7 @@ export function AppShell() {
       <div className="m10-shell-surface flex h-full flex-col">
         <TopBar
           tabs={<TabBar current={tab} onSelect={selectTab} />}
-          account={<AccountArea user={null} menuOpen={accountMenuOpen} setMenuOpen={setAccountMenuOpen} actions={actions} />}
+          account={<AccountArea user={account} menuOpen={accountMenuOpen} setMenuOpen={setAccountMenuOpen} actions={actions} />}
           controls={frame.ownControls ? <WindowControls maximized={frame.maximized} /> : null}
         />
         <main ref={surfacesRef} {...NO_DRAG_REGION} className="relative min-h-0 flex-1">
@@ -111,9 +119,9 @@ export function AppShell() {
         <ScrollHintBar hint={scrollHint} />
       </div>
 
-      <SignInDialog open={signInOpen} onClose={() => setSignInOpen(false)} />
+      <AuthModal />
       <DonationPanel open={donationOpen} onClose={() => setDonationOpen(false)} />
-      <AccountOverlay open={overlay === 'account'} onClose={closeOverlay} />
+      <AccountPanel open={overlay === 'account'} onClose={closeOverlay} />
       <SettingsOverlay open={overlay === 'settings'} onClose={closeOverlay} />
       <SupportOverlay open={overlay === 'support'} onClose={closeOverlay} />
       <UpdatePrompt />

@@ -2,6 +2,7 @@
 // the windows share adds its channel here (auth "sync:auth-changed",
 // install "sync:install-changed", posts "sync:content-changed") as it lands.
 import { applyLang, getLang, isLang, LANG_CHANGED_EVENT } from '../../shared/i18n';
+import { authSyncChannel } from '@/domain/auth';
 import { installSyncChannel } from '../../domain/installs';
 import type { SyncChannel } from './crossWindowSync';
 
@@ -15,5 +16,5 @@ const langChannel: SyncChannel = {
 };
 
 export function pageSyncChannels(): SyncChannel[] {
-  return [langChannel, installSyncChannel];
+  return [langChannel, authSyncChannel, installSyncChannel];
 }

@@ -1,3 +1,4 @@
-// The account: sign-in and the account panel.
-export { AccountOverlay } from './components/AccountOverlay';
-export { SignInDialog } from './components/SignInDialog';
+// The account screens: the sign-in dialog (every window) and the account
+// overlay of the main window.
+export { AuthModal } from './components/AuthModal';
+export { AccountPanel } from './components/AccountPanel';

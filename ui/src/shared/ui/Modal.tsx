@@ -9,6 +9,8 @@ interface Props {
   onClose: () => void;
   children: ReactNode;
   width?: string;
+  /** The dialog's accessible name when it differs from the title. */
+  label?: string;
   /** The close button's label; "Close" by default. */
   closeLabel?: string;
   /** The backdrop moves the window (a drag region) instead of closing the card. */
@@ -16,7 +18,7 @@ interface Props {
 }
 
 /** A centred modal card over the window, closed by Escape, its button or the backdrop. */
-export function Modal({ open, title, onClose, children, width = 'max-w-2xl', closeLabel, backdropMovesWindow = false }: Props) {
+export function Modal({ open, title, onClose, children, width = 'max-w-2xl', label, closeLabel, backdropMovesWindow = false }: Props) {
   useLang();
   const { layerRef, handleBackdropClick } = useModalLayer(open, onClose);
   if (!open) return null;
@@ -30,7 +32,7 @@ export function Modal({ open, title, onClose, children, width = 'max-w-2xl', clo
       <section
         role="dialog"
         aria-modal="true"
-        aria-label={title}
+        aria-label={label ?? title}
         data-no-drag-region=""
         className={`flex max-h-full w-full ${width} flex-col overflow-hidden rounded-3xl border border-white/10 bg-neutral-900/95 shadow-2xl shadow-black/70`}
       >
