@@ -46,7 +46,8 @@ try {
   // The page's run, with the bridge calls timed: chunk saves (bridge and
   // disk) and the digest; the rest of the download is fetch.
   const pageRun = () =>
-    session.run(
+    session.runWithin(
+      600_000,
       `const I = window.__kivoInstalls;
        const [url, sha, token] = args;
        const handler = window.webkit.messageHandlers.kivo;

@@ -141,10 +141,18 @@ export class Session {
 
   // Runs `body` in the page as an async function; its result comes back.
   async run(body, ...args) {
+    return this.runWithin(30000, body, ...args);
+  }
+
+  // The same for page work that takes longer than 30 s (benchmarks).
+  async runWithin(timeoutMs, body, ...args) {
+    if (timeoutMs > 30000) {
+      await call('POST', `${this.url}/timeouts`, { script: timeoutMs });
+    }
     const script = `const done = arguments[arguments.length - 1];
       (async (...args) => { ${body} })(...Array.from(arguments).slice(0, -1))
         .then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: String(error && error.message || error) }));`;
-    const r = await call('POST', `${this.url}/execute/async`, { script, args });
+    const r = await call('POST', `${this.url}/execute/async`, { script, args }, timeoutMs + 5000);
     if (!r.ok) throw new Error(r.error);
     return r.value;
   }

@@ -3,7 +3,10 @@
 #include <sys/random.h>
 
 #include <cstdio>
+#include <cstdint>
+#include <vector>
 
+#include "commands/base64_strict.h"
 #include "config/permissions.h"
 #include "main/command_dispatcher.h"
 
@@ -43,6 +46,25 @@ std::optional<std::string> app_page_url(std::string_view url) {
   return std::string(kAppOrigin) + "/" + std::string(url);
 }
 
+namespace {
+
+// The page sends a Uint8Array argument as {"$bytes": "<base64>"} (a JSON
+// list of numbers would spell every byte out); it reaches the command as
+// binary. Anything that does not decode is left for the command to refuse.
+void decode_byte_arguments(Json& args) {
+  if (!args.is_object()) return;
+  for (auto& [name, value] : args.items()) {
+    if (!value.is_object() || value.size() != 1 || !value.contains("$bytes") || !value["$bytes"].is_string()) continue;
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (decode_base64_strict(value["$bytes"].get_ref<const std::string&>(), bytes, error)) {
+      value = Json::binary(std::move(bytes));
+    }
+  }
+}
+
+}  // namespace
+
 BridgeDecision read_bridge_message(const Json& message, std::string_view page_uri,
                                    std::string_view expected_key) {
   BridgeDecision d;
@@ -68,6 +90,7 @@ BridgeDecision read_bridge_message(const Json& message, std::string_view page_ur
   r.kind = type == "shell" ? BridgeRequest::Kind::Shell : BridgeRequest::Kind::Invoke;
   r.name = name;
   if (auto it = message.find("args"); it != message.end() && !it->is_null()) r.args = *it;
+  decode_byte_arguments(r.args);
   d.request = std::move(r);
   d.refusal.clear();
   return d;

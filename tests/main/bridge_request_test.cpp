@@ -24,6 +24,21 @@ TEST(BridgeMessage, ReadsInvokeAndShellCallsFromTheTopPage) {
   EXPECT_EQ(d.request->args, Json::object());  // args left out
 }
 
+TEST(BridgeMessage, ByteArgumentsArriveAsBinary) {
+  auto d = read_bridge_message(
+      Json{{"type", "invoke"},
+           {"cmd", "save_package_chunk"},
+           {"args", {{"fileName", "f"}, {"data", {{"$bytes", "AAH/"}}}, {"bad", {{"$bytes", "A"}}}}},
+           {"__kivoKey", "k1"}},
+      kPage, "k1");
+  ASSERT_TRUE(d.request);
+  ASSERT_TRUE(d.request->args["data"].is_binary());
+  const auto& bytes = d.request->args["data"].get_binary();
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), (std::vector<std::uint8_t>{0, 1, 255}));
+  EXPECT_EQ(d.request->args["bad"], (Json{{"$bytes", "A"}}));  // left for the command to refuse
+  EXPECT_EQ(d.request->args["fileName"], "f");
+}
+
 TEST(BridgeMessage, RefusesEverySenderButOurTopPage) {
   struct Case {
     const char* name;

@@ -140,6 +140,8 @@ TEST(CommandDispatch, IntegersBuiltInCodeReadLikeParsedOnes) {
   EXPECT_EQ(run(d, "save_package_chunk", a).value.dump(), R"(["f",3])");
   a["data"] = Json::array({-1});
   EXPECT_FALSE(run(d, "save_package_chunk", a).ok);
+  a["data"] = Json::binary({1, 2, 3, 4});  // what the bridge makes of a page's Uint8Array
+  EXPECT_EQ(run(d, "save_package_chunk", a).value.dump(), R"(["f",4])");
 }
 
 TEST(CommandDispatch, BytesPayloadIsRefusedForValueArguments) {

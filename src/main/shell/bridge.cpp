@@ -1,11 +1,5 @@
 #include "main/shell/bridge.h"
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
-#include "commands/base64_strict.h"
-
 #include "config/app_config.h"
 #include "main/bridge_request.h"
 #include "main/shell/gtk_shell.h"
@@ -38,21 +32,6 @@ struct PendingReply {
   }
 };
 
-// The page sends a Uint8Array argument as {"$bytes": "<base64>"} (a JSON
-// list of numbers would spell every byte out); it reaches the command as
-// binary. Anything that does not decode is left for the command to refuse.
-void decode_byte_arguments(Json& args) {
-  if (!args.is_object()) return;
-  for (auto& [name, value] : args.items()) {
-    if (!value.is_object() || value.size() != 1 || !value.contains("$bytes") || !value["$bytes"].is_string()) continue;
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (decode_base64_strict(value["$bytes"].get_ref<const std::string&>(), bytes, error)) {
-      value = Json::binary(std::move(bytes));
-    }
-  }
-}
-
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                     gpointer data) {
   auto* d = static_cast<BridgeData*>(data);
@@ -72,7 +51,6 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
   BridgeRequest& request = *decision.request;
-  decode_byte_arguments(request.args);
   if (request.kind == BridgeRequest::Kind::Shell) {
     run_shell_op(shell, window.label, request.name, request.args,
                  [pending](const Reply& r) { pending->answer(r); });
