@@ -257,6 +257,14 @@ describe('KORVA+ presets', () => {
     await page.mouse.up();
     assert.equal(await page.evaluate(() => localStorage.getItem('kivo_nt_preset_order')), '["B","A"]');
     assert.deepEqual(await page.locator('[data-testid="preset-item"]').evaluateAll((els) => els.map((e) => e.dataset.name)), ['B', 'A']);
+
+    // A renamed preset keeps its place.
+    await item('B').getByRole('button', { name: 'Rename B' }).click();
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('Z');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => localStorage.getItem('kivo_nt_preset_order') === '["Z","A"]');
+    assert.deepEqual(await page.locator('[data-testid="preset-item"]').evaluateAll((els) => els.map((e) => e.dataset.name)), ['Z', 'A']);
   });
 });
 

@@ -208,7 +208,15 @@ export function NodePanel({ active, native = korvaNative, storage = browserStora
                   await presetOp(store.getState().loadPreset(name), 'loaded');
                 }}
                 onAdd={(name) => void presetOp(store.getState().savePreset(name), 'saved')}
-                onRename={(oldName, newName) => void presetOp(store.getState().renamePreset(oldName, newName))}
+                onRename={async (oldName, newName) => {
+                  if (!(await presetOp(store.getState().renamePreset(oldName, newName)))) return;
+                  // A renamed preset keeps its place in the user's order.
+                  if (storedOrder?.includes(oldName)) {
+                    const order = storedOrder.map((n) => (n === oldName ? newName : n));
+                    setStoredOrder(order);
+                    storage.set(KORVA_KEYS.presetOrder, JSON.stringify(order));
+                  }
+                }}
                 onRequestDelete={(name) => {
                   setMenuOpen(false);
                   setConfirmDelete(name);
