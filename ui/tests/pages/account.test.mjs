@@ -280,6 +280,93 @@ describe('account screens in Chromium', () => {
     await main.evaluate(() => window.__KIVO__.dispatch('sync:lang-changed', 'en'));
   });
 
+  it('changes the password with a phone code and the phone with both codes', async () => {
+    const panel = await openAccountPanel();
+    await panel.getByRole('button', { name: 'Change password' }).click();
+    await field('Current password').fill('admin-pass-1');
+    await field('New password').fill('admin-pass-2');
+    await field('Confirm password').fill('admin-pass-2');
+    await dialog().getByRole('button', { name: 'Send code' }).click();
+    await waitFor(async () => api.state.lastCode('13800000001', 'change_password'));
+    await field('Verification code').fill(api.state.lastCode('13800000001', 'change_password'));
+    await submit('Change password');
+    await dialog().waitFor({ state: 'detached' });
+
+    await panel.getByRole('button', { name: 'Change phone' }).click();
+    assert.match(await dialog().textContent(), /Enter the code sent to 13800000001\./);
+    await dialog().getByRole('button', { name: 'Send code' }).first().click();
+    await waitFor(async () => (await message().textContent()) === 'Code sent to your current address.');
+    await field('Code from your current phone').fill(api.state.lastCode('13800000001', 'change_phone_old'));
+    await field('New phone').fill('13900000002');
+    await dialog().getByRole('button', { name: 'Send code' }).click();
+    await waitFor(async () => api.state.lastCode('13900000002', 'change_phone_new'));
+    await field('Verification code').fill(api.state.lastCode('13900000002', 'change_phone_new'));
+    await screenshot(main, 'auth-change-phone-en');
+    await submit('Change phone');
+    await dialog().waitFor({ state: 'detached' });
+    await waitFor(async () => /139\*\*\*\*0002/.test(await panel.textContent()));
+    await main.keyboard.press('Escape');
+  });
+
+  it('a reset through the e-mail of an account with a phone asks for an SMS code with its own send button', async () => {
+    await signOut();
+    await accountButton().click();
+    await dialog().getByRole('button', { name: 'Forgot password?' }).click();
+    await field('E-mail or phone').fill('admin@kivo.test');
+    await dialog().getByRole('button', { name: 'Send code' }).click();
+    await waitFor(async () => api.state.lastCode('admin@kivo.test', 'reset_password'));
+    await field('Password').fill('admin-pass-3');
+    await field('Confirm password').fill('admin-pass-3');
+    await field('Verification code').fill(api.state.lastCode('admin@kivo.test', 'reset_password'));
+    await submit('Reset password');
+    const second = field('Enter the code from your phone.');
+    await second.waitFor();
+    assert.match(await dialog().textContent(), /A code will be sent to your phone\./);
+    await dialog().getByRole('button', { name: 'Send code' }).click();
+    await waitFor(async () => (await message().textContent()) === 'Code sent to 139****0002.');
+    await second.fill(api.state.lastCode('13900000002', 'reset_second_factor'));
+    await submit('Reset password');
+    await waitFor(async () => (await message().textContent()) === 'Password reset. Please sign in.');
+    await field('E-mail or phone').fill('13900000002');
+    await field('Password').fill('admin-pass-3');
+    await submit('Sign in');
+    await dialog().waitFor({ state: 'detached' });
+    await signOut();
+  });
+
+  it('binds a phone to an e-mail account and changes the e-mail with both codes', async () => {
+    await signIn('member@kivo.test', 'member-pass-1');
+    await dialog().waitFor({ state: 'detached' });
+    const panel = await openAccountPanel();
+    await panel.getByRole('button', { name: 'Add phone' }).click();
+    await dialog().getByRole('heading', { name: 'Add Phone' }).waitFor();
+    await field('E-mail or phone').fill('13700000003');
+    await dialog().getByRole('button', { name: 'Send code' }).click();
+    await waitFor(async () => api.state.lastCode('13700000003', 'bind'));
+    await field('Verification code').fill(api.state.lastCode('13700000003', 'bind'));
+    await submit('Add Phone');
+    await dialog().waitFor({ state: 'detached' });
+    await waitFor(async () => /Your phone protects this account\./.test(await panel.textContent()));
+
+    await panel.getByRole('button', { name: 'Change e-mail' }).click();
+    await field('New e-mail').fill('13700000003');
+    await field('Code from your current e-mail').fill('123456');
+    await field('Verification code').fill('123456');
+    await submit('Change e-mail');
+    assert.equal(await message().textContent(), 'Enter a valid e-mail address.');
+    await dialog().getByRole('button', { name: 'Send code' }).first().click();
+    await waitFor(async () => api.state.lastCode('member@kivo.test', 'change_email_old'));
+    await field('Code from your current e-mail').fill(api.state.lastCode('member@kivo.test', 'change_email_old'));
+    await field('New e-mail').fill('mira@kivo.test');
+    await dialog().getByRole('button', { name: 'Send code' }).click();
+    await waitFor(async () => api.state.lastCode('mira@kivo.test', 'change_email_new'));
+    await field('Verification code').fill(api.state.lastCode('mira@kivo.test', 'change_email_new'));
+    await submit('Change e-mail');
+    await dialog().waitFor({ state: 'detached' });
+    await waitFor(async () => /mira@kivo\.test/.test(await panel.textContent()));
+    await main.keyboard.press('Escape');
+  });
+
   it('deletes the account: a wrong password is refused, the right one signs out', async () => {
     await signOut();
     await signIn('nova@kivo.test', 'nova-pass-2');
