@@ -11,8 +11,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -58,26 +62,78 @@ struct RequestStart {
   std::shared_ptr<LoopbackState> state;
 };
 
-void* run_request_thread(void* arg) {
-  std::unique_ptr<RequestStart> start(static_cast<RequestStart*>(arg));
+// Each connection gets a thread of its own, but a thread whose request is
+// done waits a while for the next connection before it ends: starting a
+// thread (its stack, its first scheduling) cost more than sending a 1 MiB
+// range does. A connection that finds no waiting thread starts a new one.
+class RequestThreads {
+ public:
+  bool hand_over(int connection, const std::shared_ptr<LoopbackState>& state) {
+    {
+      std::lock_guard lock(mutex_);
+      if (idle_ > waiting_.size()) {
+        waiting_.push_back({connection, state});
+        wake_.notify_one();
+        return true;
+      }
+    }
+    return start_thread(std::make_unique<RequestStart>(RequestStart{connection, state}));
+  }
+
+ private:
+  static constexpr auto kLinger = std::chrono::seconds(30);
+
+  // A detached thread with a small stack: a request needs little.
+  bool start_thread(std::unique_ptr<RequestStart> first) {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t thread;
+    const bool started = pthread_create(&thread, &attr, &RequestThreads::run, first.get()) == 0;
+    pthread_attr_destroy(&attr);
+    if (started) first.release();
+    return started;
+  }
+
+  static void* run(void* arg);
+
+  std::optional<RequestStart> next() {
+    std::unique_lock lock(mutex_);
+    ++idle_;
+    const bool got = wake_.wait_for(lock, kLinger, [this] { return !waiting_.empty(); });
+    --idle_;
+    if (!got) return std::nullopt;
+    RequestStart start = std::move(waiting_.front());
+    waiting_.pop_front();
+    return start;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<RequestStart> waiting_;
+  std::size_t idle_ = 0;
+};
+
+// Never destroyed: detached request threads may outlive everything else.
+RequestThreads& request_threads() {
+  static auto* threads = new RequestThreads;
+  return *threads;
+}
+
+void* RequestThreads::run(void* arg) {
+  std::unique_ptr<RequestStart> first(static_cast<RequestStart*>(arg));
   name_this_thread("kivo-video-request");
-  handle_loopback_request(start->connection, std::move(start->state));
+  handle_loopback_request(first->connection, std::move(first->state));
+  first.reset();
+  while (auto start = request_threads().next()) {
+    handle_loopback_request(start->connection, std::move(start->state));
+  }
   return nullptr;
 }
 
-// A detached thread with a small stack: a request needs little, and a thread
-// per connection should cost as little as it can.
 bool start_request_thread(int connection, const std::shared_ptr<LoopbackState>& state) {
-  pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) return false;
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  pthread_attr_setstacksize(&attr, 256 * 1024);
-  auto start = std::make_unique<RequestStart>(RequestStart{connection, state});
-  pthread_t thread;
-  const bool started = pthread_create(&thread, &attr, &run_request_thread, start.get()) == 0;
-  pthread_attr_destroy(&attr);
-  if (started) start.release();
-  return started;
+  return request_threads().hand_over(connection, state);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "bilibili_loopback/media_request.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/crypto.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -36,8 +38,8 @@ constexpr std::string_view preflight_reply =
     "Content-Length: 0\r\n"
     "Connection: close\r\n\r\n";
 
-std::optional<std::string> write_all(int connection, std::string_view data) {
-  if (const auto error = net::send_all(connection, data)) return error.message();
+std::optional<std::string> write_all(int connection, std::string_view data, bool more = false) {
+  if (const auto error = net::send_all(connection, data, {}, more)) return error.message();
   return std::nullopt;
 }
 
@@ -48,6 +50,11 @@ void apply_socket_settings(int connection) {
   timeval send_limit{10, 0};
   setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &receive, sizeof receive);
   setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &send_limit, sizeof send_limit);
+  // Every write is a whole head or a body piece: none should wait for the
+  // player's acknowledgement of the one before (the reply's last short
+  // segment did, now and then for a delayed-ACK period).
+  const int on = 1;
+  setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 // The whole received text up to the read that completed the head.
@@ -148,7 +155,8 @@ bool serve(int connection, LoopbackState& state, std::string_view text) {
   const std::uint64_t length = total == 0 ? 0 : span.last - span.first + 1;
 
   if (auto error =
-          write_all(connection, media_head(range.has_value(), *video, span, total, length))) {
+          write_all(connection, media_head(range.has_value(), *video, span, total, length),
+                    method != "HEAD" && length > 0)) {
     std::fprintf(stderr, "[bilibili-loopback] failed to write response headers: %s\n",
                  error->c_str());
     return false;
@@ -158,7 +166,8 @@ bool serve(int connection, LoopbackState& state, std::string_view text) {
   for (std::uint64_t at = span.first; at <= span.last;) {
     const std::size_t piece =
         static_cast<std::size_t>(std::min<std::uint64_t>(body_piece, span.last - at + 1));
-    if (auto error = write_all(connection, std::string_view(bytes + at, piece))) {
+    const bool last = at + piece > span.last;
+    if (auto error = write_all(connection, std::string_view(bytes + at, piece), !last)) {
       std::fprintf(stderr, "[bilibili-loopback] %s: failed to write range %llu-%llu: %s\n",
                    id->c_str(), static_cast<unsigned long long>(span.first),
                    static_cast<unsigned long long>(span.last), error->c_str());

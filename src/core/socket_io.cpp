@@ -10,14 +10,14 @@
 
 namespace kivo::net {
 
-std::error_code send_all(int fd, std::string_view first, std::string_view second) {
+std::error_code send_all(int fd, std::string_view first, std::string_view second, bool more) {
   while (!first.empty() || !second.empty()) {
     iovec parts[2] = {{const_cast<char*>(first.data()), first.size()},
                       {const_cast<char*>(second.data()), second.size()}};
     msghdr message{};
     message.msg_iov = first.empty() ? parts + 1 : parts;
     message.msg_iovlen = first.empty() || second.empty() ? 1 : 2;
-    const ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+    const ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL | (more ? MSG_MORE : 0));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {errno, std::system_category()};
     if (n == 0) return std::make_error_code(std::errc::io_error);

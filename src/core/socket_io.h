@@ -11,7 +11,10 @@ namespace kivo::net {
 // Sends every byte of `first`, then of `second`, continuing partial sends and
 // interrupted calls; one call may carry both, so a body never goes out before
 // its whole head. A peer that went away gives an error, never SIGPIPE.
-std::error_code send_all(int fd, std::string_view first, std::string_view second = {});
+// `more` says more bytes follow at once (MSG_MORE): the kernel may hold these
+// back to fill whole segments with what comes next.
+std::error_code send_all(int fd, std::string_view first, std::string_view second = {},
+                         bool more = false);
 
 // Ends a connection whose reply has been sent: shuts the write side (the peer
 // sees the end of the reply), then reads and drops whatever the peer still

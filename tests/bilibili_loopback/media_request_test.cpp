@@ -213,6 +213,21 @@ TEST_F(MediaServer, MoreBytesAfterTheHeadDoNotCutTheReplyShort) {
   EXPECT_TRUE(reply == media_head("200 OK", big) + test::video_bytes(big));
 }
 
+// Threads are reused between connections, but a transfer that is held up
+// never holds up the next request, and a waiting thread serves the one after.
+TEST_F(MediaServer, AStalledTransferDoesNotHoldUpTheNextRequests) {
+  constexpr std::size_t big = 16 * 1024 * 1024;
+  const std::string stalled_id = "BV1aa411c7mD";
+  put(stalled_id, test::video_bytes(big));
+  const int stalled = test::connect_loopback(state->port);
+  const std::string request = "GET " + target(stalled_id) + " HTTP/1.1\r\n\r\n";
+  send(stalled, request.data(), request.size(), MSG_NOSIGNAL);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(get(), media_head("200 OK", kSize) + test::video_bytes(kSize));
+  const std::string reply = test::read_to_end(stalled);
+  close(stalled);
+  EXPECT_TRUE(reply == media_head("200 OK", big) + test::video_bytes(big));
+}
+
 TEST_F(MediaServer, APoisonedCacheAnswersLikeAMiss) {
   try {
     auto guard = state->cache.lock();
