@@ -8,6 +8,7 @@
 #include "bilibili_loopback/loopback_state.h"
 #include "bilibili_loopback/request_rules.h"
 #include "core/json.h"
+#include "core/json_values.h"
 
 namespace kivo::loopback {
 namespace {
@@ -78,7 +79,7 @@ std::optional<Json> call_player_api(const LoopbackState& state, const std::strin
   try {
     value = parse_player_reply(r.response.body);
   } catch (const Json::exception& e) {
-    error = words.invalid + std::string(e.what());
+    error = words.invalid + json_error_text(e);
     return std::nullopt;
   } catch (const TooDeep&) {
     error = std::string(words.invalid) + "JSON nesting is deeper than " +

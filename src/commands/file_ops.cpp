@@ -86,6 +86,12 @@ std::error_code write_whole_file(const fs::path& p, std::string_view bytes, bool
   return fd.close();
 }
 
+std::error_code create_folder_tree(const fs::path& p) {
+  std::error_code ec;
+  if (!p.empty()) fs::create_directories(p, ec);
+  return ec;
+}
+
 std::error_code remove_folder_tree(const fs::path& p) {
   std::error_code ec;
   if (!fs::is_directory(fs::status(p, ec))) {

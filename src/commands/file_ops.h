@@ -25,6 +25,10 @@ std::error_code read_whole_file(const std::filesystem::path& p, std::string& out
 std::error_code write_whole_file(const std::filesystem::path& p, std::string_view bytes,
                                  bool sync = false, bool follow_last_link = true);
 
+// Creates the folder with all missing parents; a folder already there is
+// success, and so is an empty path (nothing to create, as for ".").
+std::error_code create_folder_tree(const std::filesystem::path& p);
+
 // Removes a folder tree; links inside it are removed as links. A path that
 // is not a folder (following links) fails with "Not a directory"; a link to
 // a folder is removed as a link.

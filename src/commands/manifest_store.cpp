@@ -5,6 +5,7 @@
 
 #include "commands/data_root.h"
 #include "commands/file_ops.h"
+#include "core/json_values.h"
 #include "core/path_text.h"
 #include "core/small_file.h"
 #include "platform/file_manager.h"
@@ -88,8 +89,8 @@ Outcome<std::string> read_manifest(const App& app) {
     reply["recovered"] = recovered;
     return reply.dump();
   } catch (const std::exception& e) {
-    return Outcome<std::string>::fail(std::string("Failed to serialize manifest read result: ") +
-                                      e.what());
+    return Outcome<std::string>::fail("Failed to serialize manifest read result: " +
+                                      json_error_text(e));
   }
 }
 

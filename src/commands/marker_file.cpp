@@ -73,14 +73,13 @@ std::string MarkerFileData::to_text() const {
 
 Outcome<std::string> write_marker_file(const std::string& folder, const MarkerFileData& data) {
   using Result = Outcome<std::string>;
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) return Result::fail("Failed to create folder: " + ec.message());
+  if (auto ec = create_folder_tree(folder))
+    return Result::fail("Failed to create folder: " + ec.message());
   std::string text;
   try {
     text = data.to_text();
   } catch (const Json::exception& e) {
-    return Result::fail(std::string("Failed to serialize marker: ") + e.what());
+    return Result::fail("Failed to serialize marker: " + json_error_text(e));
   }
   const std::filesystem::path path = std::filesystem::path(folder) / "kivo-installation.json";
   if (auto write_ec = write_whole_file(path, text))

@@ -10,6 +10,7 @@
 #include "commands/file_ops.h"
 #include "commands/path_containment.h"
 #include "commands/resolve_roots.h"
+#include "core/logger.h"
 #include "core/path_text.h"
 #include "platform/file_manager.h"
 #include "platform/trash.h"
@@ -18,10 +19,7 @@ namespace kivo {
 namespace fs = std::filesystem;
 
 Status create_folder(const std::string& path) {
-  if (path.empty()) return Status::success();  // nothing to create, as for "."
-  std::error_code ec;
-  fs::create_directories(path, ec);
-  if (ec) return Status::fail("Failed to create folder: " + ec.message());
+  if (auto ec = create_folder_tree(path)) return Status::fail("Failed to create folder: " + ec.message());
   return Status::success();
 }
 
@@ -114,8 +112,10 @@ Status move_to_trash(const std::string& path) {
   std::string error;
   if (ec || !platform::move_to_trash(absolute, code, error)) {
     if (ec) code = ec.value(), error = ec.message();
-    return Status::fail("Failed to move to trash: code " + std::to_string(code) + " (" + error +
-                        ")");
+    // The reply carries the code alone; the system's words go to the log.
+    log_line("move_to_trash", "path=" + path_text(path) + " code=" + std::to_string(code) +
+                                  " error=" + error);
+    return Status::fail("Failed to move to trash: code " + std::to_string(code));
   }
   return Status::success();
 }

@@ -126,7 +126,7 @@ std::optional<UpdateBackupManifest> parse_update_backup_record(const std::string
   try {
     v = Json::parse(text, note_keys);
   } catch (const Json::exception& e) {
-    reason = e.what();
+    reason = json_error_text(e);
     return std::nullopt;
   }
   UpdateBackupManifest record;

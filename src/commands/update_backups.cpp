@@ -9,6 +9,7 @@
 #include "commands/file_ops.h"
 #include "commands/path_commands.h"
 #include "commands/update_backup_record.h"
+#include "core/json_values.h"
 #include "core/path_text.h"
 
 namespace kivo {
@@ -72,7 +73,7 @@ Status write_record(const UpdateBackupManifest& record, const fs::path& dir) {
   try {
     text = update_backup_record_text(record);
   } catch (const Json::exception& e) {
-    return Status::fail(std::string("Failed to serialize update backup: ") + e.what());
+    return Status::fail("Failed to serialize update backup: " + json_error_text(e));
   }
   if (auto ec = write_whole_file(dir / kRecordName, text))
     return Status::fail("Failed to write update backup manifest: " + ec.message());

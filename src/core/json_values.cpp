@@ -32,6 +32,14 @@ std::string describe_json_value(const Json& v) {
   }
 }
 
+std::string json_error_text(const std::exception& e) {
+  std::string text = e.what();
+  if (text.starts_with("[json.exception.")) {
+    if (const auto end = text.find("] "); end != std::string::npos) text.erase(0, end + 2);
+  }
+  return text;
+}
+
 namespace args {
 
 std::string invalid_type(const Json& found, std::string_view expected) {

@@ -3,6 +3,7 @@
 // argument specs and by the record parsers of every area. They return
 // nullopt and fill `reason` with a serde-style text on a bad value.
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ namespace kivo {
 // serde-style description of a JSON value for "invalid type" reasons:
 // integer `5`, string "x", boolean `true`, null, sequence, map.
 std::string describe_json_value(const Json& v);
+
+// An exception's message without the JSON library's "[json.exception.x.n] "
+// tag, for error texts that users read.
+std::string json_error_text(const std::exception& e);
 
 namespace args {
 

@@ -59,15 +59,6 @@ Json sorted(const Json& v) {
   return v;
 }
 
-// The reader's own message without its "[json.exception.x.y] " tag.
-std::string plain_message(const std::exception& e) {
-  std::string w = e.what();
-  if (!w.empty() && w.front() == '[') {
-    if (auto end = w.find("] "); end != std::string::npos) w.erase(0, end + 2);
-  }
-  return w;
-}
-
 // " at line L column C" for the place after `consumed` characters of the text.
 std::string position(std::string_view text, std::size_t consumed) {
   consumed = std::min(consumed, text.size());
@@ -188,7 +179,7 @@ std::optional<AuthTokenPayload> parse_auth_token(std::string_view text, std::str
   } catch (const RecordFault& f) {
     reason = f.message;
   } catch (const Json::parse_error& e) {
-    std::string detail = plain_message(e);
+    std::string detail = json_error_text(e);
     // "parse error at line 1, column 3: <detail>": keep the detail, place last.
     if (auto col = detail.find("column "); col != std::string::npos) {
       if (auto colon = detail.find(": ", col); colon != std::string::npos)
@@ -203,7 +194,7 @@ std::optional<std::string> write_auth_token(const AuthTokenPayload& payload, std
   try {
     return payload.to_json().dump();
   } catch (const Json::exception& e) {
-    error = plain_message(e);
+    error = json_error_text(e);
     return std::nullopt;
   }
 }

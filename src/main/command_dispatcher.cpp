@@ -40,7 +40,7 @@ Reply CommandDispatcher::run_row(const CommandRow& row, const CommandCall& call)
     return row.run(ctx);
   } catch (const std::exception& e) {
     // A body must answer exactly once, even when it throws.
-    return Reply::failure(std::string("Command ") + row.name + " failed: " + e.what());
+    return Reply::failure("Command " + row.name + " failed: " + json_error_text(e));
   }
 }
 

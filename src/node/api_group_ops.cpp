@@ -20,12 +20,14 @@ void emit_groups_changed(const std::string& id, bool enabled) {
   }
 }
 
-ToggleList group_toggle_pairs(const ApiGroup& group) {
-  ToggleList toggles;
-  for (const auto& [level, indexes] : group.sel) {
-    for (const auto index : indexes) toggles.push_back({level, std::to_string(index)});
+std::vector<NodeSwitch> group_toggle_pairs(const ApiGroup& group) {
+  std::vector<NodeSwitch> switches;
+  for (const auto& [level_text, indexes] : group.sel) {
+    const auto level = node_level(level_text);
+    if (!level) continue;
+    for (const auto index : indexes) switches.push_back({*level, index});
   }
-  return toggles;
+  return switches;
 }
 
 }  // namespace kivo

@@ -18,8 +18,8 @@ std::optional<ApiGroup> find_group(const std::string& id);
 // "groups-changed" {"enabled":..,"id":..} once a handle is published.
 void emit_groups_changed(const std::string& id, bool enabled);
 
-// One [level, index in decimal] toggle per selected node, levels kept
-// together with their indexes in stored order.
-ToggleList group_toggle_pairs(const ApiGroup& group);
+// One switch per selected node, levels kept together with their indexes in
+// stored order; a level the scripts do not know is left out.
+std::vector<NodeSwitch> group_toggle_pairs(const ApiGroup& group);
 
 }  // namespace kivo

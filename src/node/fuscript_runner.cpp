@@ -55,8 +55,8 @@ bool is_existing_file(const std::filesystem::path& p) {
 }
 
 struct TempScript {
-  std::filesystem::path path;
-  std::string text;  // its text form, for the log and the interpreter
+  std::filesystem::path path;  // handed to the interpreter as it is
+  std::string text;            // its text form, for the log
 };
 
 std::filesystem::path temp_script_path(const std::filesystem::path& dir) {
@@ -128,15 +128,17 @@ Outcome<std::string> run_locked(std::string_view script) {
 
     auto temp = write_temp_script(full_text, attempt);
     if (!temp.ok) return Outcome<std::string>::fail(temp.error);
-    const auto run = platform::run_child(*interpreter, {temp.value.text},
+    // The path itself: its text form would name another file, or none, when
+    // the temporary folder's name is not UTF-8.
+    const auto run = platform::run_child(*interpreter, {temp.value.path.string()},
                                          std::chrono::milliseconds(g_timeout_ms.load()));
     std::error_code ec;
     std::filesystem::remove(temp.value.path, ec);
 
     using R = platform::ChildRun::Result;
-    if (run.result == R::timed_out || run.result == R::io_failed)
+    if (run.result == R::timed_out)
       return Outcome<std::string>::fail("fuscript execution timed out (>15s)");
-    if (run.result == R::start_failed)
+    if (run.result == R::start_failed || run.result == R::io_failed)
       return Outcome<std::string>::fail("fuscript execution failed: " + run.error);
 
     const std::string decoded = decode_utf8_lossy(run.outcome.out);
@@ -183,6 +185,14 @@ void forget_fuscript_path() {
 }
 
 void set_fuscript_timeout(std::chrono::milliseconds timeout) { g_timeout_ms = timeout.count(); }
+
+void reset_fuscript_runner() {
+  forget_fuscript_path();
+  g_temp_counter = 0;
+  g_timeout_ms = 15000;
+  std::lock_guard lock(g_run_mutex);
+  g_run_poisoned = false;
+}
 
 std::optional<std::string> find_fuscript() {
   const std::filesystem::path candidate = resolve_install_root() / "libs" / "Fusion" / "fuscript";

@@ -46,5 +46,8 @@ std::string fuscript_signal_status_text(int signal);
 void set_fuscript_timeout(std::chrono::milliseconds timeout);
 // Empties the path cache, so the next run looks the interpreter up again.
 void forget_fuscript_path();
+// Back to the state of a fresh process (empty cache, temp counter 0, 15 s,
+// lock not poisoned), so tests run in any order in one process.
+void reset_fuscript_runner();
 
 }  // namespace kivo

@@ -153,7 +153,7 @@ ApiResponse toggle_group(const Request& r) {
   const auto group = find_group(*id);
   if (!group) return {404, R"({"error":"group not found"})"};
   const bool enabled = !group->enabled;
-  const ToggleList toggles = group_toggle_pairs(*group);
+  const std::vector<NodeSwitch> toggles = group_toggle_pairs(*group);
   std::uint32_t switched = 0;
   if (!toggles.empty()) {
     const std::string script = group->batch ? build_batch_toggle_script(toggles, enabled)

@@ -1,14 +1,18 @@
 #include "node/node_query.h"
 
 #include "node/fuscript_runner.h"
+#include "core/json_values.h"
 #include "core/logger.h"
 #include "core/utf8_text.h"
 
 namespace kivo {
 
+// esc also writes "C" and "_" as \u escapes: the runner drops every output
+// line holding "Copyright" and fails on "__NORESOLVE__", so no node label may
+// spell either inside the one JSON line.
 const std::string_view node_query_script = R"LUA(local parts={}
 local function esc(s)
-return (s:gsub('[%z\1-\31"\\]',function(c)
+return (s:gsub('[%z\1-\31"\\C_]',function(c)
 if c=='"' then return '\\"' elseif c=='\\' then return '\\\\' end
 return string.format('\\u%04x',c:byte()) end))
 end
@@ -85,9 +89,10 @@ Outcome<NodeQueryResult> parse_node_query_output(const std::string& output) {
   try {
     doc = Json::parse(output);
   } catch (const Json::parse_error& e) {
-    log_line("api_query_parse_err", std::string("parse_error=") + e.what() +
-                                        " raw=" + std::string(utf8_prefix_bytes(output, 200)));
-    return Outcome<NodeQueryResult>::fail(std::string("Failed to parse node data: ") + e.what());
+    const std::string why = json_error_text(e);
+    log_line("api_query_parse_err",
+             "parse_error=" + why + " raw=" + std::string(utf8_prefix_bytes(output, 200)));
+    return Outcome<NodeQueryResult>::fail("Failed to parse node data: " + why);
   }
   NodeQueryResult result;
   if (!doc.is_object()) {

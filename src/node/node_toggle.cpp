@@ -7,26 +7,21 @@
 namespace kivo {
 namespace {
 
-bool is_level(std::string_view s) {
-  return s == "timeline" || s == "clip" || s == "group_pre" || s == "group_post";
-}
-
-using Builder = std::string (*)(const ToggleList&, bool);
+using Builder = std::string (*)(const std::vector<NodeSwitch>&, bool);
 
 Outcome<ToggleResult> run_toggles(std::string_view tag, Builder build, const ToggleList& toggles,
                                   bool enabled) {
   log_fields(tag, "toggles=" + std::to_string(toggles.size()) +
                       " enabled=" + (enabled ? "true" : "false"),
              "", "");
-  ToggleList pairs;
-  pairs.reserve(toggles.size());
+  std::vector<NodeSwitch> switches;
+  switches.reserve(toggles.size());
   for (const auto& toggle : toggles) {
     auto parsed = parse_toggle(toggle);
     if (!parsed.ok) return Outcome<ToggleResult>::fail(parsed.error);
-    // Re-written in plain decimal: "+3" or "003" reach the Lua as 3.
-    pairs.push_back({parsed.value.level, std::to_string(parsed.value.index)});
+    switches.push_back(parsed.value);
   }
-  auto run = run_fuscript(build(pairs, enabled));
+  auto run = run_fuscript(build(switches, enabled));
   if (!run.ok) return Outcome<ToggleResult>::fail(run.error);
   const auto count = parse_index_number(trim_unicode_space(run.value));
   if (!count) log_line(tag, "parse_warning: raw='" + run.value + "'");
@@ -47,12 +42,14 @@ std::optional<std::uint32_t> parse_index_number(std::string_view text) {
   return static_cast<std::uint32_t>(value);
 }
 
-Outcome<ParsedToggle> parse_toggle(const std::vector<std::string>& toggle) {
-  if (toggle.size() < 2) return Outcome<ParsedToggle>::fail("Toggle must contain [level, index]");
-  if (!is_level(toggle[0])) return Outcome<ParsedToggle>::fail("Invalid node level: " + toggle[0]);
+Outcome<NodeSwitch> parse_toggle(const std::vector<std::string>& toggle) {
+  using Result = Outcome<NodeSwitch>;
+  if (toggle.size() < 2) return Result::fail("Toggle must contain [level, index]");
+  const auto level = node_level(toggle[0]);
+  if (!level) return Result::fail("Invalid node level: " + toggle[0]);
   const auto index = parse_index_number(toggle[1]);
-  if (!index) return Outcome<ParsedToggle>::fail("Node index must be a number, got: " + toggle[1]);
-  return ParsedToggle{toggle[0], *index};
+  if (!index) return Result::fail("Node index must be a number, got: " + toggle[1]);
+  return NodeSwitch{*level, *index};
 }
 
 Outcome<ToggleResult> toggle_nodes(const ToggleList& toggles, bool enabled) {

@@ -18,12 +18,8 @@ namespace kivo {
 // Decimal digits with an optional leading "+", at most 4294967295.
 std::optional<std::uint32_t> parse_index_number(std::string_view text);
 
-struct ParsedToggle {
-  std::string level;
-  std::uint32_t index = 0;
-};
 // [level, index text, ...] -> level and index, or the toggle's error text.
-Outcome<ParsedToggle> parse_toggle(const std::vector<std::string>& toggle);
+Outcome<NodeSwitch> parse_toggle(const std::vector<std::string>& toggle);
 
 Outcome<ToggleResult> toggle_nodes(const ToggleList& toggles, bool enabled);
 Outcome<ToggleResult> batch_toggle_nodes(const ToggleList& toggles, bool enabled);

@@ -26,33 +26,34 @@ constexpr std::string_view kBatchHeader =
 
 // A line template split at its holes: head, switch call, index, ",", flag, tail.
 struct Template {
-  std::string_view level, head, tail;
+  NodeLevel level;
+  std::string_view head, tail;
 };
 
 constexpr std::string_view kSwitch = " if g~=nil and g:SetNodeEnabled(";
 
-constexpr Template kTimeline{"timeline", "pcall(function() local g=tl:GetNodeGraph()",
+constexpr Template kTimeline{NodeLevel::timeline, "pcall(function() local g=tl:GetNodeGraph()",
                              ") then ok=ok+1 end end)"};
 
 constexpr Template kSingle[] = {
     kTimeline,
-    {"clip", "pcall(function() if item~=nil then local g=item:GetNodeGraph()",
+    {NodeLevel::clip, "pcall(function() if item~=nil then local g=item:GetNodeGraph()",
      ") then ok=ok+1 end end end)"},
-    {"group_pre", "pcall(function() if grp~=nil then local g=grp:GetPreClipNodeGraph()",
+    {NodeLevel::group_pre, "pcall(function() if grp~=nil then local g=grp:GetPreClipNodeGraph()",
      ") then ok=ok+1 end end end)"},
-    {"group_post", "pcall(function() if grp~=nil then local g=grp:GetPostClipNodeGraph()",
+    {NodeLevel::group_post, "pcall(function() if grp~=nil then local g=grp:GetPostClipNodeGraph()",
      ") then ok=ok+1 end end end)"},
 };
 
 constexpr Template kBatch[] = {
     kTimeline,
-    {"clip", "pcall(function() for _,vitem in ipairs(all_items) do local g=vitem:GetNodeGraph()",
+    {NodeLevel::clip, "pcall(function() for _,vitem in ipairs(all_items) do local g=vitem:GetNodeGraph()",
      ") then ok=ok+1 end end end)"},
-    {"group_pre",
+    {NodeLevel::group_pre,
      "pcall(function() for _,vitem in ipairs(all_items) do local grp=vitem:GetColorGroup() if "
      "grp~=nil then local g=grp:GetPreClipNodeGraph()",
      ") then ok=ok+1 end end end end)"},
-    {"group_post",
+    {NodeLevel::group_post,
      "pcall(function() for _,vitem in ipairs(all_items) do local grp=vitem:GetColorGroup() if "
      "grp~=nil then local g=grp:GetPostClipNodeGraph()",
      ") then ok=ok+1 end end end end)"},
@@ -60,17 +61,16 @@ constexpr Template kBatch[] = {
 
 template <std::size_t N>
 std::string build(std::string_view header, const Template (&templates)[N],
-                  const ToggleList& toggles, bool enabled) {
+                  const std::vector<NodeSwitch>& switches, bool enabled) {
   std::string script(kGuards);
   script.append(header);
   bool first = true;
-  for (const auto& toggle : toggles) {
-    if (toggle.size() < 2) continue;
+  for (const auto& s : switches) {
     for (const auto& t : templates) {
-      if (toggle[0] != t.level) continue;
+      if (s.level != t.level) continue;
       if (!first) script += '\n';
       first = false;
-      script.append(t.head).append(kSwitch).append(toggle[1]).append(",");
+      script.append(t.head).append(kSwitch).append(std::to_string(s.index)).append(",");
       script.append(enabled ? "true" : "false").append(t.tail);
       break;
     }
@@ -81,12 +81,20 @@ std::string build(std::string_view header, const Template (&templates)[N],
 
 }  // namespace
 
-std::string build_toggle_script(const ToggleList& toggles, bool enabled) {
-  return build(kSingleHeader, kSingle, toggles, enabled);
+std::optional<NodeLevel> node_level(std::string_view text) {
+  if (text == "timeline") return NodeLevel::timeline;
+  if (text == "clip") return NodeLevel::clip;
+  if (text == "group_pre") return NodeLevel::group_pre;
+  if (text == "group_post") return NodeLevel::group_post;
+  return std::nullopt;
 }
 
-std::string build_batch_toggle_script(const ToggleList& toggles, bool enabled) {
-  return build(kBatchHeader, kBatch, toggles, enabled);
+std::string build_toggle_script(const std::vector<NodeSwitch>& switches, bool enabled) {
+  return build(kSingleHeader, kSingle, switches, enabled);
+}
+
+std::string build_batch_toggle_script(const std::vector<NodeSwitch>& switches, bool enabled) {
+  return build(kBatchHeader, kBatch, switches, enabled);
 }
 
 }  // namespace kivo

@@ -166,5 +166,18 @@ TEST_F(WriteMarkerFile, ReportsFolderAndWriteFailures) {
   EXPECT_EQ(file.error.rfind("Failed to write marker file: ", 0), 0u) << file.error;
 }
 
+// An empty folder is treated as create_folder treats it: nothing to create,
+// so the marker lands in the working folder, as a relative folder would.
+TEST_F(WriteMarkerFile, AnEmptyFolderIsTheWorkingFolder) {
+  const fs::path old = fs::current_path();
+  fs::current_path(dir.path());
+  EXPECT_TRUE(call_command("create_folder", {{"path", ""}}).ok);
+  Reply r = call_command("write_marker_file",
+                         {{"folder", ""}, {"data", Json::array({"1", "2", "3", "4", "5", "6", "7", "8"})}});
+  fs::current_path(old);
+  EXPECT_EQ(r.value, "kivo-installation.json") << r.error;
+  EXPECT_TRUE(fs::exists(dir / "kivo-installation.json"));
+}
+
 }  // namespace
 }  // namespace kivo::test

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <regex>
+
 #include "commands/path_commands.h"
 #include "fake_desktop.h"
 #include "support/test_support.h"
@@ -203,9 +205,9 @@ TEST_F(PathCommands, RemoveDirRecursiveOnlyInsideTheRoot) {
   // let it hold every path.
   fs::create_directories(tmp / "root/kept");
   ScopedCwd cwd(tmp.path());
-  for (const std::string bad_root : {"", "root", "./root"}) {
+  for (const char* bad_root : {"", "root", "./root"}) {
     SCOPED_TRACE(bad_root);
-    for (const std::string path : {at("root/kept"), std::string("root/kept")}) {
+    for (const std::string& path : {at("root/kept"), std::string("root/kept")}) {
       EXPECT_EQ(run("remove_dir_recursive", {{"path", path}, {"kivoManagedRoot", bad_root}}).error,
                 "Refusing to delete: " + path + " is not inside KIVO-managed root " + bad_root);
     }
@@ -233,6 +235,25 @@ TEST_F(PathCommands, TrashKeepsItemsRecoverable) {
     const std::string info = test::read_file(desktop.trash_files() / ("../info/" + std::string(name) + ".trashinfo"));
     EXPECT_NE(info.find("Path=" + at(name)), std::string::npos) << info;
   }
+}
+
+// The reply names GIO's code; its message goes to the log.
+TEST_F(PathCommands, TrashFailureNamesTheCode) {
+  auto& desktop = test::FakeDesktop::get();
+  const fs::path trash = desktop.trash_files().parent_path();
+  fs::remove_all(trash);
+  test::write_file(trash, "a file where the trash folder should be");
+  test::write_file(tmp / "kept.txt", "k");
+  ::testing::internal::CaptureStderr();
+  const std::string error = run("move_to_trash", {{"path", at("kept.txt")}}).error;
+  const std::string logged = ::testing::internal::GetCapturedStderr();
+  fs::remove(trash);
+  EXPECT_TRUE(std::regex_match(error, std::regex("Failed to move to trash: code [0-9]+"))) << error;
+  const std::string code = error.substr(error.rfind(' ') + 1);
+  EXPECT_NE(logged.find("move_to_trash | path=" + at("kept.txt") + " code=" + code + " error="),
+            std::string::npos)
+      << logged;
+  EXPECT_TRUE(fs::exists(tmp / "kept.txt"));
 }
 
 TEST_F(PathCommands, FoldersOpenInTheFileManager) {

@@ -38,8 +38,7 @@ class FakeResolve : public ::testing::Test {
     std::filesystem::create_directories(install_root() / "libs" / "Fusion");
     std::filesystem::create_directories(dir / "tmp");
     std::filesystem::create_symlink(fake_fuscript_program(), interpreter());
-    set_fuscript_timeout(std::chrono::seconds(15));
-    forget_fuscript_path();
+    reset_fuscript_runner();
     init_logger();
     set_state(Json::object());
   }

@@ -1,7 +1,11 @@
 #include "node/fuscript_runner.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <thread>
 
@@ -201,6 +205,29 @@ TEST_F(Runner, ACachedPathIsKeptAfterTheFileHasGone) {
   std::filesystem::remove(interpreter());
   const auto r = run_fuscript("print(1)");
   EXPECT_EQ(r.error.rfind("fuscript execution failed: ", 0), 0u) << r.error;
+  EXPECT_EQ(leftover_temp_files(), 0u);
+}
+
+TEST_F(Runner, ATempFolderNamedInOtherBytesStillWorks) {
+  const auto odd = dir / "t\xFF\xFE";
+  std::filesystem::create_directories(odd);
+  test::ScopedEnv tmp("TMPDIR", odd.string());
+  const auto r = run_fuscript("print(5)");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.value, "5");
+  EXPECT_TRUE(logged("tmp=" + (dir / "t\xEF\xBF\xBD\xEF\xBF\xBD").string())) << log();
+}
+
+// Waiting fails when nobody is left to wait for: with SIGCHLD ignored the
+// system reaps the child itself.
+TEST_F(Runner, AFailedWaitIsAnExecutionFailure) {
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGCHLD, &ignore, &old);
+  const auto r = run_fuscript("print(1)");
+  ::sigaction(SIGCHLD, &old, nullptr);
+  EXPECT_EQ(r.error, "fuscript execution failed: " + std::string(std::strerror(ECHILD)));
+  EXPECT_FALSE(logged("fuscript_result"));
   EXPECT_EQ(leftover_temp_files(), 0u);
 }
 

@@ -355,9 +355,10 @@ TEST_F(LocalApi, ToggleRefusals) {
 }
 
 TEST_F(LocalApi, GroupOperationsOnTheirOwn) {
-  GroupRegistry::instance().replace({{"g1", "", "", false, true, {{"clip", {0, 7}}, {"timeline", {}}}}});
+  GroupRegistry::instance().replace(
+      {{"g1", "", "", false, true, {{"clip", {0, 7}}, {"timeline", {}}, {"Clip", {3}}}}});
   EXPECT_EQ(group_toggle_pairs(*find_group("g1")),
-            (ToggleList{{"clip", "0"}, {"clip", "7"}}));
+            (std::vector<NodeSwitch>{{NodeLevel::clip, 0}, {NodeLevel::clip, 7}}));
 
   // An id the registry lacks changes nothing but is still announced.
   const size_t before = mark();

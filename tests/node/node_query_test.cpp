@@ -100,9 +100,21 @@ TEST(NodeQueryOutput, ReadsWhatTheScriptPrinted) {
     const auto r = parse_node_query_output(bad);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error.rfind("Failed to parse node data: ", 0), 0u) << r.error;
+    EXPECT_EQ(r.error.find("json.exception"), std::string::npos) << r.error;
   }
   EXPECT_NE(test::read_file(dir / "KORVA+/nodetoggle.log").find("api_query_parse_err | parse_error="),
             std::string::npos);
+}
+
+// The runner drops output lines holding "Copyright" and fails on
+// "__NORESOLVE__": labels that spell them still come through whole.
+TEST_F(NodeQuery, LabelsThatReadAsInterpreterTextComeThrough) {
+  const std::vector<std::string> labels = {"Copyright 2024", "__NORESOLVE__",
+                                           "DaVinci Resolve Script Interpreter", "C_c"};
+  set_timeline(Json{{"graph", graph(labels)}});
+  const Json v = query();
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    EXPECT_EQ(v["nodes"]["timeline"][i][1], labels[i]) << v.dump();
 }
 
 TEST_F(NodeQuery, RawPreviewEndsBeforeASplitCharacter) {

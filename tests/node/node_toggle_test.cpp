@@ -136,7 +136,9 @@ TEST_F(Toggles, OutputThatIsNotACount) {
     const auto r = toggle_nodes({{"clip", "1"}}, true);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.value.ok, c.ok) << c.out;
-    if (c.warning) EXPECT_TRUE(logged(c.warning)) << log();
+    if (c.warning) {
+      EXPECT_TRUE(logged(c.warning)) << log();
+    }
   }
 }
 

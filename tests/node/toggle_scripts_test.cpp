@@ -29,9 +29,9 @@ const std::string kTimeline12Off =
     "ok=ok+1 end end)";
 
 TEST(ToggleScripts, SingleProgramByteForByte) {
-  const ToggleList toggles = {{"timeline", "12"},      {"clip", "2", "extra"}, {"Clip", "1"},
-                              {"group_pre"},           {"group_pre", "3"},     {"group_post", "4"},
-                              {"bad", "x"},            {"clip", "2"}};
+  using enum NodeLevel;
+  const std::vector<NodeSwitch> toggles = {{timeline, 12}, {clip, 2}, {group_pre, 3},
+                                           {group_post, 4}, {clip, 2}};
   const std::string expect =
       kSingleHeader + kTimeline12Off + "\n" +
       "pcall(function() if item~=nil then local g=item:GetNodeGraph() if g~=nil and "
@@ -47,8 +47,9 @@ TEST(ToggleScripts, SingleProgramByteForByte) {
 }
 
 TEST(ToggleScripts, BatchProgramByteForByte) {
-  const ToggleList toggles = {{"timeline", "12"}, {"clip", "1"}, {"group_pre", "2"},
-                              {"group_post", "3"}};
+  using enum NodeLevel;
+  const std::vector<NodeSwitch> toggles = {{timeline, 12}, {clip, 1}, {group_pre, 2},
+                                           {group_post, 3}};
   const std::string expect =
       kBatchHeader + kTimeline12Off + "\n" +
       "pcall(function() for _,vitem in ipairs(all_items) do local g=vitem:GetNodeGraph() if "
@@ -63,12 +64,17 @@ TEST(ToggleScripts, BatchProgramByteForByte) {
   EXPECT_EQ(build_batch_toggle_script(toggles, false), expect);
 }
 
-TEST(ToggleScripts, NoUsableToggleLeavesAnEmptyLine) {
+TEST(ToggleScripts, NoToggleLeavesAnEmptyLine) {
   EXPECT_EQ(build_toggle_script({}, true), kSingleHeader + "\nprint(ok)");
-  EXPECT_EQ(build_toggle_script({{"Clip", "1"}, {"clip"}}, true), kSingleHeader + "\nprint(ok)");
   EXPECT_EQ(build_batch_toggle_script({}, true), kBatchHeader + "\nprint(ok)");
-  EXPECT_NE(build_toggle_script({{"clip", "7"}}, true).find("SetNodeEnabled(7,true)"),
+  EXPECT_NE(build_toggle_script({{NodeLevel::clip, 4294967295u}}, true)
+                .find("SetNodeEnabled(4294967295,true)"),
             std::string::npos);
+}
+
+TEST(ToggleScripts, LevelNamesAreExact) {
+  EXPECT_EQ(node_level("group_post"), NodeLevel::group_post);
+  for (const char* other : {"Clip", "clip ", "", "group"}) EXPECT_FALSE(node_level(other)) << other;
 }
 
 }  // namespace
