@@ -1,8 +1,9 @@
 // Every route family of the stand-in, registered in this order.
 import auth from './auth.mjs';
+import catalog from './catalog.mjs';
 import content from './content.mjs';
 import downloads from './downloads.mjs';
 import releases from './releases.mjs';
 import track from './track.mjs';
 
-export const routeModules = [auth, track, content, releases, downloads];
+export const routeModules = [auth, track, content, releases, downloads, catalog];

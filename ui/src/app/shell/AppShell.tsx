@@ -7,11 +7,11 @@ import { AccountPanel, AuthModal } from '@/features/account';
 import { HubSurface } from '@/features/hub';
 import { KorvaPanel } from '@/features/korva';
 import { ManagerSurface } from '@/features/manager';
-import { MarketSurface } from '@/features/market';
+import { MarketView } from '@/features/market';
 import { DonationPanel, SettingsOverlay, SupportOverlay, UpdatePrompt, useAutomaticUpdateCheck } from '@/features/settings';
 import { appVersion, isDesktopMode } from '@/shared/bridge';
 import { useLang } from '@/shared/i18n';
-import { openAdminPopout } from '@/shared/popouts';
+import { openAdminPopout, openPluginDetailPopout } from '@/shared/popouts';
 import { SurfaceErrorBoundary, ToastViewport } from '@/shared/ui';
 import { NO_DRAG_REGION, useWindowDragRegions } from '@/shared/window';
 import { BootOverlay } from '../boot/BootOverlay';
@@ -88,7 +88,7 @@ export function AppShell() {
 
   const surfaces: { id: TabId; name: string; view: React.ReactNode }[] = [
     { id: 'hub', name: 'Hub', view: <HubSurface onOpenMarket={() => selectTab('market')} /> },
-    { id: 'market', name: 'Market', view: <MarketSurface /> },
+    { id: 'market', name: 'Market', view: <MarketView onViewPlugin={openPluginDetailPopout} /> },
     { id: 'installed', name: 'Manager', view: <ManagerSurface /> },
     { id: 'node', name: 'KORVA+', view: <KorvaPanel active={tab === 'node'} /> },
   ];

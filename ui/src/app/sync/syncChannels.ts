@@ -3,6 +3,7 @@
 // install "sync:install-changed", posts "sync:content-changed") as it lands.
 import { applyLang, getLang, isLang, LANG_CHANGED_EVENT } from '../../shared/i18n';
 import { authSyncChannel } from '@/domain/auth';
+import { catalogSyncChannels } from '@/domain/catalog';
 import { installSyncChannel } from '../../domain/installs';
 import type { SyncChannel } from './crossWindowSync';
 
@@ -16,5 +17,5 @@ const langChannel: SyncChannel = {
 };
 
 export function pageSyncChannels(): SyncChannel[] {
-  return [langChannel, authSyncChannel, installSyncChannel];
+  return [langChannel, authSyncChannel, installSyncChannel, ...catalogSyncChannels];
 }

@@ -1,2 +1,2 @@
 // The Market: the catalogue tab.
-export { MarketSurface } from './components/MarketEmptyState';
+export { MarketView } from './components/MarketView';

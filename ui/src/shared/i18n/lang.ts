@@ -5,6 +5,7 @@ import { emitEvent } from '../bridge/shell';
 import { accountTexts } from './dictionaries/account';
 import { generalTexts } from './dictionaries/general';
 import { splitPairs } from './dictionaries/pairs';
+import { marketTexts } from './dictionaries/market';
 import { settingsTexts } from './dictionaries/settings';
 
 export type Lang = 'en' | 'zh';
@@ -65,7 +66,7 @@ export function t(key: string): string {
   return tables[current][key] ?? tables.en[key] ?? key;
 }
 
-for (const pairs of [generalTexts, accountTexts, settingsTexts]) {
+for (const pairs of [generalTexts, accountTexts, settingsTexts, marketTexts]) {
   const { en, zh } = splitPairs(pairs);
   registerDict('en', en);
   registerDict('zh', zh);

@@ -14,3 +14,4 @@ export { focusableIn, useModalLayer } from './useModalLayer';
 export { toast, useToastStore } from './toast/toastStore';
 export type { NewToast, Toast, ToastType } from './toast/toastStore';
 export { ToastViewport } from './toast/ToastViewport';
+export { OptionPicker } from './OptionPicker';

@@ -1,0 +1,139 @@
+// The demo catalogue: plugins built from the stand-in's real packages (DCTL
+// shaders, .cube LUTs, PowerGrade stills, a script and per-language DCTL
+// files), with pictures drawn as SVG and the content blocks of a detail page.
+
+const svg = (hueA, hueB, label) =>
+  `data:image/svg+xml;utf8,${encodeURIComponent(
+    `<svg xmlns="http://www.w3.org/2000/svg" width="640" height="360" viewBox="0 0 640 360">` +
+      `<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="hsl(${hueA} 60% 38%)"/>` +
+      `<stop offset="1" stop-color="hsl(${hueB} 70% 18%)"/></linearGradient></defs>` +
+      `<rect width="640" height="360" fill="url(#g)"/>` +
+      `<text x="32" y="320" font-family="sans-serif" font-size="34" fill="rgba(255,255,255,0.85)">${label}</text></svg>`,
+  )}`;
+
+/** A script package the demo serves beside the install engine's fixtures. */
+export const SCRIPT_PACKAGE = {
+  id: 'pkg-timeline-notes-script',
+  fileName: 'timeline-notes.zip',
+  entries: [
+    { name: 'Timeline Notes.lua', data: '-- Timeline Notes\nlocal resolve = Resolve()\nprint(resolve:GetProductName())\n' },
+    { name: 'readme.txt', data: 'Timeline Notes: run from Workspace > Scripts.\n' },
+  ],
+};
+
+const blocks = (slug, title) => [
+  { id: `${slug}-h`, type: 'heading', data: { text: { EN: 'What it does', CN: '功能介绍' } } },
+  {
+    id: `${slug}-p`,
+    type: 'paragraph',
+    data: {
+      html: {
+        EN: `<p><strong>${title}</strong> installs in one click and is checked against its SHA-256 before a file is copied.</p>`,
+        CN: `<p><strong>${title}</strong> 一键安装，复制任何文件前都会校验 SHA-256。</p>`,
+      },
+    },
+  },
+  {
+    id: `${slug}-cmp`,
+    type: 'comparison',
+    data: { beforeUrl: svg(210, 230, 'Before'), afterUrl: svg(20, 190, 'After'), mode: 'slider', caption: { EN: 'Before and after', CN: '前后对比' } },
+  },
+  { id: `${slug}-img`, type: 'image', data: { url: svg(160, 260, title), caption: { EN: 'On a graded frame', CN: '调色后的画面' } } },
+  {
+    id: `${slug}-faq`,
+    type: 'faq',
+    data: {
+      items: [
+        { q: { EN: 'Where are the files put?', CN: '文件装在哪里？' }, a: { EN: 'In a folder of their own under the install root set in Settings.', CN: '装在设置中安装目录下的独立文件夹里。' } },
+        { q: { EN: 'Can I remove it?', CN: '可以移除吗？' }, a: { EN: 'Yes: Remove moves the files to the trash.', CN: '可以：移除会把文件移到回收站。' } },
+      ],
+    },
+  },
+];
+
+/**
+ * The demo's server records. `pkg` names a package of the downloads route
+ * (its size and digest are filled in when served); `files` names language files.
+ */
+export const DEMO_PLUGINS = [
+  {
+    slug: 'film-look',
+    name: 'Film Look',
+    nameLoc: { EN: 'Film Look', CN: '胶片质感' },
+    type: 'DCTL',
+    category: 'look',
+    tags: ['film', 'look'],
+    latestVersion: '1.2.0',
+    iconLetter: 'F',
+    description: 'A print-film response with gentle highlight roll-off.',
+    descriptionLoc: { EN: 'A print-film response with gentle highlight roll-off.', CN: '胶片印片响应，高光柔和过渡。' },
+    versionNotes: { EN: 'Softer shoulder; Chinese parameter names.', CN: '肩部更柔和；参数名称支持中文。' },
+    languages: ['EN', 'CN'],
+    pkg: 'pkg-film-look-dctl',
+  },
+  {
+    slug: 'teal-orange',
+    name: 'Teal & Orange LUT',
+    nameLoc: { EN: 'Teal & Orange LUT', CN: '青橙 LUT' },
+    type: 'LUT',
+    category: 'look',
+    tags: ['lut', 'cinematic'],
+    latestVersion: '2.0.1',
+    description: 'Two .cube looks: the classic split and a softer variant.',
+    descriptionLoc: { EN: 'Two .cube looks: the classic split and a softer variant.', CN: '两个 .cube 风格：经典青橙与柔和版本。' },
+    pkg: 'pkg-teal-orange-lut',
+  },
+  {
+    slug: 'night-stills',
+    name: 'Night Stills',
+    nameLoc: { EN: 'Night Stills', CN: '夜景调色静帧' },
+    type: 'POWERGRADE',
+    category: 'powergrade',
+    tags: ['powergrade', 'night'],
+    latestVersion: '1.1.1',
+    description: 'PowerGrade stills for blue-hour and street-light night scenes.',
+    descriptionLoc: { EN: 'PowerGrade stills for blue-hour and street-light night scenes.', CN: '适用于蓝调时刻与街灯夜景的 PowerGrade 静帧。' },
+    pkg: 'pkg-night-stills',
+  },
+  {
+    slug: 'grain-kit',
+    name: 'Grain Kit',
+    nameLoc: { EN: 'Grain Kit', CN: '颗粒套件' },
+    type: 'DCTL',
+    category: 'texture',
+    tags: ['grain', 'texture'],
+    latestVersion: '3.0.0',
+    description: 'Film grain DCTL with separate Chinese and English controls.',
+    descriptionLoc: { EN: 'Film grain DCTL with separate Chinese and English controls.', CN: '胶片颗粒 DCTL，中英文控件分别提供。' },
+    files: [
+      { id: 'lf-grain-cn', language: 'CN', fileType: 'dctl' },
+      { id: 'lf-grain-en', language: 'EN', fileType: 'dctl' },
+    ],
+  },
+  {
+    slug: 'timeline-notes',
+    name: 'Timeline Notes',
+    nameLoc: { EN: 'Timeline Notes', CN: '时间线备注' },
+    type: 'SCRIPT',
+    category: 'workflow',
+    tags: ['script', 'workflow'],
+    latestVersion: '0.9.0',
+    description: 'A script that lists the markers of the current timeline.',
+    descriptionLoc: { EN: 'A script that lists the markers of the current timeline.', CN: '列出当前时间线标记的脚本。' },
+    pkg: SCRIPT_PACKAGE.id,
+  },
+  {
+    slug: 'legacy-halation',
+    name: 'Legacy Halation',
+    type: 'DCTL',
+    category: 'look',
+    tags: ['deprecated', 'glow'],
+    latestVersion: '0.4.0',
+    description: 'Kept for old projects; the listing has no package yet.',
+  },
+].map((p, i) => ({
+  supportedHost: 'DAVINCI_RESOLVE',
+  coverUrl: svg((i * 57) % 360, (i * 57 + 140) % 360, p.name),
+  contentBlocks: blocks(p.slug, p.name),
+  ...p,
+}));

@@ -1,0 +1,120 @@
+import { useEffect, useMemo, useState } from 'react';
+import { AlertTriangle, Loader2, RefreshCw, Search, Store } from 'lucide-react';
+import { refreshWithToasts, useCatalogStore, type CatalogPlugin } from '@/domain/catalog';
+import { useInstallStore } from '@/domain/installs';
+import { getLang, t, useLang } from '@/shared/i18n';
+import { Button, EmptyState, OptionPicker, ScrollArea } from '@/shared/ui';
+import { filterMarket, initialMarketFilters, SORT_OPTIONS, STATUS_OPTIONS, TYPE_OPTIONS, type MarketFilters } from './marketFilters';
+import { PluginCard } from './PluginCard';
+
+const PICKERS = [
+  { key: 'type', options: TYPE_OPTIONS, labelKey: 'market.typeLabel' },
+  { key: 'status', options: STATUS_OPTIONS, labelKey: 'market.statusLabel' },
+  { key: 'sort', options: SORT_OPTIONS, labelKey: 'market.sortLabel' },
+] as const;
+
+const refresh = () => {
+  const store = useCatalogStore.getState();
+  return refreshWithToasts(store.fetchCatalog, () => useCatalogStore.getState().catalogError);
+};
+
+function OfflineLine({ cachedAt }: { cachedAt: number | null }) {
+  const text = cachedAt
+    ? t('market.offlineCopy').replace('{time}', new Date(cachedAt).toLocaleString(getLang() === 'zh' ? 'zh-CN' : 'en-GB'))
+    : t('market.offlineEmpty');
+  return (
+    <p role="status" className="flex items-center gap-2 px-6 pb-2 text-xs text-amber-200/90">
+      <AlertTriangle className="h-3.5 w-3.5" />
+      {text}
+    </p>
+  );
+}
+
+/** The Market tab: toolbar, catalogue grid and its states. */
+export function MarketView({ onViewPlugin }: { onViewPlugin: (plugin: CatalogPlugin) => void }) {
+  useLang();
+  const plugins = useCatalogStore((s) => s.plugins);
+  const source = useCatalogStore((s) => s.catalogSource);
+  const error = useCatalogStore((s) => s.catalogError);
+  const cachedAt = useCatalogStore((s) => s.catalogCachedAt);
+  const installations = useInstallStore((s) => s.manifest.installations);
+  const [filters, setFilters] = useState<MarketFilters>(initialMarketFilters);
+  const set = (key: keyof MarketFilters) => (value: string) => setFilters((f) => ({ ...f, [key]: value }));
+
+  useEffect(() => {
+    void useCatalogStore.getState().fetchCatalog();
+  }, []);
+
+  const shown = useMemo(() => filterMarket(plugins, installations, filters), [plugins, installations, filters]);
+
+  let body;
+  if (source === 'loading' && plugins.length === 0) {
+    body = (
+      <div role="status" className="flex h-64 items-center justify-center gap-3 text-sm text-neutral-400">
+        <Loader2 className="h-5 w-5 animate-spin" />
+        {t('market.loadingCatalog')}
+      </div>
+    );
+  } else if (error && plugins.length === 0) {
+    body = (
+      <EmptyState icon={<AlertTriangle className="h-6 w-6" />} title={t('market.loadFailed')} hint={error || t('market.unexpectedError')}>
+        <Button variant="primary" onClick={() => void refresh()}>
+          {t('market.reloadCatalog')}
+        </Button>
+      </EmptyState>
+    );
+  } else if (plugins.length === 0) {
+    body = <EmptyState icon={<Store className="h-6 w-6" />} title={t('market.emptyTitle')} hint={t('market.emptyHint')} />;
+  } else if (shown.length === 0) {
+    body = <EmptyState icon={<Search className="h-6 w-6" />} title={t('market.noMatchTitle')} hint={t('market.noMatchHint')} />;
+  } else {
+    body = (
+      <div data-testid="market-grid" className="grid grid-cols-[repeat(auto-fill,minmax(260px,1fr))] gap-4 px-6 pb-16">
+        {shown.map((plugin) => (
+          <PluginCard key={plugin.id} plugin={plugin} onView={onViewPlugin} />
+        ))}
+      </div>
+    );
+  }
+
+  return (
+    <ScrollArea>
+      <div className="sticky top-0 z-20 flex flex-wrap items-center gap-2 bg-neutral-950/80 px-6 py-4 backdrop-blur">
+        {PICKERS.map(({ key, options, labelKey }) => (
+          <OptionPicker
+            key={key}
+            value={filters[key]}
+            options={options}
+            label={t(labelKey)}
+            // The first option means "any": the picker then shows its own label.
+            buttonText={filters[key] === options[0] ? t(labelKey) : filters[key]}
+            onChange={set(key)}
+          />
+        ))}
+        <label className="relative ml-auto flex min-w-48 flex-1 items-center sm:max-w-xs">
+          <Search className="pointer-events-none absolute left-3 h-4 w-4 text-neutral-500" />
+          <input
+            type="search"
+            value={filters.search}
+            onChange={(e) => set('search')(e.target.value)}
+            placeholder={t('market.searchPlaceholder')}
+            aria-label={t('market.searchLabel')}
+            className="h-9 w-full rounded-lg border border-white/10 bg-white/5 pr-3 pl-9 text-sm text-neutral-100 placeholder:text-neutral-500 focus:border-amber-200/50 focus:outline-none"
+          />
+        </label>
+        <Button
+          variant="secondary"
+          className="h-9 w-9 !px-0"
+          title={t('market.refreshCatalog')}
+          aria-label={t('market.refreshCatalog')}
+          onClick={() => void refresh()}
+          disabled={source === 'loading'}
+        >
+          <RefreshCw className={`h-4 w-4 ${source === 'loading' ? 'animate-spin' : ''}`} />
+        </Button>
+      </div>
+      {source === 'fallback' && plugins.length > 0 && <OfflineLine cachedAt={cachedAt} />}
+      {body}
+    </ScrollArea>
+  );
+}

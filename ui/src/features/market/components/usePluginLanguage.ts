@@ -1,0 +1,16 @@
+import { useCallback, useState } from 'react';
+import { effectiveLanguage, readChosenLanguage, storeChosenLanguage, type CatalogPlugin } from '@/domain/catalog';
+import { getLang } from '@/shared/i18n';
+
+/** The language a card shows and installs, and a setter that keeps the choice. */
+export function usePluginLanguage(plugin: CatalogPlugin): [string, (language: string) => void] {
+  const [chosen, setChosen] = useState(() => readChosenLanguage(plugin.id, getLang()));
+  const choose = useCallback(
+    (language: string) => {
+      storeChosenLanguage(plugin.id, language);
+      setChosen(language);
+    },
+    [plugin.id],
+  );
+  return [effectiveLanguage(plugin, chosen), choose];
+}
