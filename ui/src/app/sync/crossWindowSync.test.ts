@@ -2,7 +2,8 @@ import { describe, expect, it, vi } from 'vitest';
 import { createStore } from 'zustand/vanilla';
 import { createCrossWindowSync, type SyncChannel, type SyncIo } from './crossWindowSync';
 
-// A shell stand-in: an emitted event reaches every window, the sender's included.
+// A shell stand-in: an emitted event reaches every window, the sender's
+// included, after the emitting call returns (as the real shell delivers it).
 function fakeShell() {
   const windows: Map<string, (payload: unknown) => void>[] = [];
   const emitted: string[] = [];
@@ -12,6 +13,7 @@ function fakeShell() {
     return {
       emit: async (event, payload) => {
         emitted.push(event);
+        await new Promise((resolve) => setTimeout(resolve, 0));
         for (const w of windows) w.get(event)?.(payload);
       },
       listen: (event, cb) => {
@@ -68,6 +70,21 @@ describe('crossWindowSync', () => {
     // The one announcement; the window's own reload of equal data adds none.
     expect(shell.emitted).toHaveLength(1);
     expect(win.bootstrap).toHaveBeenCalledTimes(1);
+  });
+
+  it('never announces a new object with the same JSON text', async () => {
+    const shell = fakeShell();
+    const store = createStore<Auth>(() => ({ user: { id: 1, name: 'Ada' } }));
+    const onEvent = vi.fn(); // no reload: only this window's own sets count
+    createCrossWindowSync(shell.io())([{ event: 'sync:auth-changed', watch: { store, select: (s: Auth) => s.user }, onEvent }]);
+    store.setState({ user: { id: 1, name: 'Ada' } });
+    store.setState({ user: JSON.parse('{"id":1,"name":"Ada"}') });
+    await flush();
+    expect(shell.emitted).toEqual([]);
+    store.setState({ user: { id: 1, name: 'Ada L.' } });
+    store.setState({ user: { id: 1, name: 'Ada L.' } });
+    await flush();
+    expect(shell.emitted).toEqual(['sync:auth-changed']);
   });
 
   it('runs once per page and removes everything on stop', async () => {
