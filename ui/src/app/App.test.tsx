@@ -116,7 +116,7 @@ describe('popout windows', () => {
 
   it('names an unknown kind and still offers toasts', () => {
     render(<App search="?window=gallery" />);
-    expect(screen.getByText('Unknown popout window')).toBeTruthy();
+    expect(screen.getByText('This window has nothing to show.')).toBeTruthy();
     expect(screen.getByLabelText('Notifications')).toBeTruthy();
   });
 

@@ -1,6 +1,7 @@
-import { useEffect, useRef } from 'react';
+import { useCallback, useRef } from 'react';
 import { ChevronDown, Coffee, LifeBuoy, LogIn, LogOut, Settings, ShieldCheck, User } from 'lucide-react';
-import { t, useLang } from '../../shared/i18n';
+import { t, useLang } from '@/shared/i18n';
+import { DropdownMenu, type DropdownItem } from '@/shared/ui';
 
 /** The signed-in user as the top bar shows it. */
 export interface AccountSummary {
@@ -26,40 +27,22 @@ interface Props {
   actions: AccountActions;
 }
 
-function MenuRow({ icon, label, desc, onClick }: { icon: React.ReactNode; label: string; desc?: string; onClick: () => void }) {
-  return (
-    <button
-      type="button"
-      role="menuitem"
-      onClick={onClick}
-      className="flex w-full items-start gap-3 rounded-lg px-3 py-2 text-left transition hover:bg-white/8"
-    >
-      <span className="mt-0.5 text-neutral-400">{icon}</span>
-      <span className="min-w-0">
-        <span className="block text-sm text-neutral-100">{label}</span>
-        {desc && <span className="block text-xs text-neutral-500">{desc}</span>}
-      </span>
-    </button>
-  );
-}
-
 export function AccountArea({ user, menuOpen, setMenuOpen, actions }: Props) {
   useLang();
   const areaRef = useRef<HTMLDivElement>(null);
 
-  useEffect(() => {
-    if (!menuOpen) return undefined;
-    const onPress = (event: MouseEvent) => {
-      if (!areaRef.current?.contains(event.target as Node)) setMenuOpen(false);
-    };
-    document.addEventListener('mousedown', onPress);
-    return () => document.removeEventListener('mousedown', onPress);
-  }, [menuOpen, setMenuOpen]);
-
-  const choose = (run: () => void) => () => {
-    setMenuOpen(false);
-    run();
-  };
+  const closeMenu = useCallback(() => setMenuOpen(false), [setMenuOpen]);
+  const icon = (Icon: typeof User) => <Icon className="h-4 w-4" />;
+  const items: DropdownItem[] = [
+    { id: 'account', icon: icon(User), label: t('account.menu'), description: t('account.menuDesc'), onSelect: actions.openAccount },
+    { id: 'settings', icon: icon(Settings), label: t('common.settings'), onSelect: actions.openSettings },
+    { id: 'support', icon: icon(LifeBuoy), label: t('common.support'), description: t('support.helpDiagnostics'), onSelect: actions.openSupport },
+    { id: 'coffee', icon: icon(Coffee), label: t('account.buyCoffee'), description: t('account.supportKivo'), onSelect: actions.openDonation },
+    ...(user?.isAdmin ? [{ id: 'admin', icon: icon(ShieldCheck), label: t('account.adminConsole'), onSelect: actions.openAdmin }] : []),
+    user
+      ? { id: 'sign-out', icon: icon(LogOut), label: t('account.signOut'), onSelect: actions.signOut, separatorBefore: true }
+      : { id: 'sign-in', icon: icon(LogIn), label: t('account.signIn'), onSelect: actions.openSignIn, separatorBefore: true },
+  ];
 
   return (
     <div ref={areaRef} className="relative" data-no-drag-region="">
@@ -88,27 +71,7 @@ export function AccountArea({ user, menuOpen, setMenuOpen, actions }: Props) {
           <ChevronDown className={`h-4 w-4 transition ${menuOpen ? 'rotate-180' : ''}`} aria-hidden />
         </button>
       </div>
-      {menuOpen && (
-        <div
-          role="menu"
-          aria-label={t('account.menuTitle')}
-          className="absolute top-full right-0 z-50 mt-2 w-64 rounded-2xl border border-white/10 bg-neutral-900/95 p-1.5 shadow-2xl shadow-black/60 backdrop-blur-md"
-        >
-          <MenuRow icon={<User className="h-4 w-4" />} label={t('account.menu')} desc={t('account.menuDesc')} onClick={choose(actions.openAccount)} />
-          <MenuRow icon={<Settings className="h-4 w-4" />} label={t('common.settings')} onClick={choose(actions.openSettings)} />
-          <MenuRow icon={<LifeBuoy className="h-4 w-4" />} label={t('common.support')} desc={t('support.helpDiagnostics')} onClick={choose(actions.openSupport)} />
-          <MenuRow icon={<Coffee className="h-4 w-4" />} label={t('account.buyCoffee')} desc={t('account.supportKivo')} onClick={choose(actions.openDonation)} />
-          {user?.isAdmin && (
-            <MenuRow icon={<ShieldCheck className="h-4 w-4" />} label={t('account.adminConsole')} onClick={choose(actions.openAdmin)} />
-          )}
-          <div className="mx-2 my-1 h-px bg-white/8" role="separator" />
-          {user ? (
-            <MenuRow icon={<LogOut className="h-4 w-4" />} label={t('account.signOut')} onClick={choose(actions.signOut)} />
-          ) : (
-            <MenuRow icon={<LogIn className="h-4 w-4" />} label={t('account.signIn')} onClick={choose(actions.openSignIn)} />
-          )}
-        </div>
-      )}
+      <DropdownMenu open={menuOpen} onClose={closeMenu} label={t('account.menuTitle')} items={items} anchorRef={areaRef} align="end" />
     </div>
   );
 }

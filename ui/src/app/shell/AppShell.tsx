@@ -12,17 +12,15 @@ import { DonationPanel, SettingsOverlay, SupportOverlay, UpdatePrompt, useAutoma
 import { appVersion, isDesktopMode } from '@/shared/bridge';
 import { useLang } from '@/shared/i18n';
 import { openAdminPopout, openPluginDetailPopout } from '@/shared/popouts';
-import { SurfaceErrorBoundary, ToastViewport } from '@/shared/ui';
+import { ScrollHintBar, SurfaceErrorBoundary, ToastViewport, useScrollHint } from '@/shared/ui';
 import { NO_DRAG_REGION, useWindowDragRegions } from '@/shared/window';
 import { BootOverlay } from '../boot/BootOverlay';
 import { startCrossWindowSync } from '../sync/crossWindowSync';
 import { pageSyncChannels } from '../sync/syncChannels';
 import { AccountArea, type AccountActions } from './AccountArea';
-import { ScrollHintBar } from './ScrollHintBar';
 import { TabBar } from './TabBar';
 import { TopBar } from './TopBar';
 import type { OverlayId, TabId } from './tabs';
-import { useScrollHint } from './useScrollHint';
 import { useWindowFrame } from './useWindowFrame';
 import { WindowControls } from './WindowControls';
 
@@ -47,7 +45,11 @@ export function AppShell() {
   const version = useAppVersion();
   const frame = useWindowFrame();
   const surfacesRef = useRef<HTMLElement>(null);
-  const scrollHint = useScrollHint(surfacesRef, `${tab}:${donationOpen}`);
+  // Every tab stays mounted: the hint watches the current tab's area.
+  const scrollHint = useScrollHint(
+    () => surfacesRef.current?.querySelector<HTMLElement>('.m10-surface-active .m10-scroll-area'),
+    `${tab}:${donationOpen}`,
+  );
   useWindowDragRegions();
 
   const user = useAuthStore((s) => s.user);

@@ -1,12 +1,13 @@
-import { useEffect, useRef, useState } from 'react';
-import { t, useLang } from '../../shared/i18n';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { t, useLang } from '@/shared/i18n';
+import { Badge, DropdownMenu, type DropdownItem } from '@/shared/ui';
 import { TABS, type TabId } from './tabs';
 
 const MAIN_TABS = TABS.filter((tab) => tab.id !== 'node');
 const NODE_TAB = TABS.find((tab) => tab.id === 'node')!;
 
-// Sections of the KORVA+ panel that are on their way.
-const UPCOMING_NODE_SECTIONS = ['Look sync', 'Remote panel'];
+// Sections of the KORVA+ panel that are on their way (dictionary keys).
+const UPCOMING_NODE_SECTIONS = ['shell.lookSync', 'shell.remotePanel'];
 const HOVER_OPEN_MS = 1000;
 
 function TabButton({ id, label, active, onSelect }: { id: TabId; label: string; active: boolean; onSelect: (id: TabId) => void }) {
@@ -31,16 +32,25 @@ export function TabBar({ current, onSelect }: { current: TabId; onSelect: (id: T
   useLang();
   const [menuOpen, setMenuOpen] = useState(false);
   const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
+  const nodeGroupRef = useRef<HTMLDivElement>(null);
   useEffect(() => () => clearTimeout(timer.current), []);
+  const closeMenu = useCallback(() => setMenuOpen(false), []);
+  const upcoming: DropdownItem[] = UPCOMING_NODE_SECTIONS.map((key) => ({
+    id: key,
+    label: t(key),
+    disabled: true,
+    badge: <Badge>{t('common.soon')}</Badge>,
+  }));
 
   return (
     <div className="flex items-center gap-3">
-      <div role="tablist" aria-label="Sections" className="flex items-center gap-1 rounded-full border border-white/8 bg-black/20 p-1">
+      <div role="tablist" aria-label={t('shell.sections')} className="flex items-center gap-1 rounded-full border border-white/8 bg-black/20 p-1">
         {MAIN_TABS.map((tab) => (
           <TabButton key={tab.id} id={tab.id} label={t(tab.labelKey)} active={current === tab.id} onSelect={onSelect} />
         ))}
       </div>
       <div
+        ref={nodeGroupRef}
         className="relative rounded-full border border-white/8 bg-black/20 p-1"
         role="tablist"
         aria-label="KORVA+"
@@ -54,27 +64,7 @@ export function TabBar({ current, onSelect }: { current: TabId; onSelect: (id: T
         }}
       >
         <TabButton id={NODE_TAB.id} label={t(NODE_TAB.labelKey)} active={current === NODE_TAB.id} onSelect={onSelect} />
-        {menuOpen && (
-          <div
-            role="menu"
-            aria-label="KORVA+"
-            className="absolute top-full left-0 z-50 mt-2 w-56 rounded-xl border border-white/10 bg-neutral-900/95 p-1 shadow-2xl shadow-black/60 backdrop-blur-md"
-          >
-            {UPCOMING_NODE_SECTIONS.map((name) => (
-              <div
-                key={name}
-                role="menuitem"
-                aria-disabled="true"
-                className="flex items-center justify-between rounded-lg px-3 py-2 text-sm text-neutral-500"
-              >
-                <span>{name}</span>
-                <span className="rounded-full bg-white/5 px-2 py-0.5 text-[10px] uppercase tracking-wider text-neutral-400">
-                  {t('common.soon')}
-                </span>
-              </div>
-            ))}
-          </div>
-        )}
+        <DropdownMenu open={menuOpen} onClose={closeMenu} label="KORVA+" items={upcoming} anchorRef={nodeGroupRef} className="w-56" />
       </div>
     </div>
   );

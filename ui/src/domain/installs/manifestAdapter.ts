@@ -2,6 +2,7 @@
 // desktop app, local storage in a plain browser (development only).
 import { isDesktopMode, manifestExists, readManifest, writeManifest } from '@/shared/bridge';
 import { isObject } from './normalizeManifest';
+import { STORAGE_KEYS } from '@/shared/storage';
 
 export interface NativeRead {
   manifest: Record<string, unknown> | null;
@@ -15,7 +16,7 @@ export interface ManifestAdapter {
   exists: () => Promise<boolean>;
 }
 
-export const BROWSER_MANIFEST_KEY = 'kivo-plugin-manager-manifest';
+export const BROWSER_MANIFEST_KEY = STORAGE_KEYS.installManifest;
 
 /** Reads the `read_manifest` reply: the file store's wrapper {content, recovered} or a bare document. */
 export function parseManifestReply(reply: string): NativeRead {

@@ -2,8 +2,9 @@
 // a server outage. Entries are shared by every window (the last writer wins).
 import { getApiBaseUrl } from './apiBase';
 import { apiTimeouts } from './apiPaths';
+import { STORAGE_PREFIXES } from '../storage/storageKeys';
 
-export const HTTP_CACHE_PREFIX = 'kivo-http-cache:';
+export const HTTP_CACHE_PREFIX = STORAGE_PREFIXES.httpCache;
 const REVALIDATE_WITHIN_MS = 86_400_000;
 
 interface StoredEntry {

@@ -4,10 +4,11 @@
 import { clearAuthToken, loadAuthToken, saveAuthToken } from './commands';
 import type { AuthTokenPayload } from './commandTypes';
 import { isDesktopMode } from './nativeBridge';
+import { STORAGE_KEYS } from '../storage/storageKeys';
 
-const TOKEN_KEY = 'kivo_auth_token';
-const EXPIRES_KEY = 'kivo_auth_expires';
-const OFFLINE_KEY = 'kivo_auth_offline_session';
+const TOKEN_KEY = STORAGE_KEYS.authToken;
+const EXPIRES_KEY = STORAGE_KEYS.authExpires;
+const OFFLINE_KEY = STORAGE_KEYS.authOfflineSession;
 
 function browserStore(): Storage | undefined {
   try {

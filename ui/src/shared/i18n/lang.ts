@@ -7,23 +7,23 @@ import { generalTexts } from './dictionaries/general';
 import { splitPairs } from './dictionaries/pairs';
 import { marketTexts } from './dictionaries/market';
 import { settingsTexts } from './dictionaries/settings';
+import { shellTexts } from './dictionaries/shell';
+import type { PageEvent } from '../events/pageEvents';
+import { localStore } from '../storage/localStore';
+import { STORAGE_KEYS } from '../storage/storageKeys';
 
 export type Lang = 'en' | 'zh';
 
-export const LANG_STORAGE_KEY = 'kivo_lang';
-export const LANG_CHANGED_EVENT = 'sync:lang-changed';
+export const LANG_STORAGE_KEY = STORAGE_KEYS.lang;
+export const LANG_CHANGED_EVENT = 'sync:lang-changed' satisfies PageEvent;
 
 export function isLang(value: unknown): value is Lang {
   return value === 'en' || value === 'zh';
 }
 
 function readStoredLang(): Lang {
-  try {
-    const stored = window.localStorage.getItem(LANG_STORAGE_KEY);
-    return isLang(stored) ? stored : 'en';
-  } catch {
-    return 'en';
-  }
+  const stored = localStore.read(LANG_STORAGE_KEY);
+  return isLang(stored) ? stored : 'en';
 }
 
 const tables: Record<Lang, Record<string, string | null | undefined>> = { en: {}, zh: {} };
@@ -37,11 +37,8 @@ export function getLang(): Lang {
 /** Sets this window's language and remembers it; no broadcast. */
 export function applyLang(lang: Lang): void {
   current = lang;
-  try {
-    window.localStorage.setItem(LANG_STORAGE_KEY, lang);
-  } catch {
-    // Unavailable storage: the choice lasts until the page closes.
-  }
+  // Unavailable storage: the choice lasts until the page closes.
+  localStore.write(LANG_STORAGE_KEY, lang);
   for (const notify of [...subscribers]) notify();
 }
 
@@ -66,7 +63,7 @@ export function t(key: string): string {
   return tables[current][key] ?? tables.en[key] ?? key;
 }
 
-for (const pairs of [generalTexts, accountTexts, settingsTexts, marketTexts]) {
+for (const pairs of [generalTexts, accountTexts, settingsTexts, marketTexts, shellTexts]) {
   const { en, zh } = splitPairs(pairs);
   registerDict('en', en);
   registerDict('zh', zh);

@@ -12,6 +12,7 @@ export {
   adminSpec,
   archiveSpec,
   articleSpec,
+  isStoryRef,
   pluginDetailSpec,
   POPOUT_LABEL_PREFIX,
   popoutLabel,

@@ -1,12 +1,12 @@
 import {
   createWindow,
-  emitEvent,
   quietly,
   setWindowEffects,
   setWindowTitle,
   windowLabels,
   windowOp,
 } from '@/shared/bridge';
+import { emitPageEvent } from '@/shared/events';
 import { t } from '@/shared/i18n';
 import { isMacUserAgent, isWindowsUserAgent } from '@/shared/lib/platform';
 import {
@@ -84,7 +84,7 @@ export function openPluginDetailPopout(plugin: { id: string; name: string }): vo
       await createPopout(pluginDetailSpec(plugin.id, plugin.name));
       return;
     }
-    await emitEvent('plugin-detail:open', { pluginId: plugin.id }).catch(() => undefined);
+    await emitPageEvent('plugin-detail:open', { pluginId: plugin.id }).catch(() => undefined);
     quietly(() => setWindowTitle(label, plugin.name));
     quietly(() => windowOp('set_focus', label));
   });
@@ -98,7 +98,7 @@ export function openArticlePopout(story: StoryRef): void {
       await createPopout(articleSpec(story));
       return;
     }
-    await emitEvent('article:open', { storyId: story.id, story: storyWithoutBlocks(story) }).catch(() => undefined);
+    await emitPageEvent('article:open', { storyId: story.id, story: storyWithoutBlocks(story) }).catch(() => undefined);
     quietly(() => setWindowTitle(label, story.title));
     quietly(() => windowOp('set_focus', label));
   });

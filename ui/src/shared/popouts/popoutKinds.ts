@@ -23,6 +23,13 @@ export interface StoryRef {
   [field: string]: unknown;
 }
 
+/** The one check for a story handed to a popout, by address or by event: it needs its id and title. */
+export function isStoryRef(value: unknown): value is StoryRef {
+  if (!value || typeof value !== 'object' || Array.isArray(value)) return false;
+  const story = value as Partial<StoryRef>;
+  return typeof story.id === 'string' && story.id !== '' && typeof story.title === 'string';
+}
+
 export function storyWithoutBlocks(story: StoryRef): StoryRef {
   const { blocks: _blocks, blocksEn: _blocksEn, ...rest } = story;
   return rest as StoryRef;

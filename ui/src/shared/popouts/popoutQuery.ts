@@ -1,4 +1,4 @@
-import type { StoryRef } from './popoutKinds';
+import { isStoryRef, type StoryRef } from './popoutKinds';
 
 export interface PopoutQuery {
   window: string;
@@ -7,7 +7,7 @@ export interface PopoutQuery {
   pluginId: string;
 }
 
-/** Reads a popout's address; a story payload that does not parse counts as none. */
+/** Reads a popout's address; a story payload that does not parse or lacks its id or title counts as none. */
 export function parsePopoutQuery(search: string): PopoutQuery | null {
   const params = new URLSearchParams(search);
   const kind = params.get('window');
@@ -15,7 +15,7 @@ export function parsePopoutQuery(search: string): PopoutQuery | null {
   let initialStory: StoryRef | null = null;
   try {
     const parsed: unknown = JSON.parse(params.get('storyData') ?? '');
-    if (parsed && typeof parsed === 'object' && !Array.isArray(parsed)) initialStory = parsed as StoryRef;
+    if (isStoryRef(parsed)) initialStory = parsed;
   } catch {
     initialStory = null;
   }

@@ -9,8 +9,9 @@ import { mergeServerPosts } from '../model/mergePosts';
 import { boundNoteBlocks } from '../model/noteBlocks';
 import { postFromEntry } from '../model/postConversions';
 import { apiErrorMessage as errorMessage } from '../../../shared/api';
+import { STORAGE_KEYS } from '@/shared/storage';
 
-export const CONTENT_POSTS_STORAGE_KEY = 'kivo-content-posts';
+export const CONTENT_POSTS_STORAGE_KEY = STORAGE_KEYS.contentPosts;
 export const CONTENT_POSTS_VERSION = 10;
 /** Posts kept at most; a store past this is cut (the admin editor works on far fewer). */
 const MAX_POSTS = 2000;

@@ -1,9 +1,10 @@
 // The size check before a large package: past 100 MiB the user confirms the
 // download once per page (the notice can be turned off in Settings).
 import { parseDecimal } from './lengthRules';
+import { STORAGE_KEYS } from '@/shared/storage';
 
 export const LARGE_DOWNLOAD_BYTES = 104_857_600;
-export const NOTIFY_LARGE_DOWNLOADS_KEY = 'kivo_settings_notify_large_downloads';
+export const NOTIFY_LARGE_DOWNLOADS_KEY = STORAGE_KEYS.notifyLargeDownloads;
 
 /** The size a HEAD request reports; null when it fails or gives no length. */
 export async function probeDownloadSize(url: string, headers?: Record<string, string>): Promise<number | null> {

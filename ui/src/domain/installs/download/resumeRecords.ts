@@ -1,6 +1,8 @@
 // Where an interrupted download stands, so the next attempt asks only for
 // the rest. Kept in local storage per download id, desktop app only.
-export const RESUME_KEY_PREFIX = 'kivo_dl_resume_';
+import { STORAGE_PREFIXES } from '@/shared/storage';
+
+export const RESUME_KEY_PREFIX = STORAGE_PREFIXES.downloadResume;
 
 export interface ResumeRecord {
   path: string;

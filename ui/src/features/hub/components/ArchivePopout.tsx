@@ -8,7 +8,7 @@ export function ArchivePopout() {
   useLang();
   return (
     <PopoutFrame kicker={t('hub.archive')}>
-      <EmptyState icon={<Archive className="h-6 w-6" />} title={t('hub.archive')} hint="No stories have been published here yet." />
+      <EmptyState icon={<Archive className="h-6 w-6" />} title={t('hub.archive')} hint={t('shell.noStories')} />
     </PopoutFrame>
   );
 }

@@ -1,15 +1,11 @@
 // The article popout: the story it was opened for, switched by "article:open".
 import { useEffect, useState } from 'react';
 import { BookOpen } from 'lucide-react';
-import { listenEvent } from '@/shared/bridge';
 import { MAKER_NAME } from '@/shared/brand';
+import { listenPageEvent } from '@/shared/events';
 import { t, useLang } from '@/shared/i18n';
 import { PopoutFrame, type StoryRef } from '@/shared/popouts';
 import { EmptyState } from '@/shared/ui';
-
-function isStory(value: unknown): value is StoryRef {
-  return !!value && typeof value === 'object' && typeof (value as StoryRef).id === 'string';
-}
 
 export function ArticlePopout({ storyId, initialStory }: { storyId: string; initialStory: StoryRef | null }) {
   useLang();
@@ -17,10 +13,7 @@ export function ArticlePopout({ storyId, initialStory }: { storyId: string; init
 
   useEffect(
     () =>
-      listenEvent('article:open', (payload) => {
-        const { storyId: id, story } = (payload ?? {}) as { storyId?: unknown; story?: unknown };
-        if (typeof id === 'string') setCurrent({ id, story: isStory(story) ? story : null });
-      }),
+      listenPageEvent('article:open', ({ storyId: id, story }) => setCurrent({ id, story })),
     [],
   );
 
@@ -31,7 +24,7 @@ export function ArticlePopout({ storyId, initialStory }: { storyId: string; init
         <article data-story-id={current.id} className="mx-auto max-w-3xl px-10 py-12">
           <p className="text-xs font-semibold tracking-[0.18em] text-amber-300/80 uppercase">{t('hub.story')}</p>
           <h1 className="mt-3 font-display text-4xl font-semibold text-neutral-50">{story.title}</h1>
-          <p className="mt-8 text-sm text-neutral-500">The story's notes are not available in this build yet.</p>
+          <p className="mt-8 text-sm text-neutral-500">{t('shell.storyNotesPending')}</p>
         </article>
       ) : (
         <EmptyState icon={<BookOpen className="h-6 w-6" />} title={MAKER_NAME} hint={t('hub.loadingArticle')} />

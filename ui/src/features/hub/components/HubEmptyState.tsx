@@ -13,7 +13,7 @@ export function HubSurface({ onOpenMarket }: { onOpenMarket: () => void }) {
         <img src={MAKER_LOGO_URL} alt="KIVO·TEK" draggable={false} className="m10-hub-wordmark-image h-auto w-[min(420px,60%)] opacity-90" />
         <p className="mt-5 text-sm tracking-wide text-neutral-400">{t('hub.heroDesc')}</p>
         <div className="mt-14 w-full rounded-3xl border border-white/8 bg-white/[0.02]">
-          <EmptyState icon={<Newspaper className="h-6 w-6" />} title={t('hub.latestNotes')} hint="No stories have been published here yet.">
+          <EmptyState icon={<Newspaper className="h-6 w-6" />} title={t('hub.latestNotes')} hint={t('shell.noStories')}>
             <div className="flex gap-2">
               <Button variant="primary" onClick={onOpenMarket}>
                 {t('hub.openMarket')}

@@ -62,7 +62,7 @@ const PAIRS: Pairs = {
   masterHkOff: ['Master: Off', '总开关：关'],
   masterHkHint: [
     'Global hotkey master switch. Turn off to stop KORVA+ shortcuts from responding (also toggleable from the tray menu).',
-    '全局快捷键总开关。关闭后 KORVA+ 的快捷键不再响应（tray 菜单也可切换）。',
+    '全局快捷键总开关。关闭后 KORVA+ 的快捷键不再响应（托盘菜单也可切换）。',
   ],
   rename: ['Rename', '重命名'],
   delete: ['Delete', '删除'],

@@ -1,12 +1,13 @@
 // The panel's values in the web view's local storage. Storage that cannot
 // be read or written is passed over: the panel then runs on its defaults.
+import { STORAGE_KEYS, STORAGE_PREFIXES } from '@/shared/storage';
 
 export const KORVA_KEYS = {
-  lang: 'kivo_nt_lang',
-  active: 'kivo_nt_active',
-  presetOrder: 'kivo_nt_preset_order',
-  legacyDataPrefix: 'kivo_nt_data_',
-  legacyPresets: 'kivo_nt_presets',
+  lang: STORAGE_KEYS.korvaLang,
+  active: STORAGE_KEYS.korvaActivePreset,
+  presetOrder: STORAGE_KEYS.korvaPresetOrder,
+  legacyDataPrefix: STORAGE_PREFIXES.korvaLegacyData,
+  legacyPresets: STORAGE_KEYS.korvaLegacyPresets,
 } as const;
 
 export interface PanelStorage {

@@ -7,7 +7,7 @@ export function ManagerSurface() {
   useLang();
   return (
     <ScrollArea>
-      <EmptyState icon={<FolderOpen className="h-6 w-6" />} title={t('manager.installed')} hint="Plugins you install appear here." />
+      <EmptyState icon={<FolderOpen className="h-6 w-6" />} title={t('manager.installed')} hint={t('shell.noInstalledPlugins')} />
     </ScrollArea>
   );
 }

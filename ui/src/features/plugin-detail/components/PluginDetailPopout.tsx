@@ -1,7 +1,7 @@
 // The plugin detail popout: the plugin it was opened for, switched by "plugin-detail:open".
 import { useEffect, useState } from 'react';
 import { Package } from 'lucide-react';
-import { listenEvent } from '@/shared/bridge';
+import { listenPageEvent } from '@/shared/events';
 import { t, useLang } from '@/shared/i18n';
 import { PopoutFrame } from '@/shared/popouts';
 import { EmptyState } from '@/shared/ui';
@@ -11,10 +11,7 @@ export function PluginDetailPopout({ pluginId }: { pluginId: string }) {
   const [id, setId] = useState(pluginId);
   useEffect(
     () =>
-      listenEvent('plugin-detail:open', (payload) => {
-        const next = (payload as { pluginId?: unknown } | null)?.pluginId;
-        if (typeof next === 'string') setId(next);
-      }),
+      listenPageEvent('plugin-detail:open', ({ pluginId: next }) => setId(next)),
     [],
   );
   return (

@@ -1,5 +1,6 @@
 import { useEffect } from 'react';
 import { AlertTriangle, CheckCircle2, Info, Loader2, X, XCircle } from 'lucide-react';
+import { t as text, useLang } from '@/shared/i18n';
 import { useToastStore, type Toast, type ToastType } from './toastStore';
 
 const ICONS: Record<Exclude<ToastType, 'loading'>, typeof Info> = {
@@ -44,7 +45,7 @@ function ToastItem({ toast }: { toast: Toast }) {
       {type !== 'loading' && (
         <button
           type="button"
-          aria-label="Dismiss"
+          aria-label={text('shell.dismiss')}
           onClick={() => dismiss(id)}
           className="rounded-md p-0.5 text-neutral-500 transition hover:bg-white/10 hover:text-neutral-200"
         >
@@ -56,10 +57,11 @@ function ToastItem({ toast }: { toast: Toast }) {
 }
 
 export function ToastViewport() {
+  useLang();
   const toasts = useToastStore((s) => s.toasts);
   return (
     <section
-      aria-label="Notifications"
+      aria-label={text('shell.notifications')}
       className="pointer-events-none fixed right-5 bottom-5 z-[9000] flex flex-col items-end gap-2"
     >
       {toasts.map((t) => (

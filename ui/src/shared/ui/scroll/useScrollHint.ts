@@ -1,6 +1,7 @@
-// Watches the current surface's scroll area to draw the hint at the bottom
-// of the window while there is more to scroll.
-import { useEffect, useState, type RefObject } from 'react';
+// Watches a scroll area to draw the hint at its bottom while there is more
+// to scroll. The area is looked up again whenever the rebuild key changes
+// (the shell's tabs stay mounted, so it watches the current tab's area).
+import { useEffect, useRef, useState } from 'react';
 
 const SLACK_PX = 4;
 const NUDGE_MS = 640;
@@ -17,12 +18,13 @@ export function measureScroll(el: { scrollHeight: number; clientHeight: number; 
   return { canScroll, atBottom };
 }
 
-export function useScrollHint(surfaceRef: RefObject<HTMLElement | null>, rebuildKey: unknown): ScrollHint {
+export function useScrollHint(findArea: () => HTMLElement | null | undefined, rebuildKey: unknown): ScrollHint {
   const [hint, setHint] = useState<ScrollHint>({ canScroll: false, atBottom: true, nudging: false });
+  const find = useRef(findArea);
+  find.current = findArea;
 
   useEffect(() => {
-    // Every tab surface stays mounted: watch the current one's area only.
-    const area = surfaceRef.current?.querySelector<HTMLElement>('.m10-surface-active .m10-scroll-area');
+    const area = find.current();
     if (!area) {
       setHint({ canScroll: false, atBottom: true, nudging: false });
       return undefined;
@@ -51,7 +53,7 @@ export function useScrollHint(surfaceRef: RefObject<HTMLElement | null>, rebuild
       window.removeEventListener('resize', update);
       observer?.disconnect();
     };
-  }, [surfaceRef, rebuildKey]);
+  }, [rebuildKey]);
 
   return hint;
 }

@@ -1,0 +1,2 @@
+export { emitPageEvent, listenPageEvent, PAGE_EVENTS, readPageEvent } from './pageEvents';
+export type { PageEvent, PageEventPayloads } from './pageEvents';

@@ -1,0 +1,35 @@
+// Every name the page keeps in the web view's storage, in one table, so two
+// areas never share a name by accident. Values are the stored names as
+// earlier versions wrote them: changing one loses what users have stored.
+export const STORAGE_KEYS = {
+  /** The page's language ("en" or "zh"). */
+  lang: 'kivo_lang',
+  /** Plain-browser sign-in (session storage only; the desktop shell keeps it natively). */
+  authToken: 'kivo_auth_token',
+  authExpires: 'kivo_auth_expires',
+  authOfflineSession: 'kivo_auth_offline_session',
+  /** "false" turns off the notice before a large download. */
+  notifyLargeDownloads: 'kivo_settings_notify_large_downloads',
+  /** Plain-browser stand-in for the install manifest file. */
+  installManifest: 'kivo-plugin-manager-manifest',
+  /** The Hub's posts with their storage version. */
+  contentPosts: 'kivo-content-posts',
+  /** KORVA+ panel: its language, active preset and preset order. */
+  korvaLang: 'kivo_nt_lang',
+  korvaActivePreset: 'kivo_nt_active',
+  korvaPresetOrder: 'kivo_nt_preset_order',
+  /** KORVA+ presets from before they moved to files (read once to migrate). */
+  korvaLegacyPresets: 'kivo_nt_presets',
+} as const;
+
+/** Families of names: the prefix followed by an id. */
+export const STORAGE_PREFIXES = {
+  /** ETag reply cache, by cache key. */
+  httpCache: 'kivo-http-cache:',
+  /** Download resume records, by download id. */
+  downloadResume: 'kivo_dl_resume_',
+  /** KORVA+ legacy per-preset groups, by preset name (read once to migrate). */
+  korvaLegacyData: 'kivo_nt_data_',
+} as const;
+
+export type StorageKey = (typeof STORAGE_KEYS)[keyof typeof STORAGE_KEYS];

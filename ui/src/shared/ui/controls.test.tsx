@@ -1,0 +1,113 @@
+import { useRef, useState } from 'react';
+import { fireEvent, render, screen } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
+import { DropdownMenu, type DropdownItem } from './DropdownMenu';
+import { SegmentedControl } from './SegmentedControl';
+import { Select } from './Select';
+import { Switch } from './Switch';
+import { TextField } from './TextField';
+
+function Menu({ items, onClose }: { items: DropdownItem[]; onClose: () => void }) {
+  const anchor = useRef<HTMLDivElement>(null);
+  return (
+    <>
+      <div ref={anchor} className="relative">
+        <button type="button">anchor</button>
+        <DropdownMenu open label="Menu" items={items} anchorRef={anchor} onClose={onClose} />
+      </div>
+      <p>outside</p>
+    </>
+  );
+}
+
+describe('DropdownMenu', () => {
+  const rows = (onSelect = vi.fn()): DropdownItem[] => [
+    { id: 'a', label: 'Alpha', onSelect },
+    { id: 'soon', label: 'Later', disabled: true, onSelect },
+    { id: 'b', label: 'Beta', onSelect, separatorBefore: true },
+  ];
+
+  it('closes on a press outside its anchor or on Escape, not on one inside', () => {
+    const onClose = vi.fn();
+    render(<Menu items={rows()} onClose={onClose} />);
+    fireEvent.mouseDown(screen.getByText('anchor'));
+    fireEvent.mouseDown(screen.getByRole('menu'));
+    expect(onClose).not.toHaveBeenCalled();
+    fireEvent.mouseDown(screen.getByText('outside'));
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(onClose).toHaveBeenCalledTimes(2);
+  });
+
+  it('a choice closes the menu, then runs; a disabled row does nothing', () => {
+    const order: string[] = [];
+    const onSelect = vi.fn(() => order.push('select'));
+    render(<Menu items={rows(onSelect)} onClose={() => order.push('close')} />);
+    fireEvent.click(screen.getByRole('menuitem', { name: 'Later' }));
+    expect(order).toEqual([]);
+    fireEvent.click(screen.getByRole('menuitem', { name: 'Beta' }));
+    expect(order).toEqual(['close', 'select']);
+  });
+
+  it('arrow keys move between the rows that can be chosen, wrapping', () => {
+    render(<Menu items={rows()} onClose={() => undefined} />);
+    const menu = screen.getByRole('menu');
+    const focused = () => document.activeElement?.textContent;
+    fireEvent.keyDown(menu, { key: 'ArrowDown' });
+    expect(focused()).toBe('Alpha');
+    fireEvent.keyDown(menu, { key: 'ArrowDown' });
+    expect(focused()).toBe('Beta');
+    fireEvent.keyDown(menu, { key: 'ArrowDown' });
+    expect(focused()).toBe('Alpha');
+    fireEvent.keyDown(menu, { key: 'ArrowUp' });
+    expect(focused()).toBe('Beta');
+    fireEvent.keyDown(menu, { key: 'Home' });
+    expect(focused()).toBe('Alpha');
+  });
+});
+
+describe('form controls', () => {
+  function Segmented() {
+    const [value, setValue] = useState<'en' | 'zh' | 'ja'>('en');
+    const options = [
+      { value: 'en', label: 'English' },
+      { value: 'zh', label: '中文' },
+      { value: 'ja', label: '日本語' },
+    ] as const;
+    return <SegmentedControl label="Language" options={options} value={value} onChange={setValue} />;
+  }
+
+  it('segmented control: one checked radio, arrow keys move the choice and wrap', () => {
+    render(<Segmented />);
+    const checked = () => screen.getAllByRole('radio').filter((r) => r.getAttribute('aria-checked') === 'true').map((r) => r.textContent);
+    expect(checked()).toEqual(['English']);
+    fireEvent.keyDown(screen.getByRole('radiogroup'), { key: 'ArrowLeft' });
+    expect(checked()).toEqual(['日本語']);
+    expect(document.activeElement?.textContent).toBe('日本語');
+    fireEvent.keyDown(screen.getByRole('radiogroup'), { key: 'ArrowRight' });
+    fireEvent.click(screen.getByRole('radio', { name: '中文' }));
+    expect(checked()).toEqual(['中文']);
+  });
+
+  it('switch, text field and select report their values', () => {
+    const onToggle = vi.fn();
+    const onText = vi.fn();
+    const onPick = vi.fn();
+    render(
+      <>
+        <Switch label="Notify" checked={false} onChange={onToggle} />
+        <TextField label="Name" value="" onChange={onText} error="Required" />
+        <Select label="Sort" value="name" onChange={onPick} options={[{ value: 'name', label: 'Name' }, { value: 'size', label: 'Size' }]} />
+      </>,
+    );
+    fireEvent.click(screen.getByRole('switch', { name: 'Notify' }));
+    expect(onToggle).toHaveBeenCalledWith(true);
+    const field = screen.getByLabelText('Name');
+    fireEvent.change(field, { target: { value: 'Ada' } });
+    expect(onText).toHaveBeenCalledWith('Ada');
+    expect(field.getAttribute('aria-invalid')).toBe('true');
+    expect(screen.getByRole('alert').textContent).toBe('Required');
+    expect(field.getAttribute('aria-describedby')).toBe(screen.getByRole('alert').id);
+    fireEvent.change(screen.getByLabelText('Sort'), { target: { value: 'size' } });
+    expect(onPick).toHaveBeenCalledWith('size');
+  });
+});
