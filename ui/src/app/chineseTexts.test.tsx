@@ -8,9 +8,9 @@ import { App } from './App';
 
 installFakeBridge('main');
 
-// Names that stay as they are in both languages, and the KORVA+ panel's
+// Names that stay as they are in both languages (products, sites), and the KORVA+ panel's
 // first preset name (the user's data, not a label).
-const NAMES = new Set(['KORVA+', 'Hub', 'Market', 'Manager', 'KIVO·TEK', 'English', 'kivotek', 'DCTL', 'LUT', 'PowerGrade', 'Preset 01']);
+const NAMES = new Set(['KORVA+', 'Hub', 'Market', 'Manager', 'KIVO·TEK', 'English', 'kivotek', 'PowerGrade', 'Resolve', 'YouTube', 'Instagram', 'Twitter', 'Preset 01']);
 
 function englishLeft(): string[] {
   const texts: string[] = [];
@@ -24,7 +24,8 @@ function englishLeft(): string[] {
   }
   return [...new Set(texts)].filter((text) => {
     const words = text.match(/[A-Za-z][A-Za-z'’]+/g) ?? [];
-    return words.some((word) => word.length > 2 && ![...NAMES].some((name) => name.includes(word)) && !/^v?\d/.test(word));
+    // Capitals only are acronyms and ids (DCTL, a support id), not prose.
+    return words.some((word) => word.length > 2 && word !== word.toUpperCase() && ![...NAMES].some((name) => name.includes(word)));
   });
 }
 
