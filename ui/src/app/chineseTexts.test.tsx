@@ -12,6 +12,9 @@ installFakeBridge('main');
 // first preset name (the user's data, not a label).
 const NAMES = new Set(['KORVA+', 'Hub', 'Market', 'Manager', 'KIVO·TEK', 'English', 'kivotek', 'PowerGrade', 'Resolve', 'YouTube', 'Instagram', 'Twitter', 'Preset 01']);
 
+// Accessible names kept in English on purpose (the sign-in dialog's close button).
+const FIXED_LABELS = new Set(['Close auth modal']);
+
 function englishLeft(): string[] {
   const texts: string[] = [];
   const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
@@ -23,6 +26,7 @@ function englishLeft(): string[] {
     }
   }
   return [...new Set(texts)].filter((text) => {
+    if (FIXED_LABELS.has(text)) return false;
     const words = text.match(/[A-Za-z][A-Za-z'’]+/g) ?? [];
     // Capitals only are acronyms and ids (DCTL, a support id), not prose.
     return words.some((word) => word.length > 2 && word !== word.toUpperCase() && ![...NAMES].some((name) => name.includes(word)));

@@ -84,7 +84,7 @@ describe('main window in Chromium', () => {
     await toast.waitFor();
     await main.waitForTimeout(300); // let the choice's colour transition settle
     await screenshot(main, 'main-settings-zh');
-    await toast.getByRole('button', { name: 'Dismiss' }).click();
+    await toast.getByRole('button', { name: '关闭' }).click();
     assert.equal(await main.getByRole('alert').count(), 0);
 
     await popout.getByRole('heading', { name: '归档' }).waitFor();
@@ -112,7 +112,7 @@ describe('popout pages in Chromium', () => {
 
   it('names an unknown popout kind and keeps the toast area', async () => {
     const page = await h.openMain('?window=gallery');
-    await page.getByText('Unknown popout window').waitFor();
+    await page.getByText('This window has nothing to show.').waitFor();
     assert.equal(await page.getByLabel('Notifications').count(), 1);
   });
 

@@ -7,7 +7,7 @@ import { AccountView } from './AccountView';
 export function AccountPanel({ open, onClose }: { open: boolean; onClose: () => void }) {
   useLang();
   return (
-    <Modal open={open} title={t('account.menu')} label="Account" closeLabel={t('auth.close')} onClose={onClose} backdropMovesWindow>
+    <Modal open={open} title={t('account.menu')} label={t('account.menuTitle')} closeLabel={t('auth.close')} onClose={onClose} backdropMovesWindow>
       <AccountView />
     </Modal>
   );
