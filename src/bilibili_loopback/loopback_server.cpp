@@ -69,13 +69,17 @@ struct RequestStart {
 class RequestThreads {
  public:
   bool hand_over(int connection, const std::shared_ptr<LoopbackState>& state) {
+    bool queued = false;
     {
       std::lock_guard lock(mutex_);
       if (idle_ > waiting_.size()) {
         waiting_.push_back({connection, state});
-        wake_.notify_one();
-        return true;
+        queued = true;
       }
+    }
+    if (queued) {
+      wake_.notify_one();  // outside the lock: the woken thread need not wait for it
+      return true;
     }
     return start_thread(std::make_unique<RequestStart>(RequestStart{connection, state}));
   }
