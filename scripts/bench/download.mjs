@@ -3,7 +3,8 @@
 // calculate_sha256) against curl writing the same file and sha256sum, side
 // by side in one run. Prints both times, the ratio and where the page's
 // time goes. Run through scripts/bench/download.
-import { execFileSync } from 'node:child_process';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import { randomBytes } from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -70,22 +71,26 @@ try {
       pkg.sha256,
       token,
     );
-  // The bridge's fixed cost per call: one-byte chunks.
-  const calibrate = () =>
-    session.run(
+  // The bridge's own cost per byte: a command that does no work (path_exists)
+  // carrying 8 MiB in the same encoded form as a chunk.
+  const bridgeMsPerByte = () =>
+    session.runWithin(
+      120_000,
       `const I = window.__kivoInstalls;
-       const bytes = new Uint8Array(1);
+       const pad = { $bytes: I.bytesToBase64(new Uint8Array(8 * 1024 * 1024)) };
        const t0 = performance.now();
-       for (let i = 0; i < 200; i++) await window.webkit.messageHandlers.kivo.postMessage({ type: 'invoke', cmd: 'save_package_chunk', args: { fileName: 'calibrate.zip', data: bytes } });
-       return (performance.now() - t0) / 200;`,
+       await window.webkit.messageHandlers.kivo.postMessage({ type: 'invoke', cmd: 'path_exists', args: { path: '/', pad } });
+       return (performance.now() - t0) / (8 * 1024 * 1024);`,
     );
 
-  const curlRun = () => {
+  // Asynchronous: the stand-in server answers from this process.
+  const run = promisify(execFile);
+  const curlRun = async () => {
     const out = path.join(runtime, 'curl.bin');
     const t0 = performance.now();
-    execFileSync('curl', ['-sf', '-o', out, '-H', `Authorization: Bearer ${token}`, url]);
+    await run('curl', ['-sf', '-o', out, '-H', `Authorization: Bearer ${token}`, url]);
     const fetched = performance.now();
-    const digest = execFileSync('sha256sum', [out], { encoding: 'utf8' }).split(' ')[0];
+    const digest = (await run('sha256sum', [out], { encoding: 'utf8' })).stdout.split(' ')[0];
     const done = performance.now();
     if (digest !== pkg.sha256) throw new Error('curl digest differs');
     fs.rmSync(out);
@@ -98,25 +103,25 @@ try {
     const ours = await pageRun();
     if (ours.bytes !== SIZE) throw new Error(`page downloaded ${ours.bytes} bytes`);
     fs.rmSync(ours.path, { force: true });
-    const theirs = curlRun();
+    const theirs = await curlRun();
     if (!best || ours.ms < best.ms) best = ours;
     if (!bestCurl || theirs.ms < bestCurl.ms) bestCurl = theirs;
   }
-  const perCall = await calibrate();
+  const perByte = await bridgeMsPerByte();
   const mib = SIZE / 1024 / 1024;
   const s = (ms) => (ms / 1000).toFixed(3);
   const fetchMs = best.ms - best.chunkMs - best.hashMs;
-  const bridgeMs = Math.min(best.chunkMs, perCall * best.chunks);
+  const bridgeMs = Math.min(best.chunkMs, perByte * SIZE);
   console.log(`package: ${mib} MiB, best of ${runs}`);
   console.log(`${'path'.padEnd(22)} ${'total s'.padStart(8)}`);
   console.log(`${'page (window)'.padEnd(22)} ${s(best.ms).padStart(8)}`);
   console.log(`${'curl + sha256sum'.padEnd(22)} ${s(bestCurl.ms).padStart(8)}`);
   console.log(`ratio (curl + sha256sum) / page: ${(bestCurl.ms / best.ms).toFixed(2)}  (goal 0.50 or more)`);
   console.log('where the page’s time goes:');
-  console.log(`  fetch (waiting for body reads)   ${s(fetchMs)} s`);
-  console.log(`  bridge (${best.chunks} chunk calls × ${perCall.toFixed(3)} ms) ${s(bridgeMs)} s`);
-  console.log(`  disk (chunk calls beyond that)   ${s(best.chunkMs - bridgeMs)} s`);
-  console.log(`  hash (calculate_sha256)          ${s(best.hashMs)} s`);
+  console.log(`  fetch (waiting for body reads)          ${s(fetchMs)} s`);
+  console.log(`  bridge (moving ${best.chunks} chunks' text to the shell) ${s(bridgeMs)} s`);
+  console.log(`  decode and disk (rest of the chunk calls) ${s(best.chunkMs - bridgeMs)} s`);
+  console.log(`  hash (calculate_sha256)                 ${s(best.hashMs)} s`);
   console.log(`curl: fetch ${s(bestCurl.fetchMs)} s, sha256sum ${s(bestCurl.hashMs)} s`);
 } finally {
   if (session) await session.delete().catch(() => {});
