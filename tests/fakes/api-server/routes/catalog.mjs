@@ -23,6 +23,7 @@ async function withFiles(record, downloads) {
   }
   if (files) {
     out.languageFiles = files
+      .filter((f) => !f.retired)
       .map((f) => ({ ...f, file: downloads.get('language-file', f.id) }))
       .filter((f) => f.file)
       .map(({ file, ...f }) => ({ ...f, fileName: file.fileName, sha256: file.sha256 }));
@@ -47,6 +48,7 @@ export default function registerCatalogRoutes(router, state) {
     const needle = search.toLowerCase();
     let items = catalog.items.filter(
       (p) =>
+        p.isPublished !== false &&
         (!needle || [p.name, p.description, ...(p.tags ?? [])].some((v) => String(v ?? '').toLowerCase().includes(needle))) &&
         (!type || p.type === type) &&
         (!category || p.category === category),

@@ -71,7 +71,7 @@ async function writeBody(res, body, chunk, gapMs) {
 function serve(ctx, downloads, kind) {
   const { req, res, params } = ctx;
   const file = downloads.get(kind, params.id);
-  downloads.requests.push({ kind, id: params.id, method: req.method, range: req.headers.range ?? null, authorization: req.headers.authorization ?? null });
+  downloads.requests.push({ at: new Date().toISOString(), kind, id: params.id, method: req.method, range: req.headers.range ?? null, authorization: req.headers.authorization ?? null });
   if (!file) throw fail(404, 'NOT_FOUND', `No ${kind} ${params.id}`);
   // A size probe (HEAD) never uses up a control meant for the transfer.
   const control = (req.method === 'GET' ? downloads.takeControl(kind, params.id) : null) ?? {};
