@@ -58,6 +58,8 @@ export interface InstallationRecord {
   installStrategy: InstallStrategy;
   sourcePackage?: SourcePackage;
   lastError?: string;
+  /** Bytes of a discovered file, as the scan saw it. */
+  fileSize?: number;
 }
 
 export const ACTIVITY_TYPES = [

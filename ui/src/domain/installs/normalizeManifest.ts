@@ -91,6 +91,7 @@ export function normalizeRecord(r: Obj): InstallationRecord {
     installStrategy: strategy,
     sourcePackage: str(r.sourcePackage) as InstallationRecord['sourcePackage'],
     lastError: str(r.lastError),
+    fileSize: typeof r.fileSize === 'number' && Number.isFinite(r.fileSize) && r.fileSize >= 0 ? r.fileSize : undefined,
   });
 }
 

@@ -1,2 +1,3 @@
 // The Manager: the installed plugins tab.
-export { ManagerSurface } from './components/ManagerEmptyState';
+export { ManagerTab as ManagerSurface } from './components/ManagerTab';
+export { useTagStore } from './tags/tagStore';

@@ -4,6 +4,7 @@
 import { emitEvent } from '../bridge/shell';
 import { accountTexts } from './dictionaries/account';
 import { generalTexts } from './dictionaries/general';
+import { managerTexts } from './dictionaries/manager';
 import { splitPairs } from './dictionaries/pairs';
 import { marketTexts } from './dictionaries/market';
 import { settingsTexts } from './dictionaries/settings';
@@ -63,7 +64,7 @@ export function t(key: string): string {
   return tables[current][key] ?? tables.en[key] ?? key;
 }
 
-for (const pairs of [generalTexts, accountTexts, settingsTexts, marketTexts, shellTexts]) {
+for (const pairs of [generalTexts, accountTexts, settingsTexts, marketTexts, shellTexts, managerTexts]) {
   const { en, zh } = splitPairs(pairs);
   registerDict('en', en);
   registerDict('zh', zh);

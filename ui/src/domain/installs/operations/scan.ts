@@ -40,6 +40,7 @@ function discoveredRecord(
     status,
     installStrategy: 'discovered',
     sourcePackage: 'discovered',
+    fileSize: file.size,
   };
 }
 
