@@ -20,6 +20,13 @@ export const STORAGE_KEYS = {
   korvaPresetOrder: 'kivo_nt_preset_order',
   /** KORVA+ presets from before they moved to files (read once to migrate). */
   korvaLegacyPresets: 'kivo_nt_presets',
+  /** The Manager's list columns in the user's order. */
+  managerColumns: 'kivo-installed-col-layout',
+  /** The Manager's starred items (persisted-store form with a version). */
+  managerFavorites: 'favorite-storage',
+  /** The Manager's tags by id, and each plugin's tag ids. */
+  managerTags: 'kivo-plugin-manager-tags',
+  managerPluginTags: 'kivo-plugin-manager-plugin-tags',
 } as const;
 
 /** Families of names: the prefix followed by an id. */

@@ -1,30 +1,19 @@
 // Filters, sort, search, view switch and refresh above the main area.
 import { LayoutGrid, List, RefreshCw, Search } from 'lucide-react';
 import { t } from '@/shared/i18n';
+import { OptionPicker } from '@/shared/ui';
 import type { SortKey, StatusFilter, TypeFilter } from '../lib/managerView';
 import type { ViewMode } from '../stores/managerViewStore';
 
-interface Option<T extends string> {
-  value: T;
-  label: string;
-}
-
-function Picker<T extends string>({ label, value, options, onChange }: { label: string; value: T; options: Option<T>[]; onChange: (v: T) => void }) {
-  return (
-    <select
-      aria-label={label}
-      value={value}
-      onChange={(e) => onChange(e.target.value as T)}
-      className="h-8 rounded-lg border border-white/10 bg-white/5 px-2 text-xs text-neutral-200 outline-none hover:bg-white/10 focus:border-white/30"
-    >
-      {options.map((o) => (
-        <option key={o.value} value={o.value} className="bg-neutral-900">
-          {o.label}
-        </option>
-      ))}
-    </select>
-  );
-}
+const TYPE_OPTIONS = ['ALL', 'DCTL', 'LUT', 'PG'];
+const TYPE_VALUE: Record<string, TypeFilter> = { ALL: 'all', DCTL: 'dctl', LUT: 'lut', PG: 'powergrade' };
+const STATUS_OPTIONS = ['ALL', 'Enabled', 'Disabled', 'Error'];
+const STATUS_TEXT: Record<string, string> = { ALL: 'manager.all', Enabled: 'manager.statusEnabled', Disabled: 'manager.disabled', Error: 'manager.statusError' };
+const SORT_OPTIONS = ['Name', 'Type', 'Size', 'Date Added'];
+const SORT_TEXT: Record<string, string> = { Name: 'manager.sortName', Type: 'manager.sortType', Size: 'manager.sortSize', 'Date Added': 'manager.sortDateAdded' };
+const SORT_VALUE: Record<string, SortKey> = { Name: 'name', Type: 'type', Size: 'size', 'Date Added': 'date' };
+const optionOf = <T extends string>(table: Record<string, T>, value: T) => Object.keys(table).find((k) => table[k] === value) ?? 'ALL';
+const STATUS_VALUE: Record<string, StatusFilter> = { ALL: 'all', Enabled: 'enabled', Disabled: 'disabled', Error: 'error' };
 
 export interface ActionStripProps {
   type: TypeFilter;
@@ -46,38 +35,26 @@ export function ActionStrip(p: ActionStripProps) {
   const toList = p.viewMode === 'grid';
   return (
     <div data-action-strip className="flex flex-wrap items-center gap-2">
-      <Picker
+      <OptionPicker
         label={t('installed.filterByType')}
-        value={p.type}
-        onChange={p.onType}
-        options={[
-          { value: 'all', label: t('manager.all') },
-          { value: 'dctl', label: 'DCTL' },
-          { value: 'lut', label: 'LUT' },
-          { value: 'powergrade', label: 'PG' },
-        ]}
+        value={optionOf(TYPE_VALUE, p.type)}
+        options={TYPE_OPTIONS}
+        display={(o) => (o === 'ALL' ? t('manager.all') : o)}
+        onChange={(o) => p.onType(TYPE_VALUE[o])}
       />
-      <Picker
+      <OptionPicker
         label={t('installed.filterByStatus')}
-        value={p.status}
-        onChange={p.onStatus}
-        options={[
-          { value: 'all', label: t('manager.all') },
-          { value: 'enabled', label: t('manager.statusEnabled') },
-          { value: 'disabled', label: t('manager.disabled') },
-          { value: 'error', label: t('manager.statusError') },
-        ]}
+        value={optionOf(STATUS_VALUE, p.status)}
+        options={STATUS_OPTIONS}
+        display={(o) => t(STATUS_TEXT[o])}
+        onChange={(o) => p.onStatus(STATUS_VALUE[o])}
       />
-      <Picker
+      <OptionPicker
         label={t('installed.sortBy')}
-        value={p.sort}
-        onChange={p.onSort}
-        options={[
-          { value: 'name', label: t('manager.sortName') },
-          { value: 'type', label: t('manager.sortType') },
-          { value: 'size', label: t('manager.sortSize') },
-          { value: 'date', label: t('manager.sortDateAdded') },
-        ]}
+        value={optionOf(SORT_VALUE, p.sort)}
+        options={SORT_OPTIONS}
+        display={(o) => t(SORT_TEXT[o])}
+        onChange={(o) => p.onSort(SORT_VALUE[o])}
       />
       <label className="relative flex min-w-40 flex-1 items-center">
         <Search className="pointer-events-none absolute left-2.5 h-3.5 w-3.5 text-neutral-500" />

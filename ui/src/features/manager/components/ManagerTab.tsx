@@ -1,10 +1,10 @@
 // The Manager tab: what is installed in the grading application's folders,
 // by sidebar node, search and filters, as cards or list rows in pages of 200.
 import { useCallback, useEffect, useMemo, useState, type MouseEvent } from 'react';
-import { AlertTriangle, FolderOpen, Loader2 } from 'lucide-react';
+import { AlertTriangle, FolderOpen } from 'lucide-react';
 import { useInstallStore, type InstallationRecord } from '@/domain/installs';
 import { t, useLang } from '@/shared/i18n';
-import { Button, ConfirmDialog, ContextMenu, EmptyState, toast } from '@/shared/ui';
+import { Button, ConfirmDialog, ContextMenu, EmptyState, Spinner, toast } from '@/shared/ui';
 import { loadColumnLayout, saveColumnLayout, type ColumnId } from '../lib/columnLayout';
 import type { ItemSurface } from '../lib/itemActions';
 import { groupFiles, nodeContent, pageOf, passesFilters, sortRecords, type SortKey, type StatusFilter, type TypeFilter } from '../lib/managerView';
@@ -124,7 +124,7 @@ export function ManagerTab() {
   if (!loaded) {
     return (
       <div data-manager-state="loading" className="grid h-full place-items-center text-neutral-500">
-        <Loader2 className="h-6 w-6 animate-spin" aria-label="Loading" />
+        <Spinner />
       </div>
     );
   }

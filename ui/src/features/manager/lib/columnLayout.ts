@@ -1,7 +1,9 @@
 // The list view's column order, kept in local storage across runs.
+import { localStore, STORAGE_KEYS } from '@/shared/storage';
+
 export const COLUMN_IDS = ['type-capsule', 'name', 'tags', 'status', 'date', 'size'] as const;
 export type ColumnId = (typeof COLUMN_IDS)[number];
-export const COLUMN_LAYOUT_KEY = 'kivo-installed-col-layout';
+export const COLUMN_LAYOUT_KEY = STORAGE_KEYS.managerColumns;
 
 const isColumn = (v: unknown): v is ColumnId => typeof v === 'string' && (COLUMN_IDS as readonly string[]).includes(v);
 
@@ -22,21 +24,10 @@ export function parseColumnLayout(raw: string | null): ColumnId[] {
   }
 }
 
-export function loadColumnLayout(): ColumnId[] {
-  try {
-    return parseColumnLayout(window.localStorage.getItem(COLUMN_LAYOUT_KEY));
-  } catch {
-    return [...COLUMN_IDS];
-  }
-}
+export const loadColumnLayout = (): ColumnId[] => parseColumnLayout(localStore.read(COLUMN_LAYOUT_KEY));
 
-export function saveColumnLayout(columnOrder: readonly ColumnId[]): void {
-  try {
-    window.localStorage.setItem(COLUMN_LAYOUT_KEY, JSON.stringify({ columnOrder }));
-  } catch {
-    // The order still holds for this run.
-  }
-}
+/** A failed write leaves the order for this run only. */
+export const saveColumnLayout = (columnOrder: readonly ColumnId[]): void => void localStore.writeJson(COLUMN_LAYOUT_KEY, { columnOrder });
 
 /** Moves `dragged` to the target's former place (remove, then insert). */
 export function moveColumn(order: readonly ColumnId[], dragged: ColumnId, target: ColumnId): ColumnId[] {

@@ -1,8 +1,9 @@
 // Starred installed items by plugin id, restored when the page starts.
 import { create } from 'zustand';
 import { createJSONStorage, persist } from 'zustand/middleware';
+import { localStore, STORAGE_KEYS } from '@/shared/storage';
 
-export const FAVORITES_KEY = 'favorite-storage';
+export const FAVORITES_KEY = STORAGE_KEYS.managerFavorites;
 
 interface FavoriteState {
   favoriteIds: string[];
@@ -25,7 +26,11 @@ export const useFavoriteStore = create<FavoriteState>()(
     {
       name: FAVORITES_KEY,
       version: 0,
-      storage: createJSONStorage(() => window.localStorage),
+      storage: createJSONStorage(() => ({
+        getItem: (k) => localStore.read(k),
+        setItem: (k, v) => void localStore.write(k, v),
+        removeItem: (k) => localStore.remove(k),
+      })),
       partialize: (s) => ({ favoriteIds: s.favoriteIds }),
     },
   ),

@@ -1,6 +1,7 @@
 // Coloured tags on installed items, keyed by plugin id and kept in local
 // storage apart from the manifest, so a tag outlives the item's removal.
 import { create } from 'zustand';
+import { localStore, STORAGE_KEYS } from '@/shared/storage';
 
 export interface Tag {
   id: string;
@@ -8,8 +9,8 @@ export interface Tag {
   color?: string;
 }
 
-export const TAGS_KEY = 'kivo-plugin-manager-tags';
-export const PLUGIN_TAGS_KEY = 'kivo-plugin-manager-plugin-tags';
+export const TAGS_KEY = STORAGE_KEYS.managerTags;
+export const PLUGIN_TAGS_KEY = STORAGE_KEYS.managerPluginTags;
 export const TAG_LIMIT = 4;
 
 interface TagState {
@@ -30,22 +31,10 @@ interface TagState {
   clearAll: () => void;
 }
 
-function readObject(key: string): Record<string, unknown> {
-  try {
-    const value: unknown = JSON.parse(window.localStorage.getItem(key) ?? '{}');
-    return value && typeof value === 'object' && !Array.isArray(value) ? (value as Record<string, unknown>) : {};
-  } catch {
-    return {};
-  }
-}
-
-function write(key: string, value: unknown): void {
-  try {
-    window.localStorage.setItem(key, JSON.stringify(value));
-  } catch {
-    // Kept in memory for this run.
-  }
-}
+const isObject = (v: unknown): v is Record<string, unknown> => !!v && typeof v === 'object' && !Array.isArray(v);
+const readObject = (key: string): Record<string, unknown> => localStore.readJson(key, isObject) ?? {};
+/** A failed write keeps the change in memory for this run. */
+const write = (key: string, value: unknown) => void localStore.writeJson(key, value);
 
 const counterOf = (id: string) => Number(/^tag-(\d+)/.exec(id)?.[1] ?? 0);
 
