@@ -1,4 +1,6 @@
+import { readFileSync } from 'node:fs';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { MAKER_LOGO_RATIO, MAKER_LOGO_URL } from '@/shared/brand';
 import { logoBox, startBootSequence } from './bootSequence';
 
 function box(el: HTMLElement, width: number) {
@@ -71,13 +73,36 @@ describe('intro overlay', () => {
   });
 
   it.each([
-    [1219, 950, { width: 620, height: (620 * 72) / 344, left: 299.5 }],
-    [600, 400, { width: 468, height: (468 * 72) / 344, left: 66 }],
+    [1219, 950, { width: 620, height: (620 * 130) / 798, left: 299.5 }],
+    [600, 400, { width: 468, height: (468 * 130) / 798, left: 66 }],
   ])('sizes the logo for a %i x %i window', (w, h, expected) => {
     const b = logoBox(w, h);
     expect(b.width).toBeCloseTo(expected.width);
     expect(b.height).toBeCloseTo(expected.height);
     expect(b.left).toBeCloseTo(expected.left);
     expect(b.top).toBeCloseTo((h - expected.height) / 2);
+  });
+
+  it('keeps the artwork in its own ratio from the box to the wordmark', () => {
+    // The PNG's header holds its size; the box must share it.
+    const png = readFileSync(`${process.cwd()}/public${MAKER_LOGO_URL}`);
+    expect(png.readUInt32BE(16) / png.readUInt32BE(20)).toBeCloseTo(MAKER_LOGO_RATIO, 6);
+    const b = logoBox(1219, 950);
+    expect(b.width / b.height).toBeCloseTo(MAKER_LOGO_RATIO, 6);
+
+    const mark = document.createElement('img');
+    mark.className = 'm10-hub-wordmark-image';
+    document.body.append(mark);
+    logo.getBoundingClientRect = () => ({ left: 300, top: 400, width: 620, height: 620 / MAKER_LOGO_RATIO }) as DOMRect;
+    mark.getBoundingClientRect = () => ({ left: 400, top: 100, width: 420, height: 420 / MAKER_LOGO_RATIO }) as DOMRect;
+    const flights: string[] = [];
+    logo.animate = ((frames: Keyframe[]) => {
+      flights.push(String(frames[1].transform));
+      return { cancel() {} } as Animation;
+    }) as typeof logo.animate;
+    startBootSequence(() => logo, () => undefined);
+    vi.advanceTimersByTime(1500);
+    const scale = 420 / 620;
+    expect(flights).toEqual([`translate(100px, -300px) scale(${scale}, ${scale})`]);
   });
 });

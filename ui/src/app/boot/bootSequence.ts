@@ -1,6 +1,7 @@
 // The intro's timing: the maker's logo waits over the hidden shell until the
 // Hub's wordmark is laid out, then flies onto it while the shell fades in.
 // Whatever happens, the intro ends 8 s after it appeared.
+import { MAKER_LOGO_RATIO } from '@/shared/brand';
 
 export const WORDMARK_SELECTOR = '.m10-hub-wordmark-image';
 export const SHELL_SURFACE_SELECTOR = '.m10-shell-surface';
@@ -13,10 +14,10 @@ const FLIGHT_MS = 600;
 const FINISH_AFTER_FLIGHT_MS = 630;
 const HARD_STOP_MS = 8000;
 
-/** The logo's box for a window: centred, at most 620 px or 78 % wide, 344:72. */
+/** The logo's box for a window: centred, at most 620 px or 78 % wide, in the artwork's own ratio. */
 export function logoBox(windowWidth: number, windowHeight: number) {
   const width = Math.min(620, windowWidth * 0.78);
-  const height = (width * 72) / 344;
+  const height = width / MAKER_LOGO_RATIO;
   return { width, height, left: (windowWidth - width) / 2, top: (windowHeight - height) / 2 };
 }
 
@@ -94,14 +95,15 @@ export function startBootSequence(getLogo: () => HTMLElement | null, onDone: () 
     }
     const dx = to.left - from.left;
     const dy = to.top - from.top;
-    const sx = to.width / from.width;
-    const sy = to.height / from.height;
+    // One scale for both axes: the logo and the wordmark share the artwork's
+    // ratio, and scaling them apart would squash it on the way.
+    const scale = to.width / from.width;
     const fade = animate(shell, [{ opacity: 0 }, { opacity: 1 }], { duration: FLIGHT_MS, easing: 'ease-out', fill: 'forwards' });
     const flight = animate(
       logo,
       [
         { transform: 'translate(0px, 0px) scale(1, 1)', opacity: 0.95, filter: 'drop-shadow(0 18px 40px rgba(0,0,0,0.55))' },
-        { transform: `translate(${dx}px, ${dy}px) scale(${sx}, ${sy})`, opacity: 0.9, filter: 'drop-shadow(0 4px 8px rgba(0,0,0,0.3))' },
+        { transform: `translate(${dx}px, ${dy}px) scale(${scale}, ${scale})`, opacity: 0.9, filter: 'drop-shadow(0 4px 8px rgba(0,0,0,0.3))' },
       ],
       { duration: FLIGHT_MS, easing: 'cubic-bezier(0.4, 0, 0.2, 1)', fill: 'forwards' },
     );
