@@ -3,6 +3,7 @@
 // controls, a popout request and a language switch with its one broadcast.
 // Run with node --test; the suite script asks for a JUnit report.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -21,12 +22,13 @@ const click = clickScript;
 describe('the page in the program window', () => {
   let session;
   let runtime;
+  let display;
 
   before(async () => {
     runtime = fs.mkdtempSync(path.join(os.tmpdir(), 'kivo-ui-e2e-'));
     fs.chmodSync(runtime, 0o700);
     fs.mkdirSync(path.join(runtime, 'data'));
-    const display = await startXvfb();
+    display = await startXvfb();
     const env = { ...process.env, DISPLAY: display, XDG_RUNTIME_DIR: runtime, XDG_DATA_HOME: path.join(runtime, 'data'), NO_AT_BRIDGE: '1' };
     session = await Session.create(await startDriver(env), binary, ['--automation']);
   });
@@ -69,6 +71,65 @@ describe('the page in the program window', () => {
     await sleep(500);
     const labels = await session.run(shellOp('window:get_all_windows'));
     assert.deepEqual(labels.sort(), ['kivo-popout-archive', 'main']);
+  });
+
+  it('opens the popout centred on the main window', async () => {
+    const box = async (label) => ({
+      ...(await session.run(shellOp('window:outer_position', { label }))),
+      ...(await session.run(shellOp('window:outer_size', { label }))),
+    });
+    const main = await box('main');
+    const popout = await box('kivo-popout-archive');
+    const screen = await session.run(`return { width: screen.width, height: screen.height };`);
+    const centred = (start, size, own, limit) => Math.max(0, Math.min(start + Math.trunc((size - own) / 2), limit - own));
+    assert.ok(Math.abs(popout.x - centred(main.x, main.width, popout.width, screen.width)) <= 2, JSON.stringify({ main, popout }));
+    assert.ok(Math.abs(popout.y - centred(main.y, main.height, popout.height, screen.height)) <= 2, JSON.stringify({ main, popout }));
+  });
+
+  it('repaints a moved and raised popout fully without a compositor', async () => {
+    // Move the popout, raise the main window over it, then raise the popout.
+    await session.run(shellOp('window:set_position', { label: 'kivo-popout-archive', x: 40, y: 30 }));
+    await session.run(shellOp('window:set_focus', { label: 'main' }));
+    await sleep(300);
+    await session.run(shellOp('window:set_focus', { label: 'kivo-popout-archive' }));
+    await sleep(800);
+    const at = await session.run(shellOp('window:outer_position', { label: 'kivo-popout-archive' }));
+    const size = await session.run(shellOp('window:outer_size', { label: 'kivo-popout-archive' }));
+    fs.mkdirSync(results, { recursive: true });
+    const shot = path.join(results, 'e2e-ui-popout-moved.png');
+    execFileSync('ffmpeg', ['-loglevel', 'error', '-y', '-f', 'x11grab', '-video_size', '1920x1080', '-i', display, '-frames:v', '1', shot]);
+    // The popout's top rows (its drag strip, dark) must be drawn, not left white.
+    const raw = execFileSync('ffmpeg', ['-loglevel', 'error', '-i', shot, '-vf', `crop=${size.width - 20}:40:${at.x + 10}:${at.y + 2}`, '-f', 'rawvideo', '-pix_fmt', 'gray', '-']);
+    const bright = raw.filter((v) => v > 200).length;
+    assert.ok(bright < raw.length * 0.05, `${bright} of ${raw.length} top pixels are near white`);
+  });
+
+  it('resizes the frameless main window from its right edge and its bottom-right corner', async () => {
+    const size = () => session.run(shellOp('window:outer_size', { label: 'main' }));
+    const pos = await session.run(shellOp('window:outer_position', { label: 'main' }));
+    await session.run(shellOp('window:set_focus', { label: 'main' }));
+    const before = await size();
+    const drag = (x, y, dx, dy) => {
+      const env = { ...process.env, DISPLAY: display };
+      execFileSync('xdotool', ['mousemove', String(x), String(y), 'sleep', '0.2', 'mousedown', '1', 'sleep', '0.2',
+        'mousemove', String(x + dx / 2), String(y + dy / 2), 'sleep', '0.2', 'mousemove', String(x + dx), String(y + dy),
+        'sleep', '0.3', 'mouseup', '1'], { env });
+    };
+    drag(pos.x + before.width - 2, pos.y + Math.trunc(before.height / 2), -120, 0);
+    const narrower = await until('the main window narrower', async () => {
+      const now = await size();
+      return now.width < before.width ? now : null;
+    });
+    assert.ok(Math.abs(narrower.width - (before.width - 120)) <= 4, JSON.stringify({ before, narrower }));
+    assert.equal(narrower.height, before.height);
+    // Larger again from the corner (the window is at its minimum height).
+    drag(pos.x + narrower.width - 2, pos.y + narrower.height - 2, 60, 40);
+    const corner = await until('the corner drag', async () => {
+      const now = await size();
+      return now.height > narrower.height ? now : null;
+    });
+    assert.ok(Math.abs(corner.width - (narrower.width + 60)) <= 4, JSON.stringify({ narrower, corner }));
+    assert.ok(Math.abs(corner.height - (narrower.height + 40)) <= 4, JSON.stringify({ narrower, corner }));
   });
 
   it('switches the language with one broadcast and a toast', async () => {

@@ -8,6 +8,7 @@
 #include "main/shell/automation.h"
 #include "main/shell/bridge.h"
 #include "main/shell/file_drop.h"
+#include "main/shell/frameless.h"
 #include "main/window_labels.h"
 
 namespace kivo::shell {
@@ -158,6 +159,12 @@ std::optional<std::string> GtkShell::create_window(const WindowSpec& spec) {
   g_signal_connect(w->view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(w->view, "close", G_CALLBACK(on_view_close), w.get());
   connect_file_drop(*this, *w);
+  connect_frameless(*w);
+  // A popout opens centred on the main window, not at the screen's corner.
+  if (spec.label != kMainLabel) {
+    ShellWindow* main = find(kMainLabel);
+    place_on_parent(w->window, main ? main->window : nullptr, int(spec.width), int(spec.height));
+  }
 
   webkit_web_view_load_uri(w->view, url->c_str());
   if (spec.visible) gtk_widget_show(GTK_WIDGET(w->window));
