@@ -2,14 +2,19 @@
 // shaders, .cube LUTs, PowerGrade stills, a script and per-language DCTL
 // files), with pictures drawn as SVG and the content blocks of a detail page.
 
-const svg = (hueA, hueB, label) =>
-  `data:image/svg+xml;utf8,${encodeURIComponent(
+/** A picture drawn by the catalogue route: two hues and a caption. */
+const svg = (hueA, hueB, label) => `demo-image:${hueA}/${hueB}/${encodeURIComponent(label)}`;
+
+export function drawDemoImage(hueA, hueB, label) {
+  const text = label.replace(/&/g, '&amp;').replace(/</g, '&lt;');
+  return (
     `<svg xmlns="http://www.w3.org/2000/svg" width="640" height="360" viewBox="0 0 640 360">` +
-      `<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="hsl(${hueA} 60% 38%)"/>` +
-      `<stop offset="1" stop-color="hsl(${hueB} 70% 18%)"/></linearGradient></defs>` +
-      `<rect width="640" height="360" fill="url(#g)"/>` +
-      `<text x="32" y="320" font-family="sans-serif" font-size="34" fill="rgba(255,255,255,0.85)">${label}</text></svg>`,
-  )}`;
+    `<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="hsl(${hueA} 60% 38%)"/>` +
+    `<stop offset="1" stop-color="hsl(${hueB} 70% 18%)"/></linearGradient></defs>` +
+    `<rect width="640" height="360" fill="url(#g)"/>` +
+    `<text x="32" y="320" font-family="sans-serif" font-size="34" fill="rgba(255,255,255,0.85)">${text}</text></svg>`
+  );
+}
 
 /** A script package the demo serves beside the install engine's fixtures. */
 export const SCRIPT_PACKAGE = {

@@ -222,3 +222,7 @@ export function compareVersions(a: string, b: string): number {
   }
   return 0;
 }
+
+/** The name in a language: the localised name, else the plain one. */
+export const pluginDisplayName = (plugin: Pick<CatalogPlugin, 'nameLoc' | 'name'>, language: string) =>
+  localizedText(plugin.nameLoc, language) || plugin.name;

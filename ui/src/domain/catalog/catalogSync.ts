@@ -1,5 +1,7 @@
 // The catalogue is fetched again when any window signs in or out or changes
 // the installs (the server's reply may depend on both).
+import { AUTH_CHANGED_EVENT } from '@/domain/auth';
+import { INSTALL_CHANGED_EVENT } from '@/domain/installs';
 import { useCatalogStore } from './catalogStore';
 
 const refetch = () => {
@@ -7,6 +9,6 @@ const refetch = () => {
 };
 
 export const catalogSyncChannels = [
-  { event: 'sync:auth-changed', onEvent: refetch },
-  { event: 'sync:install-changed', onEvent: refetch },
+  { event: AUTH_CHANGED_EVENT, onEvent: refetch },
+  { event: INSTALL_CHANGED_EVENT, onEvent: refetch },
 ];

@@ -6,3 +6,4 @@ export { CATALOG_CACHE_KEY, filterCatalog, useCatalogStore } from './catalogStor
 export type { CatalogFilters, CatalogSort, CatalogState } from './catalogStore';
 export { installLanguageFor, installWithToasts, refreshWithToasts, removeWithToasts } from './catalogActions';
 export { catalogSyncChannels } from './catalogSync';
+export { usePluginLanguage } from './usePluginLanguage';

@@ -1,24 +1,17 @@
 // The language a user chose for a plugin, kept per plugin in local storage.
+import { localStore, STORAGE_PREFIXES } from '@/shared/storage';
 import { offeredLanguages, type CatalogPlugin } from './catalogModel';
 
-export const PLUGIN_LANGUAGE_PREFIX = 'kivo_market_lang_';
+export const PLUGIN_LANGUAGE_PREFIX = STORAGE_PREFIXES.pluginLanguage;
 
+/** The stored choice; without one (or without storage) Chinese for a Chinese interface, else English. */
 export function readChosenLanguage(pluginId: string, uiLang: 'en' | 'zh'): string {
-  try {
-    const stored = window.localStorage.getItem(PLUGIN_LANGUAGE_PREFIX + pluginId);
-    if (stored) return stored;
-  } catch {
-    // Storage unavailable: the default serves.
-  }
-  return uiLang === 'zh' ? 'CN' : 'EN';
+  return localStore.read(PLUGIN_LANGUAGE_PREFIX + pluginId) || (uiLang === 'zh' ? 'CN' : 'EN');
 }
 
+/** Keeps the choice; a refused write leaves it for this view only. */
 export function storeChosenLanguage(pluginId: string, language: string): void {
-  try {
-    window.localStorage.setItem(PLUGIN_LANGUAGE_PREFIX + pluginId, language);
-  } catch {
-    // Storage full or unavailable: the choice lasts for this view only.
-  }
+  localStore.write(PLUGIN_LANGUAGE_PREFIX + pluginId, language);
 }
 
 /** The chosen language when the plugin offers it, else its first offered one, else the chosen value. */

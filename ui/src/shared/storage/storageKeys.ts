@@ -37,6 +37,8 @@ export const STORAGE_PREFIXES = {
   downloadResume: 'kivo_dl_resume_',
   /** KORVA+ legacy per-preset groups, by preset name (read once to migrate). */
   korvaLegacyData: 'kivo_nt_data_',
+  /** The language a user chose for a catalogue plugin, by plugin id. */
+  pluginLanguage: 'kivo_market_lang_',
 } as const;
 
 export type StorageKey = (typeof STORAGE_KEYS)[keyof typeof STORAGE_KEYS];

@@ -1,9 +1,9 @@
 import { useEffect, useMemo, useState } from 'react';
-import { AlertTriangle, Loader2, RefreshCw, Search, Store } from 'lucide-react';
+import { AlertTriangle, RefreshCw, Search, Store } from 'lucide-react';
 import { refreshWithToasts, useCatalogStore, type CatalogPlugin } from '@/domain/catalog';
 import { useInstallStore } from '@/domain/installs';
 import { getLang, t, useLang } from '@/shared/i18n';
-import { Button, EmptyState, OptionPicker, ScrollArea } from '@/shared/ui';
+import { Button, EmptyState, Spinner, OptionPicker, ScrollArea } from '@/shared/ui';
 import { filterMarket, initialMarketFilters, SORT_OPTIONS, STATUS_OPTIONS, TYPE_OPTIONS, type MarketFilters } from './marketFilters';
 import { PluginCard } from './PluginCard';
 
@@ -50,8 +50,8 @@ export function MarketView({ onViewPlugin }: { onViewPlugin: (plugin: CatalogPlu
   let body;
   if (source === 'loading' && plugins.length === 0) {
     body = (
-      <div role="status" className="flex h-64 items-center justify-center gap-3 text-sm text-neutral-400">
-        <Loader2 className="h-5 w-5 animate-spin" />
+      <div className="flex h-64 items-center justify-center gap-3 text-sm text-neutral-400">
+        <Spinner size="md" label={t('market.loadingCatalog')} />
         {t('market.loadingCatalog')}
       </div>
     );
@@ -69,7 +69,7 @@ export function MarketView({ onViewPlugin }: { onViewPlugin: (plugin: CatalogPlu
     body = <EmptyState icon={<Search className="h-6 w-6" />} title={t('market.noMatchTitle')} hint={t('market.noMatchHint')} />;
   } else {
     body = (
-      <div data-testid="market-grid" className="grid grid-cols-[repeat(auto-fill,minmax(260px,1fr))] gap-4 px-6 pb-16">
+      <div data-testid="market-grid" className="grid grid-cols-[repeat(auto-fill,minmax(260px,1fr))] gap-4 px-6 pt-1 pb-16">
         {shown.map((plugin) => (
           <PluginCard key={plugin.id} plugin={plugin} onView={onViewPlugin} />
         ))}

@@ -3,15 +3,17 @@ import {
   installWithToasts,
   languageLabel,
   offeredLanguages,
+  pluginDisplayName,
   removeWithToasts,
+  usePluginLanguage,
   type CatalogPlugin,
 } from '@/domain/catalog';
+import { checkImageAddress } from '@/domain/content';
 import { needsUpdate, useInstallStore } from '@/domain/installs';
 import { getLang, t, useLang } from '@/shared/i18n';
 import { Button, ConfirmDialog, OptionPicker } from '@/shared/ui';
 import { InstallProgress } from './InstallProgress';
-import { cardNote, displayName, toneOf } from './pluginTexts';
-import { usePluginLanguage } from './usePluginLanguage';
+import { cardNote, toneOf } from './pluginTexts';
 
 const BUSY = new Set(['downloading', 'verifying', 'installing']);
 const TRUST_TONE: Record<string, string> = {
@@ -27,7 +29,8 @@ export const PluginCard = memo(function PluginCard({ plugin, onView }: { plugin:
   const [language, chooseLanguage] = usePluginLanguage(plugin);
   const [confirmRemove, setConfirmRemove] = useState(false);
 
-  const name = displayName(plugin, language);
+  const cover = checkImageAddress(plugin.coverUrl);
+  const name = pluginDisplayName(plugin, language);
   const offered = offeredLanguages(plugin);
   const installed = installation?.status === 'installed';
   const removed = installation?.status === 'removed';
@@ -64,7 +67,7 @@ export const PluginCard = memo(function PluginCard({ plugin, onView }: { plugin:
       className="flex min-w-0 flex-col overflow-hidden rounded-2xl border border-white/10 bg-white/[0.03]"
     >
       <div className={`relative h-32 bg-gradient-to-br ${toneOf(plugin.type)}`}>
-        {plugin.coverUrl && <img src={plugin.coverUrl} alt="" loading="lazy" className="h-full w-full object-cover opacity-80" />}
+        {cover && <img src={cover} alt="" loading="lazy" className="h-full w-full object-cover opacity-80" />}
         <span className="absolute top-2 left-2 rounded-md bg-black/50 px-2 py-0.5 text-[11px] font-semibold tracking-wide">
           {plugin.type}
         </span>

@@ -2,8 +2,6 @@
 import { localizedText, type CatalogPlugin } from '@/domain/catalog';
 import type { Lang } from '@/shared/i18n';
 
-export const displayName = (plugin: CatalogPlugin, language: string) => localizedText(plugin.nameLoc, language) || plugin.name;
-
 export function cardNote(plugin: CatalogPlugin, uiLang: Lang): string {
   const code = uiLang === 'zh' ? 'CN' : 'EN';
   return localizedText(plugin.cardDescriptionLoc, code) || localizedText(plugin.descriptionLoc, code) || plugin.description || '';

@@ -1,5 +1,6 @@
 import { useCallback, useState } from 'react';
-import { effectiveLanguage, readChosenLanguage, storeChosenLanguage, type CatalogPlugin } from '@/domain/catalog';
+import type { CatalogPlugin } from './catalogModel';
+import { effectiveLanguage, readChosenLanguage, storeChosenLanguage } from './pluginLanguage';
 import { getLang } from '@/shared/i18n';
 
 /** The language a card shows and installs, and a setter that keeps the choice. */

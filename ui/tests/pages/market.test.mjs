@@ -1,0 +1,188 @@
+// The Market and the plugin detail popout in Chromium against the stand-in
+// API server's demo catalogue: browse, search and filter, the detail with its
+// content blocks and the window reused for a second plugin, the offline start
+// from the kept catalogue, the error, loading and long-list states;
+// screenshots in both languages.
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { after, before, describe, it } from 'node:test';
+import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
+import { startHarness } from './harness.mjs';
+
+const shots = process.env.KIVO_RESULTS ? `${process.env.KIVO_RESULTS}/ui-pages` : null;
+if (shots) mkdirSync(shots, { recursive: true });
+const screenshot = (page, name) => (shots ? page.screenshot({ path: `${shots}/${name}.png` }) : undefined);
+
+async function waitFor(check, timeoutMs = 5000) {
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    if (await check()) return;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error(`timed out: ${check}`);
+}
+
+describe('the Market in Chromium', () => {
+  let api;
+  let h;
+  let main;
+  const cards = () => main.getByTestId('plugin-card');
+  const cardIds = async () => cards().evaluateAll((list) => list.map((c) => c.dataset.pluginId));
+  const pick = async (label, option) => {
+    await main.getByRole('button', { name: label, exact: true }).click();
+    await main.getByRole('listbox', { name: label }).getByRole('button', { name: option, exact: true }).click();
+  };
+
+  /** Loads the main window again (meanwhile: with no page open) and opens the Market. */
+  async function openMarket({ lang = 'en', meanwhile = () => {}, wait = true } = {}) {
+    await main.goto('about:blank');
+    meanwhile();
+    await main.goto(`${h.origin}/index.html`);
+    await main.evaluate((l) => localStorage.setItem('kivo_lang', l), lang);
+    await main.reload();
+    await main.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached', timeout: 15000 });
+    await main.getByRole('tab', { name: 'Market', exact: true }).click();
+    if (wait) await main.getByTestId('market-grid').waitFor();
+  }
+
+  before(async () => {
+    api = await startApiServer();
+    h = await startHarness({ apiBaseUrl: api.origin });
+    main = await h.openMain();
+    await openMarket();
+  });
+
+  after(async () => {
+    await h?.stop();
+    await api?.close();
+  });
+
+  it('lists the catalogue in the server order with versions, trust labels and buttons', async () => {
+    assert.deepEqual(await cardIds(), ['film-look', 'grain-kit', 'legacy-halation', 'night-stills', 'teal-orange', 'timeline-notes']);
+    const film = main.locator('[data-plugin-id="film-look"]');
+    await film.getByText('v1.2.0').waitFor();
+    await film.getByText('Verified').waitFor();
+    await film.getByRole('button', { name: 'Install', exact: true }).waitFor();
+    await main.locator('[data-plugin-id="legacy-halation"]').getByText('Deprecated').waitFor();
+    await screenshot(main, 'market-en');
+  });
+
+  it('searches names, descriptions and tags, and filters by type, status and newest', async () => {
+    const search = main.getByRole('searchbox', { name: 'Search plugins' });
+    for (const [text, ids] of [
+      ['GRAIN', ['grain-kit']],
+      ['.cube', ['teal-orange']],
+      ['workflow', ['timeline-notes']],
+    ]) {
+      await search.fill(text);
+      await waitFor(async () => JSON.stringify(await cardIds()) === JSON.stringify(ids));
+    }
+    await search.fill('no such plugin');
+    await main.getByText('No matching plugins').waitFor();
+    await search.fill('');
+
+    await pick('Type', 'Apps');
+    await waitFor(async () => JSON.stringify(await cardIds()) === '["night-stills","timeline-notes"]');
+    // A chosen option replaces the picker's label on its button.
+    assert.equal(await main.getByRole('button', { name: 'Type', exact: true }).textContent(), 'Apps');
+    await pick('Type', 'PowerGrade');
+    await main.getByText('No matching plugins').waitFor();
+    await pick('Type', '全部');
+    assert.equal(await main.getByRole('button', { name: 'Type', exact: true }).textContent(), 'Type');
+
+    await pick('Sort', '新的');
+    await waitFor(async () => (await cardIds())[0] === 'grain-kit');
+    assert.deepEqual((await cardIds()).slice(0, 3), ['grain-kit', 'teal-orange', 'film-look']);
+    await pick('Sort', '推荐排序');
+
+    await pick('Status', '已经安装');
+    await main.getByText('No matching plugins').waitFor();
+    await pick('Status', '全部');
+    assert.equal(await cards().count(), 6);
+  });
+
+  it('opens the detail popout once and reuses it for a second plugin', async () => {
+    await main.locator('[data-plugin-id="film-look"]').getByRole('button', { name: 'View' }).click();
+    await waitFor(() => h.windows.has('kivo-popout-plugin-detail'));
+    const detail = h.windows.get('kivo-popout-plugin-detail');
+    const dialog = detail.getByRole('dialog', { name: 'Details of Film Look' });
+    await dialog.getByRole('heading', { name: 'Film Look', level: 1 }).waitFor();
+    await dialog.getByText('A print-film response with gentle highlight roll-off.').first().waitFor();
+    await dialog.getByRole('heading', { name: 'What it does' }).waitFor();
+    await dialog.getByRole('img', { name: 'Drag comparison divider' }).waitFor();
+    await dialog.getByRole('heading', { name: 'FAQ' }).waitFor();
+    await screenshot(detail, 'plugin-detail-en');
+    // One answer at a time.
+    await dialog.getByRole('button', { name: 'Where are the files put?' }).click();
+    await dialog.getByText('In a folder of their own').waitFor();
+    await dialog.getByRole('button', { name: 'Can I remove it?' }).click();
+    await dialog.getByText('Yes: Remove moves the files to the trash.').waitFor();
+    assert.equal(await dialog.getByText('In a folder of their own').count(), 0);
+    await dialog.getByRole('button', { name: 'Install', exact: true }).waitFor();
+    await dialog.getByText('Softer shoulder; Chinese parameter names.').waitFor();
+    // Not installed: no language picker even though two languages are offered.
+    assert.equal(await dialog.getByRole('button', { name: /Install language for/ }).count(), 0);
+
+    await main.locator('[data-plugin-id="teal-orange"]').getByRole('button', { name: 'View' }).click();
+    await detail.getByRole('dialog', { name: 'Details of Teal & Orange LUT' }).waitFor();
+    assert.equal(h.shellOps('webview:create_webview_window').length, 1);
+    assert.ok(h.shellOps('window:set_title').some((m) => m.args.title === 'Teal & Orange LUT'));
+  });
+
+  it('shows a missing plugin as not found after one more fetch, with Retry', async () => {
+    h.deliver('plugin-detail:open', { pluginId: 'no-such-plugin' }, 'kivo-popout-plugin-detail');
+    const detail = h.windows.get('kivo-popout-plugin-detail');
+    await detail.getByText('Plugin not found').waitFor();
+    await detail.getByRole('button', { name: 'Retry' }).waitFor();
+    await detail.getByRole('button', { name: 'Close', exact: true }).last().click();
+    await waitFor(() => !h.windows.has('kivo-popout-plugin-detail'));
+  });
+
+  it('starts offline from the kept catalogue and says so; without a copy shows the error with a retry', async () => {
+    let remove;
+    await openMarket({ meanwhile: () => (remove = api.state.inject('GET', '/api/v1/plugins', { status: 503, message: 'Catalogue down for maintenance' })) });
+    await main.getByRole('status').filter({ hasText: 'Offline — showing the catalogue saved' }).waitFor();
+    assert.equal(await cards().count(), 6);
+    await screenshot(main, 'market-offline-en');
+
+    await main.evaluate(() => localStorage.removeItem('kivo-http-cache:catalog'));
+    await openMarket({ wait: false });
+    await main.getByText('The catalogue could not be loaded').waitFor();
+    await main.getByText('Catalogue down for maintenance').waitFor();
+    await screenshot(main, 'market-error-en');
+    remove();
+    await main.getByRole('button', { name: 'Reload catalogue' }).click();
+    await main.getByTestId('market-grid').waitFor();
+    await main.getByRole('alert').filter({ hasText: 'Catalogue refreshed' }).waitFor();
+  });
+
+  it('shows loading, empty and a long list in Chinese', async () => {
+    const catalog = api.state.data.catalog;
+    const demo = catalog.items;
+    await main.evaluate(() => localStorage.removeItem('kivo-http-cache:catalog'));
+    let slow;
+    await openMarket({ lang: 'zh', wait: false, meanwhile: () => (slow = api.state.inject('GET', '/api/v1/plugins', { delayMs: 8000 })) });
+    await main.getByText('正在加载目录…').waitFor();
+    await screenshot(main, 'market-loading-zh');
+    slow();
+    await main.getByTestId('market-grid').waitFor();
+    await main.locator('[data-plugin-id="film-look"]').getByText('胶片质感').waitFor();
+    await screenshot(main, 'market-zh');
+
+    catalog.items = [];
+    await openMarket({ lang: 'zh', wait: false });
+    await main.getByText('Market 暂无内容').waitFor();
+    await screenshot(main, 'market-empty-zh');
+
+    catalog.items = Array.from({ length: 60 }, (_, i) => ({
+      ...demo[i % demo.length],
+      slug: `${demo[i % demo.length].slug}-${i}`,
+      name: `${demo[i % demo.length].name} ${i} with a rather long name that must be cut`,
+      nameLoc: undefined,
+    }));
+    await openMarket({ lang: 'zh' });
+    assert.equal(await cards().count(), 60);
+    await screenshot(main, 'market-long-zh');
+    catalog.items = demo;
+  });
+});
