@@ -106,8 +106,9 @@ export interface InstallState {
 }
 
 const log = (message: string) => console.log(`[installStore] ${message}`);
+// The bridge rejects with the native side's text, not an Error: keep it.
 const messageOf = (error: unknown, fallback: string) =>
-  error instanceof Error && error.message ? error.message : fallback;
+  error instanceof Error && error.message ? error.message : typeof error === 'string' && error ? error : fallback;
 const userAgent = () => (typeof navigator === 'undefined' ? '' : navigator.userAgent);
 
 async function defaultRoots(): Promise<ResolvedRoots> {

@@ -1,6 +1,7 @@
 // The Manager's left column: tip line, the folder tree by kind, the pinned
 // entries and the counters.
 import { useEffect, useMemo, useRef, useState, type DragEvent, type MouseEvent, type ReactNode } from 'react';
+import { Clock, Lightbulb, Package, Star } from 'lucide-react';
 import { useInstallStore, type InstallationRecord } from '@/domain/installs';
 import { t } from '@/shared/i18n';
 import { ContextMenu, toast, type ContextMenuItem } from '@/shared/ui';
@@ -161,8 +162,8 @@ export function ManagerSidebar(p: ManagerSidebarProps) {
     });
   };
 
-  const createEditor = (parent: string, depth: number) =>
-    edit?.mode === 'create' && edit.parent === parent ? (
+  const createEditor = (parent: string, kind: string, depth: number) =>
+    edit?.mode === 'create' && edit.parent === parent && edit.kind === kind ? (
       <div style={{ paddingLeft: 12 + depth * 12 }} className="py-0.5 pr-2">
         <InlineNameEditor
           initial=""
@@ -234,12 +235,12 @@ export function ManagerSidebar(p: ManagerSidebarProps) {
             <span className="shrink-0 text-[10px] text-neutral-500 tabular-nums">{n.totalCount}</span>
           </div>
           {open && folderRows(n.children, kind, depth + 1)}
-          {createEditor(n.dirPath, depth + 1)}
+          {createEditor(n.dirPath, kind, depth + 1)}
         </div>
       );
     });
 
-  const pinned = (node: string, icon: string, label: string, count?: number) => (
+  const pinned = (node: string, icon: ReactNode, label: string, count?: number) => (
     <button
       type="button"
       data-pinned={node}
@@ -249,7 +250,7 @@ export function ManagerSidebar(p: ManagerSidebarProps) {
         p.selectedNode === node ? 'bg-white/10 text-white' : 'text-neutral-300 hover:bg-white/5'
       }`}
     >
-      <span aria-hidden>{icon}</span>
+      <span aria-hidden className="text-neutral-400">{icon}</span>
       <span className="min-w-0 flex-1 truncate">{label}</span>
       {count !== undefined && <span className="text-[10px] text-neutral-500 tabular-nums">{count}</span>}
     </button>
@@ -265,7 +266,10 @@ export function ManagerSidebar(p: ManagerSidebarProps) {
 
   return (
     <aside data-manager-sidebar className="flex h-full min-h-0 flex-col gap-2">
-      <p data-tip className="h-8 shrink-0 overflow-hidden px-1 text-[11px] leading-4 text-neutral-500">💡 {t(TIPS[tip])}</p>
+      <p data-tip className="flex h-8 shrink-0 gap-1.5 overflow-hidden px-1 text-[11px] leading-4 text-neutral-500">
+        <Lightbulb className="mt-px h-3 w-3 shrink-0 text-amber-300/70" aria-hidden />
+        <span>{t(TIPS[tip])}</span>
+      </p>
       <div ref={scroller} role="tree" data-lenis-prevent className="min-h-0 flex-1 overflow-y-auto pr-1">
         <button
           type="button"
@@ -315,15 +319,15 @@ export function ManagerSidebar(p: ManagerSidebarProps) {
                 <span className="text-[10px] font-normal text-neutral-500 tabular-nums">{g.totalCount}</span>
               </div>
               {open && (g.roots.length ? folderRows(g.roots, g.type, 0) : <p className="py-1 pl-7 text-[11px] text-neutral-600">{t('mgr.noDirectories')}</p>)}
-              {open && edit?.mode === 'create' && edit.kind === g.type && !allPaths(g.roots).includes(edit.parent) && createEditor(edit.parent, 0)}
+              {open && edit?.mode === 'create' && edit.kind === g.type && !allPaths(g.roots).includes(edit.parent) && createEditor(edit.parent, g.type, 0)}
             </div>
           );
         })}
       </div>
       <div className="shrink-0 border-t border-white/8 pt-2">
-        {pinned('recent', '🕘', t('manager.recent'))}
-        {tree.managedCount > 0 && pinned('kivo', '📦', t('manager.kivotekSeries'), tree.managedCount)}
-        {pinned('favorites', '⭐', t('manager.favorites'), favCount)}
+        {pinned('recent', <Clock className="h-3.5 w-3.5" />, t('manager.recent'))}
+        {tree.managedCount > 0 && pinned('kivo', <Package className="h-3.5 w-3.5" />, t('manager.kivotekSeries'), tree.managedCount)}
+        {pinned('favorites', <Star className="h-3.5 w-3.5 text-amber-300" />, t('manager.favorites'), favCount)}
       </div>
       <div className="grid shrink-0 grid-cols-4 gap-1 border-t border-white/8 pt-2">
         {counters.map(([value, label, tip]) => (

@@ -1,0 +1,275 @@
+// The Manager in Chromium with a stand-in shell over a small in-memory disk:
+// the automatic scan lists the files, 401 of them page by 200, folders are
+// made and renamed from the tree, items are starred and tagged, a batch
+// disables, and the empty, error and Chinese screens.
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { after, before, describe, it } from 'node:test';
+import { startHarness } from './harness.mjs';
+
+const shots = process.env.KIVO_RESULTS ? `${process.env.KIVO_RESULTS}/ui-pages` : null;
+if (shots) mkdirSync(shots, { recursive: true });
+const screenshot = (page, name) => (shots ? page.screenshot({ path: `${shots}/${name}.png` }) : undefined);
+
+const R = '/home/u/Resolve';
+const ROOTS = { dctl: `${R}/LUT`, lut: `${R}/LUT`, powergrade: `${R}/PowerGrades`, scripts: `${R}/Fusion/Scripts` };
+
+/** A disk of files (path → size) with the folders above them. */
+function fakeDisk(files) {
+  const disk = { files: new Map(files), folders: new Set(), calls: [] };
+  const addFolders = (p) => {
+    for (let at = p.slice(0, p.lastIndexOf('/')); at.length > 1; at = at.slice(0, at.lastIndexOf('/'))) disk.folders.add(at);
+  };
+  for (const p of disk.files.keys()) addFolders(p);
+  const under = (path) => (p) => p.startsWith(`${path}/`) && !p.slice(path.length + 1).includes('/');
+  disk.commands = (cmd, args) => {
+    switch (cmd) {
+      case 'resolve_roots':
+        return ROOTS;
+      case 'read_directory': {
+        if (!disk.folders.has(args.path)) throw new Error(`not found: ${args.path}`);
+        const dirs = [...disk.folders].filter(under(args.path)).map((p) => ({ name: p.split('/').pop(), path: p, is_dir: true, is_symlink: false, size: 0 }));
+        const plain = [...disk.files].filter(([p]) => under(args.path)(p)).map(([p, size]) => ({ name: p.split('/').pop(), path: p, is_dir: false, is_symlink: false, size }));
+        return [...dirs, ...plain];
+      }
+      case 'folder_exists':
+        return disk.folders.has(args.path);
+      case 'path_exists':
+        return disk.folders.has(args.path) || disk.files.has(args.path);
+      case 'create_folder':
+        disk.calls.push([cmd, args.path]);
+        disk.folders.add(args.path);
+        addFolders(args.path);
+        return null;
+      case 'rename_file': {
+        disk.calls.push([cmd, args.source, args.dest]);
+        const move = (p) => (p === args.source ? args.dest : p.startsWith(`${args.source}/`) ? args.dest + p.slice(args.source.length) : p);
+        disk.files = new Map([...disk.files].map(([p, s]) => [move(p), s]));
+        disk.folders = new Set([...disk.folders].map(move));
+        addFolders(args.dest);
+        return null;
+      }
+      case 'open_folder':
+      case 'reveal_files':
+        disk.calls.push([cmd, args.path ?? args.paths]);
+        return null;
+      default:
+        return undefined;
+    }
+  };
+  return disk;
+}
+
+function manifest(installations) {
+  const root = (path) => ({ path, status: 'exists', lastValidatedAt: '2025-01-01T00:00:00.000Z' });
+  return JSON.stringify({
+    schemaVersion: 1,
+    managerVersion: '0.2.8',
+    createdAt: '2025-01-01T00:00:00.000Z',
+    updatedAt: '2025-01-01T00:00:00.000Z',
+    settings: { language: 'en' },
+    hostApps: { davinciResolve: { enabled: true, installRoots: { dctl: root(ROOTS.dctl), lut: root(ROOTS.lut), powergrade: root(ROOTS.powergrade), scripts: { path: null, status: 'not_set' } } } },
+    installations,
+    activity: [],
+  });
+}
+
+const managedRecord = (id, name, extra = {}) => ({
+  pluginId: id,
+  pluginName: name,
+  pluginType: 'DCTL',
+  version: '1.2.0',
+  hostApp: 'davinci-resolve',
+  installedAt: '2025-03-07T10:00:00.000Z',
+  installRoot: `${R}/LUT/DCTL`,
+  installFolder: `${R}/LUT/DCTL/kivotek/${name}`,
+  kivoManagedFolder: `${R}/LUT/DCTL/kivotek/${name}`,
+  installedFiles: [`${R}/LUT/DCTL/kivotek/${name}/${name}.dctl`],
+  status: 'installed',
+  installStrategy: 'copy-files',
+  sourcePackage: 'catalog',
+  ...extra,
+});
+
+async function openManager(h, lang = 'en') {
+  const page = await h.openMain();
+  await page.evaluate((l) => localStorage.setItem('kivo_lang', l), lang);
+  await page.reload();
+  await page.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached', timeout: 15000 });
+  await page.locator('[data-tab="installed"]').click();
+  return page;
+}
+
+async function waitFor(check, timeout = 8000) {
+  const end = Date.now() + timeout;
+  while (!(await check())) {
+    if (Date.now() > end) throw new Error('timed out');
+    await new Promise((ok) => setTimeout(ok, 25));
+  }
+}
+
+describe('the Manager in Chromium', () => {
+  let h;
+  let page;
+  let disk;
+  let manifestText;
+
+  before(async () => {
+    const files = [];
+    for (let i = 0; i < 150; i++) files.push([`${R}/LUT/Look ${String(i).padStart(3, '0')}.cube`, 2048 + i]);
+    for (let i = 0; i < 251; i++) files.push([`${R}/LUT/Film/Kodak/Stock ${String(i).padStart(3, '0')}.cube`, 1_500_000]);
+    files.push([`${R}/LUT/DCTL/Grain.dctl`, 900], [`${R}/LUT/DCTL/Halation Pro with a very long file name for testing.dctl`, 1200]);
+    files.push([`${R}/PowerGrades/Teal Orange.drx`, 40_000]);
+    files.push([`${R}/kivotek/disabled/Old Contrast.dctl`, 500]);
+    files.push([`${R}/LUT/DCTL/kivotek/Film Print/Film Print.dctl`, 3000]);
+    disk = fakeDisk(files);
+    manifestText = manifest([
+      managedRecord('kivo-film-print', 'Film Print'),
+      managedRecord('kivo-broken', 'Broken Glow', { status: 'failed', lastError: 'checksum mismatch', installedFiles: [] }),
+    ]);
+    h = await startHarness({
+      commands: (cmd, args) => {
+        if (cmd === 'read_manifest') return manifestText;
+        if (cmd === 'manifest_exists') return true;
+        if (cmd === 'write_manifest') {
+          manifestText = args.data;
+          return null;
+        }
+        return disk.commands(cmd, args);
+      },
+    });
+    page = await openManager(h);
+  });
+  after(async () => {
+    await h?.stop();
+  });
+
+  it('scans once at start and pages 401 files by 200 under All Files', async () => {
+    await page.locator('[data-pinned="all"]').click();
+    await page.getByRole('navigation').locator('text=1/3').waitFor();
+    assert.equal(await page.locator('[data-card]').count(), 200);
+    assert.equal(await page.locator('[data-group-heading]').count(), 2, 'both groups start on page 1');
+    await screenshot(page, 'manager-grid-en');
+    await page.getByRole('button', { name: 'Page 3' }).click();
+    const heading = page.locator('[data-group-heading]').first();
+    assert.match(await heading.innerText(), /Files in subfolders\s+\d+\s+\(cont\.\)/);
+    assert.ok((await page.locator('[data-card]').count()) > 0);
+    await page.getByRole('button', { name: 'Previous page' }).click();
+    await page.locator('text=2/3').waitFor();
+    assert.equal(h.commandsSent('read_directory').filter((a) => a.path === ROOTS.lut).length >= 1, true);
+  });
+
+  it('switches to the list, keeps a reordered column layout and marks disabled rows', async () => {
+    await page.getByRole('button', { name: 'Switch to list view' }).click();
+    await page.locator('[data-list-header]').waitFor();
+    const size = page.locator('[data-col-header="size"]');
+    const name = page.locator('[data-col-header="name"]');
+    await size.hover();
+    await page.mouse.down();
+    await name.hover();
+    await page.mouse.up();
+    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('kivo-installed-col-layout')));
+    assert.deepEqual(stored.columnOrder, ['type-capsule', 'size', 'name', 'tags', 'status', 'date']);
+    await page.locator('[data-group="dctl"]').click();
+    await page.locator('[data-row="Old Contrast"][data-disabled]').waitFor();
+    await screenshot(page, 'manager-list-en');
+  });
+
+  it('makes, refuses and renames folders from the tree', async () => {
+    await page.locator('[data-group="lut"]').click({ button: 'right' });
+    await page.getByRole('menuitem', { name: 'New Folder' }).click();
+    await page.getByPlaceholder('New folder name').fill('../escape');
+    await page.keyboard.press('Enter');
+    await page.getByRole('alert').filter({ hasText: 'cannot contain' }).waitFor();
+    await page.locator('[data-group="lut"]').click({ button: 'right' });
+    await page.getByRole('menuitem', { name: 'New Folder' }).click();
+    await page.getByPlaceholder('New folder name').fill('Looks');
+    await page.keyboard.press('Enter');
+    await page.getByRole('alert').filter({ hasText: 'Created folder "Looks"' }).waitFor();
+    assert.deepEqual(disk.calls.find((c) => c[0] === 'create_folder'), ['create_folder', `${R}/LUT/Looks`]);
+    await page.locator('[data-folder="Looks"]').waitFor();
+
+    await page.locator('[data-folder="Film"]').click({ button: 'right' });
+    await page.getByRole('menuitem', { name: 'Rename' }).click();
+    await page.getByPlaceholder('Folder name').fill('Movies');
+    await page.keyboard.press('Enter');
+    await page.getByRole('alert').filter({ hasText: 'Renamed folder to "Movies"' }).waitFor();
+    assert.deepEqual(disk.calls.find((c) => c[0] === 'rename_file'), ['rename_file', `${R}/LUT/Film`, `${R}/LUT/Movies`]);
+    await page.locator('[data-folder="Movies"]').waitFor();
+  });
+
+  it('stars and tags an item; favourites list it and the chip highlights its row', async () => {
+    await page.locator('[data-group="powergrade"]').click();
+    const row = page.locator('[data-row="Teal Orange"]');
+    await row.getByRole('button', { name: 'Add to favorites' }).click();
+    await page.locator('[data-pinned="favorites"]').filter({ hasText: '1' }).waitFor();
+    await row.getByRole('button', { name: 'Add tag' }).click();
+    await page.getByRole('menuitem', { name: '+ New tag' }).click();
+    await page.getByPlaceholder('Tag name...').fill('Warm');
+    await page.keyboard.press('Enter');
+    await row.locator('[data-tag-chip="Warm"]').click();
+    await page.locator('[data-row="Teal Orange"][data-highlighted]').waitFor();
+    await page.locator('[data-pinned="favorites"]').click();
+    await page.locator('[data-row="Teal Orange"]').waitFor();
+    const tags = await page.evaluate(() => JSON.parse(localStorage.getItem('kivo-plugin-manager-plugin-tags')));
+    assert.equal(Object.values(tags)[0].length, 1);
+    assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('favorite-storage')).state.favoriteIds), [`discovered:${R}/PowerGrades/Teal Orange.drx`]);
+  });
+
+  it('searches across nodes and shows the managed plugins and their errors', async () => {
+    await page.getByPlaceholder('Search installed files').fill('glow');
+    await page.locator('[data-row="Broken Glow"]').waitFor();
+    assert.match(await page.locator('[data-row="Broken Glow"] [data-col="status"]').innerText(), /Error/);
+    await page.getByRole('button', { name: 'Clear search' }).click();
+    await page.locator('[data-pinned="kivo"]').click();
+    await page.getByRole('button', { name: 'Switch to grid view' }).click();
+    await page.locator('[data-card="Broken Glow"]').getByText('Attention').waitFor();
+    await screenshot(page, 'manager-kivo-en');
+  });
+
+  it('selects all in a folder and reveals them in one call; Clear leaves multi-select', async () => {
+    await page.locator('[data-group="dctl"]').click();
+    await page.locator('[data-card="Grain"]').click({ button: 'right' });
+    await page.getByRole('menuitem', { name: '多選' }).click();
+    await page.getByRole('button', { name: 'Select All' }).click();
+    await page.locator('text=☑ 4').waitFor();
+    await page.getByRole('button', { name: 'Reveal in Finder' }).click();
+    await waitFor(() => disk.calls.some((c) => c[0] === 'reveal_files'));
+    assert.equal(disk.calls.find((c) => c[0] === 'reveal_files')[1].length, 4);
+    await screenshot(page, 'manager-batch-en');
+    await page.getByRole('button', { name: 'Clear' }).click();
+    await page.locator('[data-action-strip]').waitFor();
+    assert.deepEqual(h.pageErrors, []);
+  });
+});
+
+describe('the Manager\'s own states', () => {
+  it('shows the empty view, the load failure with Reload, and Chinese texts', async () => {
+    let fail = true;
+    const disk = fakeDisk([]);
+    const h = await startHarness({
+      commands: (cmd, args) => {
+        if (cmd === 'read_manifest') {
+          if (fail) throw new Error('manifest.json: permission denied');
+          return manifest([]);
+        }
+        if (cmd === 'manifest_exists') return true;
+        return disk.commands(cmd, args);
+      },
+    });
+    try {
+      const page = await openManager(h);
+      await page.locator('[data-manager-state="error"]').getByText('permission denied').waitFor();
+      await screenshot(page, 'manager-error-en');
+      fail = false;
+      await page.getByRole('button', { name: 'Reload' }).click();
+      await page.locator('[data-manager-state="empty"]').getByText('No plugins installed yet').waitFor();
+      await screenshot(page, 'manager-empty-en');
+      const zh = await openManager(h, 'zh');
+      await zh.locator('[data-manager-state="empty"]').getByText('尚未安裝任何插件').waitFor();
+      await screenshot(zh, 'manager-empty-zh');
+    } finally {
+      await h.stop();
+    }
+  });
+});
