@@ -1,2 +1,2 @@
-// The admin console, shown in its popout.
+// The admin console, shown in its popout. Loaded on demand: most users never open it.
 export { AdminPopout } from './components/AdminPopout';

@@ -86,3 +86,6 @@ export const savePackageDownload = (data: ArrayBuffer | Uint8Array, fileName: st
 export const savePackageChunk = (data: ArrayBuffer | Uint8Array, fileName: string) =>
   invokeNative<SavedDownload>('save_package_chunk', { data: asBytes(data), fileName });
 export const refreshResolveDctlLists = () => invokeNative<boolean>('refresh_resolve_dctl_lists');
+
+/** Writes a text report (a CSV export) to a path under the user's home folder. */
+export const writeReport = (path: string, content: string) => invokeNative<null>('write_report', { path, content });

@@ -12,11 +12,12 @@ export {
   listenEvent,
   openExternal,
   quietly,
+  saveDialog,
   setWindowEffects,
   setWindowTitle,
   windowLabels,
   windowOp,
 } from './shell';
-export type { NewWindowOptions } from './shell';
+export type { NewWindowOptions, SaveDialogOptions } from './shell';
 export { relaunchApp, updaterCheck, updaterDownloadAndInstall } from './updater';
 export type { ShellUpdate, UpdaterDownloadEvent } from './updater';

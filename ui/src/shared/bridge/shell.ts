@@ -86,6 +86,18 @@ export function openDialog(options: OpenDialogOptions): Promise<string | string[
   return shellCall<string | string[] | null>('dialog:open', { ...options });
 }
 
+export interface SaveDialogOptions {
+  title: string;
+  /** A bare file name, or a full path. */
+  defaultPath?: string;
+  filters?: { name: string; extensions: string[] }[];
+}
+
+/** The shell's save dialog: the chosen path, or null when cancelled. */
+export function saveDialog(options: SaveDialogOptions): Promise<string | null> {
+  return shellCall<string | null>('dialog:save', { ...options });
+}
+
 /** The application's own version (from the compiled configuration). */
 export function appVersion(): Promise<string> {
   return shellCall<string>('app:version');

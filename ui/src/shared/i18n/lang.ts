@@ -2,6 +2,7 @@
 // English text and then the key itself as fall-backs, carried to every
 // window by "sync:lang-changed".
 import { emitEvent } from '../bridge/shell';
+import { adminTexts } from './dictionaries/admin';
 import { accountTexts } from './dictionaries/account';
 import { generalTexts } from './dictionaries/general';
 import { managerTexts } from './dictionaries/manager';
@@ -64,7 +65,7 @@ export function t(key: string): string {
   return tables[current][key] ?? tables.en[key] ?? key;
 }
 
-for (const pairs of [generalTexts, accountTexts, settingsTexts, marketTexts, shellTexts, managerTexts]) {
+for (const pairs of [generalTexts, accountTexts, settingsTexts, marketTexts, shellTexts, managerTexts, adminTexts]) {
   const { en, zh } = splitPairs(pairs);
   registerDict('en', en);
   registerDict('zh', zh);

@@ -1,14 +1,17 @@
-import { ShieldCheck } from 'lucide-react';
+import { lazy, Suspense } from 'react';
 import { t, useLang } from '@/shared/i18n';
 import { PopoutFrame } from '@/shared/popouts';
-import { EmptyState } from '@/shared/ui';
 
-/** The admin console popout until the console arrives. */
+const AdminConsole = lazy(() => import('../console/AdminConsole'));
+
+/** The admin popout: the console, fetched when the window opens. */
 export function AdminPopout() {
   useLang();
   return (
     <PopoutFrame kicker={t('account.adminConsole')}>
-      <EmptyState icon={<ShieldCheck className="h-6 w-6" />} title={t('admin.unauthorized')} />
+      <Suspense fallback={<p className="p-8 text-sm text-neutral-400">{t('common.loading')}</p>}>
+        <AdminConsole />
+      </Suspense>
     </PopoutFrame>
   );
 }

@@ -1,0 +1,60 @@
+// The UNIVERSAL package of a plugin: a ZIP for every platform.
+import { useState } from 'react';
+import { apiErrorMessage } from '@/shared/api';
+import { Button } from '@/shared/ui';
+import { adminApi } from '../api/adminApi';
+import type { PackageRecord } from '../api/adminTypes';
+import { Message } from './fields';
+
+export function PackageUploader({ pluginId, version }: { pluginId: string; version: string }) {
+  const [file, setFile] = useState<File | null>(null);
+  const [publish, setPublish] = useState(true);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [uploaded, setUploaded] = useState<PackageRecord | null>(null);
+  const upload = async () => {
+    if (!file) return;
+    setError(null);
+    const v = version.trim();
+    if (!v) {
+      setError('Plugin version is required before package upload.');
+      return;
+    }
+    setBusy(true);
+    try {
+      setUploaded(await adminApi.uploadPackage(pluginId, { version: v, file, platform: 'UNIVERSAL', isPublished: publish }));
+      setFile(null);
+    } catch (e) {
+      setError(apiErrorMessage(e, 'Package upload failed'));
+    } finally {
+      setBusy(false);
+    }
+  };
+  return (
+    <div className="flex flex-col gap-2 rounded-lg border border-white/8 p-3 text-sm">
+      <div className="font-semibold text-neutral-100">UNIVERSAL <span className="font-normal text-neutral-500">Mac + Windows · ZIP flat package</span></div>
+      <p className="text-xs text-neutral-500">LUT packages may place .cube/.lut files at the ZIP root, or under CN/EN top-level folders.</p>
+      <input
+        key={file ? 'chosen' : 'empty'}
+        type="file"
+        aria-label="Package file"
+        accept=".zip,.kivopkg"
+        onChange={(e) => setFile(e.target.files?.[0] ?? null)}
+        className="text-xs text-neutral-300 file:mr-3 file:rounded-md file:border-0 file:bg-white/10 file:px-3 file:py-1.5 file:text-neutral-100"
+      />
+      <label className="flex items-center gap-2 text-xs text-neutral-300">
+        <input type="checkbox" checked={publish} onChange={(e) => setPublish(e.target.checked)} />
+        Publish this package version
+      </label>
+      <div>
+        <Button variant="secondary" disabled={!file || busy} onClick={() => void upload()}>{busy ? 'Uploading…' : 'Upload Package'}</Button>
+      </div>
+      {uploaded && (
+        <p className="font-mono text-xs text-emerald-300" data-testid="package-uploaded">
+          {uploaded.fileName} · {uploaded.sizeBytes ?? 0} bytes · SHA-256 {uploaded.sha256 ? uploaded.sha256.slice(0, 12) : 'pending'}…
+        </p>
+      )}
+      <Message error={error} />
+    </div>
+  );
+}

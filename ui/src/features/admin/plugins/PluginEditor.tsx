@@ -1,0 +1,181 @@
+// The plugin editor overlay: create or edit a record, its package and its
+// language files. The content-block editor takes its place in the last
+// section when it arrives.
+import { useEffect, useState } from 'react';
+import { apiErrorMessage } from '@/shared/api';
+import { Button, Modal } from '@/shared/ui';
+import type { AdminPlugin, LanguageFileRecord, PluginForm } from '../api/adminTypes';
+import { useAdminPluginStore } from './adminPluginStore';
+import { Field, INPUT, ImageField, Message, Section } from './fields';
+import { LanguageCards } from './LanguageFiles';
+import { PackageUploader } from './PackageUploader';
+import { PLUGIN_TYPES, formFromRecord, newPluginForm, readLoc, writeLoc, type EditLang } from './pluginForm';
+
+const LANG_LABEL: Record<EditLang, string> = { CN: '中文', EN: 'English' };
+
+export function PluginEditor() {
+  const { open, editingPluginId, plugins, loading, error: storeError, createPlugin, updatePlugin, closePanel } = useAdminPluginStore();
+  const [createdId, setCreatedId] = useState<string | null>(null);
+  const targetId = createdId ?? editingPluginId;
+  const record: AdminPlugin | null = (targetId && plugins.find((p) => p.id === targetId)) || null;
+  const editing = record !== null;
+  const waiting = Boolean(targetId) && !record && loading;
+
+  const [form, setForm] = useState<PluginForm>(newPluginForm);
+  const [files, setFiles] = useState<LanguageFileRecord[]>([]);
+  const [lang, setLang] = useState<EditLang>('CN');
+  const [saving, setSaving] = useState(false);
+  const [saveError, setSaveError] = useState<string | null>(null);
+  const [success, setSuccess] = useState<string | null>(null);
+  const [tag, setTag] = useState('');
+
+  // The form follows the store's copy of the edited record (a reload, or the server's answer to a save).
+  useEffect(() => {
+    if (!open) return;
+    setForm(record ? formFromRecord(record) : newPluginForm());
+    setFiles(record?.languageFiles ?? []);
+    setSaveError(null);
+    if (!createdId) setSuccess(null);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [open, record]);
+
+  if (!open) return null;
+  const patch = (changes: Partial<PluginForm>) => setForm((f) => ({ ...f, ...changes }));
+  const close = () => {
+    closePanel();
+    setCreatedId(null);
+    setLang('CN');
+    setSaveError(null);
+    setSuccess(null);
+  };
+  const save = async () => {
+    setSaving(true);
+    setSaveError(null);
+    setSuccess(null);
+    try {
+      if (editing && record) {
+        await updatePlugin(record.id, form);
+        setSuccess(`Plugin "${form.name}" updated.`);
+      } else {
+        const made = await createPlugin(form);
+        setCreatedId(made.id);
+        setSuccess(`Plugin "${form.name}" created.`);
+      }
+    } catch (e) {
+      setSaveError(apiErrorMessage(e, 'Save failed'));
+    } finally {
+      setSaving(false);
+    }
+  };
+  const addTag = () => {
+    const text = tag.trim();
+    if (!text || form.tags.includes(text)) return;
+    patch({ tags: [...form.tags, text] });
+    setTag('');
+  };
+  const label = LANG_LABEL[lang];
+
+  return (
+    <Modal open title={editing ? `Edit — ${record.name}` : 'New Plugin'} label="Plugin editor" closeLabel="Close" onClose={close} width="max-w-3xl">
+      {waiting ? (
+        <p className="text-sm text-neutral-400">Loading plugins...</p>
+      ) : (
+        <div className="flex flex-col gap-4">
+          <Message error={storeError} />
+          <Message error={saveError} success={success} />
+          <div role="tablist" aria-label="Editing language" className="flex gap-1">
+            {(['CN', 'EN'] as const).map((l) => (
+              <button key={l} type="button" role="tab" aria-selected={l === lang} onClick={() => setLang(l)} className={`rounded-md px-3 py-1 text-sm ${l === lang ? 'bg-white/10 text-white' : 'text-neutral-400'}`}>
+                {LANG_LABEL[l]}
+              </button>
+            ))}
+          </div>
+          <Section title="Basic info">
+            <Field label={`Name (${label}) *`}>
+              <input className={INPUT} placeholder="Plugin name" value={readLoc(form.nameLoc, lang) || form.name} onChange={(e) => patch({ nameLoc: writeLoc(form.nameLoc, lang, e.target.value), name: e.target.value })} />
+            </Field>
+            <Field label="Slug " note={editing ? '(read-only)' : undefined}>
+              <input className={INPUT} placeholder="plugin-slug" value={form.slug} disabled={editing} onChange={(e) => patch({ slug: e.target.value })} />
+            </Field>
+            <Field label={`Description (${label})`}>
+              <textarea rows={2} className={INPUT} placeholder="Short plugin summary shown on cards" value={readLoc(form.descriptionLoc, lang) || form.description} onChange={(e) => patch({ descriptionLoc: writeLoc(form.descriptionLoc, lang, e.target.value), description: e.target.value })} />
+            </Field>
+            <Field label={`Card description (${label}) `} note="short · shown on Market card only">
+              <input className={INPUT} value={readLoc(form.cardDescriptionLoc, lang)} onChange={(e) => patch({ cardDescriptionLoc: writeLoc(form.cardDescriptionLoc, lang, e.target.value) })} />
+            </Field>
+            <div className="grid grid-cols-2 gap-3">
+              <Field label="Type">
+                <select className={INPUT} value={form.type} onChange={(e) => patch({ type: e.target.value })}>
+                  {PLUGIN_TYPES.map((t) => <option key={t} value={t}>{t}</option>)}
+                </select>
+              </Field>
+              <Field label="Category">
+                <input className={INPUT} placeholder="e.g. Color Grading" value={form.category} onChange={(e) => patch({ category: e.target.value })} />
+              </Field>
+            </div>
+            <div className="flex flex-col gap-1.5 text-xs font-medium text-neutral-400">
+              <span>Tags <span className="font-normal text-neutral-600">shown on Market card &amp; detail page</span></span>
+              <div className="flex flex-wrap items-center gap-1.5">
+                {form.tags.map((t) => (
+                  <span key={t} className="flex items-center gap-1 rounded-full bg-white/8 px-2 py-0.5 text-neutral-200">
+                    {t}
+                    <button type="button" title={`Remove tag ${t}`} aria-label={`Remove tag ${t}`} onClick={() => patch({ tags: form.tags.filter((x) => x !== t) })}>×</button>
+                  </span>
+                ))}
+                <input aria-label="+ Add tag" placeholder="+ Add tag" maxLength={24} value={tag} onChange={(e) => setTag(e.target.value)} onKeyDown={(e) => e.key === 'Enter' && addTag()} className={`${INPUT} w-36 py-1`} />
+                <Button variant="ghost" className="px-2 py-1 text-xs" onClick={addTag}>Add</Button>
+              </div>
+            </div>
+            <div className="grid grid-cols-[8rem_1fr] gap-3">
+              <Field label="Icon letter">
+                <input className={INPUT} placeholder="L" maxLength={2} value={form.iconLetter ?? ''} onChange={(e) => patch({ iconLetter: e.target.value || null })} />
+              </Field>
+              <ImageField label="Cover image" value={form.coverUrl ?? ''} onChange={(v) => patch({ coverUrl: v || null })} />
+            </div>
+          </Section>
+          <Section title="Package delivery " note="UNIVERSAL package for Mac + Windows">
+            {editing ? <PackageUploader pluginId={record.id} version={form.version} /> : <p className="text-xs text-neutral-500">Save the plugin as a draft first, then upload its package here.</p>}
+          </Section>
+          <Section title="Language versions " note="DCTL + DRX per language, independently versioned">
+            {editing ? (
+              <>
+                <Field label="Plugin version " note="shown in Market & detail page">
+                  <input className={`${INPUT} w-40`} placeholder="1.0.0" value={form.version} onChange={(e) => patch({ version: e.target.value })} />
+                </Field>
+                <Field label={`Version notes (${label}) `} note="what's new in this version · shown in detail sidebar">
+                  <textarea rows={3} className={INPUT} value={readLoc(form.versionNotes, lang)} onChange={(e) => patch({ versionNotes: writeLoc(form.versionNotes, lang, e.target.value) })} />
+                </Field>
+                <LanguageCards pluginId={record.id} version={form.version} languages={form.languages} setLanguages={(languages) => patch({ languages })} files={files} setFiles={setFiles} />
+              </>
+            ) : (
+              <p className="text-xs text-neutral-500">Save the plugin first, then add language versions here.</p>
+            )}
+          </Section>
+          <Section title="Content blocks " note="drives the detail page · text per language tab">
+            <p className="text-xs text-neutral-500" data-testid="content-blocks-slot">{form.contentBlocks.length} blocks</p>
+          </Section>
+          <footer className="flex flex-wrap items-center justify-between gap-3 border-t border-white/8 pt-4">
+            <label className="flex items-center gap-2 text-sm text-neutral-200">
+              <input type="checkbox" checked={form.isPublished} disabled={!editing} onChange={(e) => patch({ isPublished: e.target.checked })} />
+              Published
+              <span className="text-xs text-neutral-500">
+                {form.isPublished
+                  ? 'Current: Published — visible in Market'
+                  : editing
+                    ? 'Current: Hidden — server checks delivery and pricing before publishing'
+                    : 'Save as draft and upload a deliverable before publishing'}
+              </span>
+            </label>
+            <div className="flex gap-2">
+              <Button variant="ghost" onClick={close}>Cancel</Button>
+              <Button variant="primary" disabled={saving || !form.name || !form.slug} onClick={() => void save()}>
+                {saving ? 'Saving…' : editing ? 'Save changes' : 'Create Plugin'}
+              </Button>
+            </div>
+          </footer>
+        </div>
+      )}
+    </Modal>
+  );
+}
+

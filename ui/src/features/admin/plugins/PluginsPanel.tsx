@@ -1,0 +1,63 @@
+// Plugins: the catalogue as the admin routes list it, a search on the page
+// and the editor overlay for a new or an existing plugin.
+import { useEffect, useState } from 'react';
+import { Badge, Button } from '@/shared/ui';
+import { PanelHeader, TABLE, TD, TH, TableNote } from '../console/PanelHeader';
+import { useAdminPluginStore } from './adminPluginStore';
+
+export function PluginsPanel() {
+  const { plugins, loading, error, loadPlugins, openPanel } = useAdminPluginStore();
+  const [search, setSearch] = useState('');
+  useEffect(() => {
+    if (useAdminPluginStore.getState().plugins.length === 0) void loadPlugins();
+  }, [loadPlugins]);
+
+  const needle = search.trim().toLowerCase();
+  const rows = needle ? plugins.filter((p) => [p.name, p.slug, p.type].join(' ').toLowerCase().includes(needle)) : plugins;
+  let body;
+  if (loading && plugins.length === 0) body = <TableNote>Loading plugins...</TableNote>;
+  else if (error && plugins.length === 0) body = <TableNote error>{error}</TableNote>;
+  else if (rows.length === 0) body = <TableNote>{needle ? 'No results found.' : 'No plugins yet.'}</TableNote>;
+  else {
+    body = (
+      <table className={TABLE}>
+        <thead>
+          <tr>
+            {['Plugin', 'Type', 'Version', 'Published', 'Actions'].map((h) => (
+              <th key={h} className={TH}>{h}</th>
+            ))}
+          </tr>
+        </thead>
+        <tbody>
+          {rows.map((p) => (
+            <tr key={p.id} data-testid="admin-plugin-row">
+              <td className={`${TD} font-medium text-neutral-100`}>{p.name}</td>
+              <td className={TD}>{p.type}</td>
+              <td className={TD}>{p.version || p.latestVersion || '—'}</td>
+              <td className={TD}>{p.isPublished ? <Badge tone="success">Published</Badge> : <Badge>Hidden</Badge>}</td>
+              <td className={TD}>
+                <Button variant="ghost" className="px-2 py-1 text-xs" onClick={() => openPanel(p.id)}>Edit</Button>
+              </td>
+            </tr>
+          ))}
+        </tbody>
+      </table>
+    );
+  }
+  return (
+    <section>
+      <PanelHeader title="Plugins" desc="Plugin List, 分類管理, and 市場可見度 in one place.">
+        <Button variant="primary" onClick={() => openPanel(null)}>New Plugin</Button>
+      </PanelHeader>
+      <input
+        type="search"
+        aria-label="Search plugins"
+        placeholder="Search plugins..."
+        value={search}
+        onChange={(e) => setSearch(e.target.value)}
+        className="mb-4 h-10 w-72 rounded-lg border border-white/10 bg-black/30 px-3 text-sm text-neutral-100 outline-none placeholder:text-neutral-600 focus:ring-2 focus:ring-amber-200/40"
+      />
+      {body}
+    </section>
+  );
+}
