@@ -269,7 +269,7 @@ describe('account screens in Chromium', () => {
     await main.evaluate(() => window.__KIVO__.dispatch('sync:lang-changed', 'zh'));
     await main.getByRole('button', { name: '账号', exact: true }).click();
     await main.getByRole('menuitem', { name: /^账号/ }).click();
-    const zhPanel = main.getByRole('dialog', { name: 'Account' });
+    const zhPanel = main.getByRole('dialog', { name: '账号' });
     await waitFor(async () => /安全/.test(await zhPanel.textContent()));
     await screenshot(main, 'account-panel-zh');
     await zhPanel.getByRole('button', { name: '修改密码' }).click();
