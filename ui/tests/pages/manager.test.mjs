@@ -49,6 +49,17 @@ function fakeDisk(files) {
         addFolders(args.dest);
         return null;
       }
+      case 'copy_package_files': {
+        disk.calls.push([cmd, args.sourcePaths, args.targetPaths, args.overwrite]);
+        let copied = 0;
+        for (const [i, target] of args.targetPaths.entries()) {
+          if (disk.files.has(target)) continue;
+          disk.files.set(target, disk.files.get(args.sourcePaths[i]) ?? 1);
+          addFolders(target);
+          copied += 1;
+        }
+        return { copied, skipped: args.targetPaths.length - copied };
+      }
       case 'open_folder':
       case 'reveal_files':
         disk.calls.push([cmd, args.path ?? args.paths]);
@@ -225,6 +236,30 @@ describe('the Manager in Chromium', () => {
     await page.getByRole('button', { name: 'Switch to grid view' }).click();
     await page.locator('[data-card="Broken Glow"]').getByText('Attention').waitFor();
     await screenshot(page, 'manager-kivo-en');
+  });
+
+  it('installs files dropped from outside onto the content area and reports repeats as skipped', async () => {
+    disk.files.set('/home/u/Downloads/Night Sky.cube', 4096);
+    disk.folders.add('/home/u/Downloads');
+    const box = await page.locator('[data-manager-content]').boundingBox();
+    const position = { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+    const paths = ['/home/u/Downloads/Night Sky.cube'];
+    await h.deliver('drag-drop', { type: 'enter', paths, position });
+    await page.locator('[data-drop-overlay]').getByText('LUT').waitFor();
+    await screenshot(page, 'manager-drop-en');
+    await h.deliver('drag-drop', { type: 'drop', paths, position });
+    await page.getByRole('alert').filter({ hasText: 'Copied Night Sky.cube into the Resolve folders' }).waitFor();
+    assert.equal(await page.locator('[data-drop-overlay]').count(), 0);
+    assert.deepEqual(disk.calls.find((c) => c[0] === 'copy_package_files'), ['copy_package_files', paths, [`${R}/LUT/Night Sky.cube`], false]);
+    await page.getByPlaceholder('Search installed files').fill('night sky');
+    await page.locator('[data-card="Night Sky"], [data-row="Night Sky"]').first().waitFor();
+    await page.getByRole('button', { name: 'Clear search' }).click();
+    await new Promise((ok) => setTimeout(ok, 350));
+    await h.deliver('drag-drop', { type: 'drop', paths, position });
+    await page.getByRole('alert').filter({ hasText: 'skipped 1' }).waitFor();
+    await new Promise((ok) => setTimeout(ok, 350));
+    await h.deliver('drag-drop', { type: 'drop', paths: ['/home/u/Downloads/photo.png'], position: { x: position.x, y: position.y } });
+    await page.getByRole('alert').filter({ hasText: 'Unsupported format' }).waitFor();
   });
 
   it('selects all in a folder and reveals them in one call; Clear leaves multi-select', async () => {

@@ -22,6 +22,7 @@ interface MainAreaProps {
   onColumns: (next: ColumnId[]) => void;
   env: ItemEnv;
   children?: React.ReactNode;
+  areaRef?: React.Ref<HTMLDivElement>;
 }
 
 function useSmoothScroll(ref: React.RefObject<HTMLDivElement | null>) {
@@ -64,7 +65,7 @@ function Heading({ entry }: { entry: Extract<PageEntry, { kind: 'heading' }> }) 
 
 const EMPTY_HINT: Record<string, string> = { favorites: 'mgr.hintFavorites', recent: 'mgr.hintRecent' };
 
-export function MainArea({ empty, node, viewMode, plugins, entries, columns, onColumns, env, children }: MainAreaProps) {
+export function MainArea({ empty, node, viewMode, plugins, entries, columns, onColumns, env, children, areaRef }: MainAreaProps) {
   const scroller = useRef<HTMLDivElement>(null);
   useSmoothScroll(scroller);
   const hasFiles = entries.some((e) => e.kind === 'file');
@@ -106,7 +107,7 @@ export function MainArea({ empty, node, viewMode, plugins, entries, columns, onC
     </div>
   );
   return (
-    <div data-manager-content className="relative min-h-0 flex-1">
+    <div ref={areaRef} data-manager-content className="relative min-h-0 flex-1">
       <div ref={scroller} className="m10-scroll-area h-full overflow-y-auto pr-1">
         <div>{body}</div>
       </div>

@@ -1,6 +1,6 @@
 // The Manager tab: what is installed in the grading application's folders,
 // by sidebar node, search and filters, as cards or list rows in pages of 200.
-import { useCallback, useEffect, useMemo, useState, type MouseEvent } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
 import { AlertTriangle, FolderOpen } from 'lucide-react';
 import { useInstallStore, type InstallationRecord } from '@/domain/installs';
 import { t, useLang } from '@/shared/i18n';
@@ -11,6 +11,8 @@ import { groupFiles, nodeContent, pageOf, passesFilters, sortRecords, type SortK
 import { messageOf } from '../lib/text';
 import { useConfirmStore } from '../stores/confirmStore';
 import { useManagerViewStore } from '../stores/managerViewStore';
+import { DropOverlay } from '../drop/DropOverlay';
+import { useExternalDrop } from '../drop/useExternalDrop';
 import { ManagerSidebar } from '../sidebar/ManagerSidebar';
 import { useFavoriteStore } from '../tags/favoriteStore';
 import { TagPicker } from '../tags/TagPicker';
@@ -53,6 +55,13 @@ export function ManagerTab() {
   const [menu, setMenu] = useState<{ x: number; y: number; record: InstallationRecord; surface: ItemSurface } | null>(null);
   const [tagPicker, setTagPicker] = useState<{ pluginId: string; anchor: DOMRect } | null>(null);
   const confirm = useConfirmStore((s) => s.request);
+  const contentRef = useRef<HTMLDivElement>(null);
+  const installRoots = useInstallStore((s) => s.manifest.hostApps.davinciResolve.installRoots);
+  const dropRoots = useMemo(
+    () => ({ dctl: installRoots.dctl.path, lut: installRoots.lut.path, powergrade: installRoots.powergrade.path }),
+    [installRoots],
+  );
+  const drop = useExternalDrop(loaded && !loadError, contentRef, dropRoots, () => useInstallStore.getState().scanInstallRoots());
   const closeConfirm = useConfirmStore((s) => s.close);
 
   // Once per run, as soon as the manifest is in: find what was added by hand.
@@ -201,7 +210,10 @@ export function ManagerTab() {
           columns={columns}
           onColumns={setColumns}
           env={env}
-        />
+          areaRef={contentRef}
+        >
+          {drop.isDragOver && <DropOverlay types={drop.dragTypes} />}
+        </MainArea>
         <PageBar page={view.page} pageCount={view.pageCount} onPage={setPage} />
       </div>
       {menu && (
