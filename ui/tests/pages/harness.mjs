@@ -51,6 +51,8 @@ export async function startHarness({ apiBaseUrl, commands } = {}) {
   // The shell's updater: what the feed offers (null: up to date), the
   // download events it plays to the caller, and the failure texts to reject with.
   const updater = { offer: null, events: [], checkFailure: null, installFailure: null };
+  // What the save dialog answers: a path, or null for a cancelled dialog.
+  const dialogs = { save: null };
 
   // The native manifest file, shared by every window as the file is.
   let manifestText = null;
@@ -100,6 +102,8 @@ export async function startHarness({ apiBaseUrl, commands } = {}) {
       case 'window:is_maximized':
       case 'window:is_fullscreen':
         return false;
+      case 'dialog:save':
+        return dialogs.save;
       case 'app:version':
         return '0.2.8';
       case 'updater:check':
@@ -135,6 +139,7 @@ export async function startHarness({ apiBaseUrl, commands } = {}) {
     log,
     pageErrors,
     updater,
+    dialogs,
     shellOps: (op) => log.filter((m) => m.type === 'shell' && m.op === op),
     commandsSent: (cmd) => log.filter((m) => m.type !== 'shell' && m.cmd === cmd).map((m) => m.args),
     deliver,

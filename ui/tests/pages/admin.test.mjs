@@ -1,0 +1,191 @@
+// The admin console in Chromium against the stand-in API server: a member
+// sees only the refusal; an administrator creates a plugin, uploads its
+// package and a language file, publishes it and the Market of a second page
+// lists it; a refused upload shows the server's words; disabling a user
+// refuses that user's next request; the audit log shows the actions and its
+// export writes the CSV through write_report. Screenshots in both languages.
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { after, before, describe, it } from 'node:test';
+import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
+import { makeZip } from '../../../tests/fakes/api-server/routes/package-fixtures.mjs';
+import { startHarness } from './harness.mjs';
+
+const shots = process.env.KIVO_RESULTS ? `${process.env.KIVO_RESULTS}/ui-pages` : null;
+if (shots) mkdirSync(shots, { recursive: true });
+const screenshot = (page, name) => (shots ? page.screenshot({ path: `${shots}/${name}.png` }) : undefined);
+
+describe('admin console in Chromium', () => {
+  const keyring = { record: null };
+  const reports = [];
+  let api;
+  let h;
+  let admin;
+
+  async function signedIn(identifier, password) {
+    const res = await fetch(`${api.origin}/api/v1/auth/login`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({ identifier, password, remember: true }),
+    });
+    const json = await res.json();
+    return { token: json.token, expiresAt: Date.now() + json.expiresIn * 1000, cachedUser: json.item };
+  }
+
+  async function openAdmin(page, lang = 'en') {
+    await page.goto(`${h.origin}/index.html?window=admin`);
+    await page.evaluate((l) => localStorage.setItem('kivo_lang', l), lang);
+    await page.reload();
+  }
+
+  before(async () => {
+    api = await startApiServer();
+    h = await startHarness({
+      apiBaseUrl: api.origin,
+      commands: (cmd, args) => {
+        if (cmd === 'load_auth_token') return keyring.record;
+        if (cmd === 'write_report') {
+          reports.push(args);
+          return null;
+        }
+        return undefined;
+      },
+    });
+  });
+
+  after(async () => {
+    await h?.stop();
+    await api?.close();
+  });
+
+  it('shows a member only the refusal', async () => {
+    keyring.record = await signedIn('member@kivo.test', 'member-pass-1');
+    const page = await h.openMain();
+    await openAdmin(page);
+    await page.getByText('Admin access required.').waitFor();
+    assert.equal(await page.getByTestId('admin-console').count(), 0);
+    await screenshot(page, 'admin-refused-en');
+    await page.close();
+  });
+
+  it('creates a plugin, uploads its package and a language file, publishes it into the Market', async () => {
+    keyring.record = await signedIn('admin@kivo.test', 'admin-pass-1');
+    admin = await h.openMain();
+    await openAdmin(admin);
+    await admin.getByTestId('admin-console').waitFor();
+    await admin.getByRole('button', { name: 'Plugins', exact: true }).click();
+    await admin.getByTestId('admin-plugin-row').first().waitFor();
+    await screenshot(admin, 'admin-plugins-en');
+
+    await admin.getByRole('button', { name: 'New Plugin' }).click();
+    const editor = admin.getByRole('dialog');
+    const create = editor.getByRole('button', { name: 'Create Plugin' });
+    assert.equal(await create.isDisabled(), true, 'no save without a name and a slug');
+    await editor.getByPlaceholder('Plugin name').fill('Soft Bloom');
+    await editor.getByPlaceholder('plugin-slug').fill('soft-bloom');
+    await create.click();
+    await editor.getByText('Plugin "Soft Bloom" created.').waitFor();
+    await editor.getByText('Edit — Soft Bloom').waitFor();
+
+    // The server refuses what is not a ZIP, and the card says so.
+    await editor.getByLabel('Package file').setInputFiles({ name: 'bloom.zip', mimeType: 'application/zip', buffer: Buffer.from('not a zip') });
+    await editor.getByRole('button', { name: 'Upload Package' }).click();
+    await editor.getByText('A package must be a ZIP archive (.zip or .kivopkg)').waitFor();
+
+    const zip = await makeZip([{ name: 'Soft Bloom.dctl', data: '// bloom\n' }]);
+    await editor.getByLabel('Package file').setInputFiles({ name: 'bloom.zip', mimeType: 'application/zip', buffer: zip });
+    await editor.getByRole('button', { name: 'Upload Package' }).click();
+    await editor.getByTestId('package-uploaded').waitFor();
+    assert.match(await editor.getByTestId('package-uploaded').textContent(), new RegExp(`bloom.zip · ${zip.length} bytes · SHA-256 [0-9a-f]{12}…`));
+
+    await editor.getByLabel('Custom language code').fill('jp-1');
+    assert.equal(await editor.getByLabel('Custom language code').inputValue(), 'JP1');
+    await editor.getByRole('button', { name: 'Add', exact: true }).last().click();
+    await editor.getByLabel('JP1 DCTL file').setInputFiles({ name: 'bloom-jp.dctle', mimeType: 'text/plain', buffer: Buffer.from('// jp\n') });
+    await editor.getByRole('button', { name: 'Confirm' }).click();
+    await editor.getByText('Uploaded — users can update now').waitFor();
+    await editor.getByTestId('lang-card-JP1').getByText('DCTL v1.0.0 ✓').waitFor();
+    await screenshot(admin, 'admin-plugin-editor-en');
+
+    await editor.getByRole('checkbox', { name: /Published/ }).check();
+    await editor.getByRole('button', { name: 'Save changes' }).click();
+    await editor.getByText('Plugin "Soft Bloom" updated.').waitFor();
+    await editor.getByRole('button', { name: 'Cancel' }).click();
+    await admin.getByTestId('admin-plugin-row').filter({ hasText: 'Soft Bloom' }).getByText('Published').waitFor();
+
+    const market = await h.openMain();
+    await market.goto(`${h.origin}/index.html`);
+    await market.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached', timeout: 15000 });
+    await market.getByRole('tab', { name: 'Market', exact: true }).click();
+    await market.locator('[data-plugin-id="soft-bloom"]').waitFor();
+    await market.close();
+  });
+
+  it('disables a user whose next request is refused', async () => {
+    await admin.getByRole('button', { name: 'Users', exact: true }).click();
+    await admin.getByTestId('admin-user-row').filter({ hasText: 'member@kivo.test' }).click();
+    const drawer = admin.getByRole('dialog', { name: 'User details' });
+    await drawer.getByRole('button', { name: 'Disable' }).click();
+    await admin.getByRole('alertdialog').getByRole('button', { name: 'Confirm' }).click();
+    await drawer.getByRole('button', { name: 'Enable' }).waitFor();
+    await screenshot(admin, 'admin-user-drawer-en');
+    assert.equal(await signedInRefused(), 'ACCOUNT_DISABLED');
+    await drawer.getByRole('button', { name: 'Close', exact: true }).click();
+    await admin.getByTestId('admin-user-row').filter({ hasText: 'member@kivo.test' }).getByText('Disabled').waitFor();
+  });
+
+  async function signedInRefused() {
+    const res = await fetch(`${api.origin}/api/v1/auth/me`, { headers: { authorization: `Bearer ${memberToken}` } });
+    return (await res.json()).error?.code;
+  }
+  let memberToken = null;
+  before(async () => {
+    memberToken = (await signedIn('member@kivo.test', 'member-pass-1')).token;
+  });
+
+  it('lists the actions in the audit log and exports them through write_report', async () => {
+    await admin.getByRole('button', { name: 'Audit Log', exact: true }).click();
+    const rows = admin.getByTestId('audit-row');
+    await rows.first().waitFor();
+    for (const label of ['Plugin created', 'Package uploaded', 'Plugin updated', 'User updated by admin']) await rows.filter({ hasText: label }).first().waitFor();
+    await screenshot(admin, 'admin-audit-en');
+
+    // A cancelled dialog writes nothing.
+    h.dialogs.save = null;
+    await admin.getByRole('button', { name: 'Export CSV' }).click();
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal(reports.length, 0);
+
+    h.dialogs.save = '/home/u/audit.csv';
+    await admin.getByRole('button', { name: 'Export CSV' }).click();
+    await admin.getByText('Exported', { exact: true }).waitFor();
+    assert.equal(reports.length, 1);
+    assert.equal(reports[0].path, '/home/u/audit.csv');
+    const lines = reports[0].content.split('\n');
+    assert.equal(lines[0], '"time","actor","action","targetType","targetId","ip","before","after"');
+    assert.ok(lines.some((l) => l.includes('"admin.user.patch","user","u-member"')));
+    const save = h.shellOps('dialog:save').at(-1).args;
+    assert.match(save.defaultPath, /^kivo-audit-log-\d{4}-\d{2}-\d{2}\.csv$/);
+    assert.deepEqual(save.filters, [{ name: 'CSV', extensions: ['csv'] }]);
+
+  });
+
+  it('reads in Chinese', async () => {
+    await openAdmin(admin, 'zh');
+    await admin.getByTestId('admin-console').waitFor();
+    await admin.getByRole('button', { name: 'Audit Log', exact: true }).click();
+    await admin.getByText('管理员更新用户').first().waitFor();
+    await screenshot(admin, 'admin-audit-zh');
+    await admin.getByRole('button', { name: 'Users', exact: true }).click();
+    await admin.getByTestId('admin-user-row').first().waitFor();
+    await screenshot(admin, 'admin-users-zh');
+    await admin.getByRole('button', { name: 'Overview', exact: true }).click();
+    await screenshot(admin, 'admin-overview-zh');
+    await admin.getByRole('button', { name: 'Funnel', exact: true }).click();
+    await screenshot(admin, 'admin-funnel-zh');
+    await admin.getByRole('button', { name: 'Settings', exact: true }).click();
+    await admin.getByTestId('notion-key-status').getByText('未配置', { exact: false }).waitFor();
+    await screenshot(admin, 'admin-settings-zh');
+    assert.deepEqual(h.pageErrors, []);
+  });
+});
