@@ -1,19 +1,47 @@
 // The demo catalogue: plugins built from the stand-in's real packages (DCTL
 // shaders, .cube LUTs, PowerGrade stills, a script and per-language DCTL
-// files), with pictures drawn as SVG and the content blocks of a detail page.
+// files), with pictures drawn here and the content blocks of a detail page.
+import { crc32, deflateSync } from 'node:zlib';
 
-/** A picture drawn by the catalogue route: two hues and a caption. */
-const svg = (hueA, hueB, label) => `demo-image:${hueA}/${hueB}/${encodeURIComponent(label)}`;
-
-export function drawDemoImage(hueA, hueB, label) {
-  const text = label.replace(/&/g, '&amp;').replace(/</g, '&lt;');
-  return (
-    `<svg xmlns="http://www.w3.org/2000/svg" width="640" height="360" viewBox="0 0 640 360">` +
-    `<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="hsl(${hueA} 60% 38%)"/>` +
-    `<stop offset="1" stop-color="hsl(${hueB} 70% 18%)"/></linearGradient></defs>` +
-    `<rect width="640" height="360" fill="url(#g)"/>` +
-    `<text x="32" y="320" font-family="sans-serif" font-size="34" fill="rgba(255,255,255,0.85)">${text}</text></svg>`
-  );
+/**
+ * A small diagonal two-hue gradient as a base64 PNG address (the page takes
+ * data pictures only as PNG, JPEG, WebP or GIF, and the window https pictures).
+ */
+function picture(hueA, hueB) {
+  const width = 160;
+  const height = 90;
+  const rgb = (h, l) => {
+    const k = (n) => (n + h / 30) % 12;
+    const a = 0.6 * Math.min(l, 1 - l);
+    return [0, 8, 4].map((n) => Math.round(255 * (l - a * Math.max(-1, Math.min(k(n) - 3, 9 - k(n), 1)))));
+  };
+  const [from, to] = [rgb(hueA, 0.38), rgb(hueB, 0.18)];
+  const rows = Buffer.alloc((width * 3 + 1) * height);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const f = (x / width + y / height) / 2;
+      for (let c = 0; c < 3; c++) rows[y * (width * 3 + 1) + 1 + x * 3 + c] = Math.round(from[c] + (to[c] - from[c]) * f);
+    }
+  }
+  const chunk = (type, data) => {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(data.length);
+    head.write(type, 4, 'ascii');
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])));
+    return Buffer.concat([head, data, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  const png = Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header),
+    chunk('IDAT', deflateSync(rows)),
+    chunk('IEND', Buffer.alloc(0)),
+  ]);
+  return `data:image/png;base64,${png.toString('base64')}`;
 }
 
 /** A script package the demo serves beside the install engine's fixtures. */
@@ -41,9 +69,9 @@ const blocks = (slug, title) => [
   {
     id: `${slug}-cmp`,
     type: 'comparison',
-    data: { beforeUrl: svg(210, 230, 'Before'), afterUrl: svg(20, 190, 'After'), mode: 'slider', caption: { EN: 'Before and after', CN: '前后对比' } },
+    data: { beforeUrl: picture(210, 230), afterUrl: picture(20, 190), mode: 'slider', caption: { EN: 'Before and after', CN: '前后对比' } },
   },
-  { id: `${slug}-img`, type: 'image', data: { url: svg(160, 260, title), caption: { EN: 'On a graded frame', CN: '调色后的画面' } } },
+  { id: `${slug}-img`, type: 'image', data: { url: picture(160, 260), caption: { EN: 'On a graded frame', CN: '调色后的画面' } } },
   {
     id: `${slug}-faq`,
     type: 'faq',
@@ -138,7 +166,7 @@ export const DEMO_PLUGINS = [
   },
 ].map((p, i) => ({
   supportedHost: 'DAVINCI_RESOLVE',
-  coverUrl: svg((i * 57) % 360, (i * 57 + 140) % 360, p.name),
+  coverUrl: picture((i * 57) % 360, (i * 57 + 140) % 360),
   contentBlocks: blocks(p.slug, p.name),
   ...p,
 }));

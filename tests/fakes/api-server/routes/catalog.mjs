@@ -4,14 +4,7 @@
 // Tests change the list through state.data.catalog: `items` (server records)
 // and `setVersion(slug, version)`.
 import { makeZip } from './package-fixtures.mjs';
-import { CORS_HEADERS, reply } from '../router.mjs';
-import { DEMO_PLUGINS, SCRIPT_PACKAGE, drawDemoImage } from './catalog-fixtures.mjs';
-
-/** Picture references ("demo-image:…") as addresses on this server. */
-const withImages = (record, origin) =>
-  JSON.parse(JSON.stringify(record), (_key, value) =>
-    typeof value === 'string' && value.startsWith('demo-image:') ? `${origin}/api/v1/demo-images/${value.slice(11)}.svg` : value,
-  );
+import { DEMO_PLUGINS, SCRIPT_PACKAGE } from './catalog-fixtures.mjs';
 
 function createCatalog(seed) {
   return { items: structuredClone(seed ?? DEMO_PLUGINS), ready: null };
@@ -61,14 +54,7 @@ export default function registerCatalogRoutes(router, state) {
         (!category || p.category === category),
     );
     if (sort === 'name') items = [...items].sort((a, b) => a.name.localeCompare(b.name));
-    items = await Promise.all(items.map(async (p) => withImages(downloads ? await withFiles(p, downloads) : p, ctx.origin)));
+    items = await Promise.all(items.map((p) => (downloads ? withFiles(p, downloads) : p)));
     return { items, total: items.length, user: ctx.user ? { id: ctx.user.id } : null };
   }, { auth: 'optional' });
-  router.get('/api/v1/demo-images/:a/:b/:label', ({ params }) =>
-    reply(200, drawDemoImage(Number(params.a), Number(params.b), decodeURIComponent(params.label.replace(/\.svg$/, ''))), {
-      ...CORS_HEADERS,
-      'content-type': 'image/svg+xml',
-      'cache-control': 'max-age=3600',
-    }),
-  );
 }

@@ -1,0 +1,124 @@
+// The Market in the real program window against the stand-in API server's
+// demo catalogue: a signed-in user installs a plugin from its card with
+// progress (the files land in the grading application's folder), sees an
+// update offered when the catalogue moves on, updates it and moves it to the
+// trash again. Screenshots in English and Chinese go to $KIVO_RESULTS.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
+import { Session, clickScript, fillScript, invokeScript, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
+const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results');
+
+const card = (id) => `document.querySelector('[data-plugin-id="${id}"]')`;
+const cardButtons = (id) => `return [...${card(id)}.querySelectorAll('button')].map((b) => b.textContent.trim() + (b.disabled ? '!' : ''));`;
+const clickInCard = (id, text) => `
+  const b = [...${card(id)}.querySelectorAll('button')].find((e) => e.textContent.trim() === ${JSON.stringify(text)});
+  if (!b) throw new Error('no button ${text}');
+  b.click();
+  return true;`;
+
+describe('the Market in the program window', () => {
+  let api;
+  let session;
+  let runtime;
+  let lutDir;
+
+  const run = (script) => session.run(script);
+  const click = (text, css = 'button') => run(clickScript(css, text));
+
+  async function shot(name) {
+    await run(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);
+    fs.mkdirSync(results, { recursive: true });
+    fs.writeFileSync(path.join(results, `e2e-${name}.png`), await session.screenshot());
+  }
+
+  const cubes = () => fs.readdirSync(lutDir, { recursive: true }).filter((n) => n.endsWith('.cube')).sort();
+
+  before(async () => {
+    api = await startApiServer();
+    // Slow enough downloads that the progress shows.
+    api.state.data.downloads.control('package', 'pkg-teal-orange-lut', { chunk: 48, gapMs: 250 });
+    runtime = fs.mkdtempSync(path.join(os.tmpdir(), 'kivo-market-e2e-'));
+    fs.chmodSync(runtime, 0o700);
+    const resolveDir = path.join(runtime, 'resolve');
+    lutDir = path.join(resolveDir, 'LUT');
+    for (const dir of ['data', 'home', 'user', 'resolve/LUT', 'resolve/PowerGrades']) fs.mkdirSync(path.join(runtime, dir), { recursive: true });
+    const display = await startXvfb();
+    const env = {
+      ...process.env,
+      DISPLAY: display,
+      HOME: path.join(runtime, 'home'),
+      XDG_RUNTIME_DIR: runtime,
+      XDG_DATA_HOME: path.join(runtime, 'data'),
+      KIVO_RESOLVE_DIR: resolveDir,
+      KIVO_RESOLVE_USER_DIR: path.join(runtime, 'user'),
+      KIVO_API_BASE_URL: api.origin,
+      NO_AT_BRIDGE: '1',
+    };
+    session = await Session.create(await startDriver(env), binary, ['--automation']);
+    await until('the shell without its intro', () =>
+      run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
+    20000);
+    await run(invokeScript('clear_auth_token'));
+    await click('Click to sign in', '[data-testid="account-button"] span');
+    await until('the sign-in dialog', () => run(`return !!document.querySelector('[data-testid="auth-modal"]');`));
+    await run(fillScript('E-mail or phone', 'member@kivo.test'));
+    await run(fillScript('Password', 'member-pass-1'));
+    await click('Sign in', 'form button[type=submit]');
+    await until('signed in', async () => /Mira/.test(await run(`return document.querySelector('[data-testid="account-button"]')?.textContent ?? '';`)), 15000);
+    await click('Market', '[role=tab]');
+    await until('the demo catalogue', () => run(`return document.querySelectorAll('[data-testid="plugin-card"]').length === 6;`), 15000);
+  });
+
+  after(async () => {
+    if (session) await session.delete().catch(() => {});
+    await stopAll();
+    await api?.close();
+    if (runtime) fs.rmSync(runtime, { recursive: true, force: true });
+  });
+
+  it('installs a plugin from its card with progress, then offers and runs an update', async () => {
+    await shot('market-en');
+    await run(clickInCard('teal-orange', 'Install'));
+    await until('the progress bar', () => run(`return !!${card('teal-orange')}.querySelector('[role=progressbar]');`), 10000);
+    assert.ok((await run(cardButtons('teal-orange'))).includes('Installing...!'));
+    await shot('market-install-progress-en');
+    await until('installed', async () => (await run(cardButtons('teal-orange')))[0] === 'Remove', 30000);
+    assert.equal(cubes().length, 2, cubes().join(', '));
+
+    api.state.data.catalog.setVersion('teal-orange', '2.1.0');
+    await click('Refresh catalogue', 'button[aria-label]').catch(() => run(`document.querySelector('button[aria-label="Refresh catalogue"]').click(); return true;`));
+    await until('the update offer', async () => (await run(cardButtons('teal-orange')))[0] === 'Update', 15000);
+    await shot('market-update-available-en');
+    api.state.data.downloads.clearControls();
+    await run(clickInCard('teal-orange', 'Update'));
+    await until('updated', async () => (await run(cardButtons('teal-orange')))[0] === 'Remove', 30000);
+  });
+
+  it('moves the installed plugin to the trash from its card', async () => {
+    await run(clickInCard('teal-orange', 'Remove'));
+    await until('the question', () => run(`return /Move "Teal & Orange LUT" to Trash\\?/.test(document.body.innerText);`));
+    await shot('market-remove-confirm-en');
+    await click('Move to Trash');
+    await until('removed', async () => (await run(cardButtons('teal-orange')))[0] === 'Reinstall', 20000);
+    assert.deepEqual(cubes(), []);
+  });
+
+  it('shows the Market in Chinese', async () => {
+    await run(`localStorage.setItem('kivo_lang', 'zh'); location.reload(); return true;`);
+    await until('the shell without its intro', () =>
+      run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
+    20000);
+    await click('Market', '[role=tab]');
+    await until('the cards in Chinese', () => run(`return /胶片质感/.test(document.body.innerText) && /重新安装/.test(document.body.innerText);`), 15000);
+    await shot('market-zh');
+  });
+});
