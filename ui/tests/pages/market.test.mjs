@@ -174,15 +174,18 @@ describe('the Market in Chromium', () => {
     await main.getByText('Market 暂无内容').waitFor();
     await screenshot(main, 'market-empty-zh');
 
-    catalog.items = Array.from({ length: 60 }, (_, i) => ({
+    catalog.items = Array.from({ length: 130 }, (_, i) => ({
       ...demo[i % demo.length],
       slug: `${demo[i % demo.length].slug}-${i}`,
       name: `${demo[i % demo.length].name} ${i} with a rather long name that must be cut`,
       nameLoc: undefined,
     }));
     await openMarket({ lang: 'zh' });
+    // A page of cards first, the next as the end of the grid scrolls into view.
     assert.equal(await cards().count(), 60);
     await screenshot(main, 'market-long-zh');
+    await cards().last().scrollIntoViewIfNeeded();
+    await waitFor(async () => (await cards().count()) === 120);
     catalog.items = demo;
   });
 });

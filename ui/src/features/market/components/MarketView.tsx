@@ -6,6 +6,7 @@ import { getLang, t, useLang } from '@/shared/i18n';
 import { Button, EmptyState, Spinner, OptionPicker, ScrollArea } from '@/shared/ui';
 import { filterMarket, initialMarketFilters, SORT_OPTIONS, STATUS_OPTIONS, TYPE_OPTIONS, type MarketFilters } from './marketFilters';
 import { PluginCard } from './PluginCard';
+import { useRevealed } from './useRevealed';
 
 const PICKERS = [
   { key: 'type', options: TYPE_OPTIONS, labelKey: 'market.typeLabel' },
@@ -46,6 +47,7 @@ export function MarketView({ onViewPlugin }: { onViewPlugin: (plugin: CatalogPlu
   }, []);
 
   const shown = useMemo(() => filterMarket(plugins, installations, filters), [plugins, installations, filters]);
+  const { count, sentinel } = useRevealed(shown.length, JSON.stringify(filters));
 
   let body;
   if (source === 'loading' && plugins.length === 0) {
@@ -70,9 +72,10 @@ export function MarketView({ onViewPlugin }: { onViewPlugin: (plugin: CatalogPlu
   } else {
     body = (
       <div data-testid="market-grid" className="grid grid-cols-[repeat(auto-fill,minmax(260px,1fr))] gap-4 px-6 pt-1 pb-16">
-        {shown.map((plugin) => (
+        {shown.slice(0, count).map((plugin) => (
           <PluginCard key={plugin.id} plugin={plugin} onView={onViewPlugin} />
         ))}
+        {count < shown.length && <div ref={sentinel} className="col-span-full h-px" />}
       </div>
     );
   }
