@@ -262,6 +262,27 @@ describe('the Manager in Chromium', () => {
     await page.getByRole('alert').filter({ hasText: 'Unsupported format' }).waitFor();
   });
 
+  it('drags a PowerGrade still out after a press and hold, never on a quick click', async () => {
+    await page.locator('[data-group="powergrade"]').click();
+    const box = await page.locator('[data-card="Teal Orange"] h3').boundingBox();
+    const x = box.x + 5;
+    const y = box.y + box.height / 2;
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.move(x + 20, y);
+    await page.mouse.up();
+    assert.equal(h.commandsSent('start_file_drag').length, 0, 'a move before the hold arms nothing');
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.locator('[data-card="Teal Orange"][data-armed]').waitFor();
+    await page.mouse.move(x + 4, y);
+    assert.equal(h.commandsSent('start_file_drag').length, 0, 'six pixels or less start nothing');
+    await page.mouse.move(x + 20, y);
+    await waitFor(() => h.commandsSent('start_file_drag').length === 1);
+    await page.mouse.up();
+    assert.deepEqual(h.commandsSent('start_file_drag')[0], { paths: [`${R}/PowerGrades/Teal Orange.drx`] });
+  });
+
   it('selects all in a folder and reveals them in one call; Clear leaves multi-select', async () => {
     await page.locator('[data-group="dctl"]').click();
     await page.locator('[data-card="Grain"]').click({ button: 'right' });

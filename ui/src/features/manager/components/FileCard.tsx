@@ -3,6 +3,7 @@ import { memo } from 'react';
 import type { InstallationRecord } from '@/domain/installs';
 import { t } from '@/shared/i18n';
 import { fileTypeLabel, isDiscovered } from '../lib/managerView';
+import { useDragOut } from '../drop/useDragOut';
 import { renameItem, trashItem } from '../lib/itemActions';
 import { TagChips, usePluginTags } from '../tags/TagChips';
 import { InlineNameEditor } from './InlineNameEditor';
@@ -12,6 +13,7 @@ import type { ItemEnv } from './itemEnv';
 export const FileCard = memo(function FileCard({ record, env }: { record: InstallationRecord; env: ItemEnv }) {
   const id = record.pluginId;
   const tags = usePluginTags(id);
+  const drag = useDragOut(record);
   const lit = tags.some((tag) => env.highlights.includes(tag.id));
   const discovered = isDiscovered(record);
   const typeLabel = discovered ? record.pluginType.toUpperCase() : record.pluginType;
@@ -19,10 +21,12 @@ export const FileCard = memo(function FileCard({ record, env }: { record: Instal
     <article
       data-card={record.pluginName}
       data-disabled={record.status === 'disabled' || undefined}
+      data-armed={drag.armed || undefined}
+      {...drag.dragHandlers}
       data-highlighted={lit || undefined}
       onContextMenu={(e) => env.openMenu(e, record, 'card')}
       className={`group flex min-w-0 flex-col gap-2 rounded-xl border bg-white/[0.03] p-3 transition hover:bg-white/[0.06] ${
-        lit ? 'border-[#62d2a2]/70' : env.selected.has(id) ? 'border-amber-300/50' : 'border-white/8'
+        drag.armed || drag.released ? 'ring-2 ring-sky-300/70' : lit ? 'border-[#62d2a2]/70' : env.selected.has(id) ? 'border-amber-300/50' : 'border-white/8'
       } ${record.status === 'disabled' ? 'opacity-60' : ''}`}
     >
       <div className="flex min-w-0 items-center gap-2">

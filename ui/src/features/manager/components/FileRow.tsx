@@ -4,6 +4,7 @@ import type { InstallationRecord } from '@/domain/installs';
 import { t } from '@/shared/i18n';
 import type { ColumnId } from '../lib/columnLayout';
 import { fileTypeLabel, formatDate, formatSize, rowStatus, type ManagerRecord } from '../lib/managerView';
+import { useDragOut } from '../drop/useDragOut';
 import { renameItem } from '../lib/itemActions';
 import { TagChips, usePluginTags } from '../tags/TagChips';
 import { InlineNameEditor } from './InlineNameEditor';
@@ -31,6 +32,7 @@ interface FileRowProps {
 export const FileRow = memo(function FileRow({ record, columns, env }: FileRowProps) {
   const id = record.pluginId;
   const tags = usePluginTags(id);
+  const drag = useDragOut(record);
   const lit = tags.some((tag) => env.highlights.includes(tag.id));
   const status = rowStatus(record);
   const cell = (column: ColumnId) => {
@@ -72,10 +74,12 @@ export const FileRow = memo(function FileRow({ record, columns, env }: FileRowPr
       role="row"
       data-row={record.pluginName}
       data-disabled={record.status === 'disabled' || undefined}
+      data-armed={drag.armed || undefined}
+      {...drag.dragHandlers}
       data-highlighted={lit || undefined}
       onContextMenu={(e) => env.openMenu(e, record, 'row')}
       className={`flex h-9 items-center gap-2 rounded-lg px-2 text-xs transition hover:bg-white/[0.05] ${
-        lit ? 'bg-[#62d2a2]/10 ring-1 ring-[#62d2a2]/50' : env.selected.has(id) ? 'bg-amber-300/10' : ''
+        drag.armed || drag.released ? 'ring-2 ring-sky-300/70' : lit ? 'bg-[#62d2a2]/10 ring-1 ring-[#62d2a2]/50' : env.selected.has(id) ? 'bg-amber-300/10' : ''
       } ${record.status === 'disabled' ? 'opacity-55' : ''}`}
     >
       <SelectBox id={id} env={env} />
