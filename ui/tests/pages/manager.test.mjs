@@ -297,6 +297,17 @@ describe('the Manager in Chromium', () => {
     await page.locator('[data-action-strip]').waitFor();
     assert.deepEqual(h.pageErrors, []);
   });
+
+  it('reads in Chinese', async () => {
+    const zh = await openManager(h, 'zh');
+    await zh.locator('[data-pinned="all"]').click();
+    await zh.getByText('本層檔案').first().waitFor();
+    await screenshot(zh, 'manager-grid-zh');
+    await zh.getByRole('button', { name: '切换到列表视图' }).click();
+    await zh.locator('[data-group="dctl"]').click();
+    await zh.locator('[data-list-header]').getByText('名称').waitFor();
+    await screenshot(zh, 'manager-list-zh');
+  });
 });
 
 describe('the Manager\'s own states', () => {
