@@ -1,12 +1,15 @@
 // Stand-in for the video service: the player API (page list, play URL) and a
 // media host, over HTTPS with HTTP/2 offered. Which behaviour a video shows is
 // chosen by its BV id (see `videos`). Prints {"port": N} once listening.
+// Given a clip file (a real MP4, see make-clip.sh), ids beginning "BVhubclip"
+// serve it, so that a media element can play and seek it.
 //
-//   node server.mjs <site.key> <site.pem>
+//   node server.mjs <site.key> <site.pem> [clip.mp4]
 import fs from 'node:fs';
 import http2 from 'node:http2';
 
-const [keyFile, certFile] = process.argv.slice(2);
+const [keyFile, certFile, clipFile] = process.argv.slice(2);
+const clip = clipFile ? fs.readFileSync(clipFile) : null;
 const mediaHost = 'cn1.media.kivo-video.test';
 const MiB = 1024 * 1024;
 
@@ -92,7 +95,8 @@ async function handle(req, res) {
     return res.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify(log));
   }
   const delayed = id?.startsWith('BVdelay') ? { pagelist: { delayMs: 400 } } : {};
-  const v = { ...normal, ...delayed, ...(videos[id] ?? {}) };
+  const real = clip && id?.startsWith('BVhubclip') ? { size: clip.length, body: clip } : {};
+  const v = { ...normal, ...delayed, ...real, ...(videos[id] ?? {}) };
   const port = req.socket.localPort;
 
   if (url.pathname === '/x/player/pagelist') {
@@ -117,7 +121,7 @@ async function handle(req, res) {
     if (contentType !== null) headers['content-type'] = contentType ?? 'video/mp4';
     if (step.status) return res.writeHead(step.status, headers).end();
     const total = step.total ?? v.size;
-    let body = videoBody(v.size);
+    let body = v.body ?? videoBody(v.size);
     let status = 200;
     const m = /^bytes=(\d+)-(\d*)$/.exec(req.headers.range ?? '');
     if (m && !step.whole) {

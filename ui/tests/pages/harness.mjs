@@ -132,12 +132,15 @@ export async function startHarness({ apiBaseUrl, commands } = {}) {
   });
   if (apiBaseUrl) await context.addInitScript(`window.__kivoTestApiBaseUrl = ${JSON.stringify(apiBaseUrl)};`);
   await context.addInitScript({ path: join(here, 'fakeShell.js') });
+  // Runs in every page before its scripts (stored language, stored stores).
+  const addInitScript = (script) => context.addInitScript(script);
 
   return {
     origin,
     windows,
     log,
     pageErrors,
+    addInitScript,
     updater,
     dialogs,
     shellOps: (op) => log.filter((m) => m.type === 'shell' && m.op === op),

@@ -27,3 +27,4 @@ export { useMarketingStore } from './stores/marketingStore';
 export { sanitizeNoteHtml } from './render/sanitizeNoteHtml';
 export { openLinksOutside, openOutside } from './render/outsideLinks';
 export { NoteRenderer, storyBlocks } from './render/NoteRenderer';
+export { CONTENT_CHANGED_EVENT, contentSyncChannel, loadContentAtStart } from './contentSync';

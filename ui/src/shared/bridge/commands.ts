@@ -91,3 +91,7 @@ export const refreshResolveDctlLists = () => invokeNative<boolean>('refresh_reso
 export const writeReport = (path: string, content: string) => invokeNative<null>('write_report', { path, content });
 /** Starts the operating system's file drag of these files (the user is holding the mouse). */
 export const startFileDrag = (paths: string[]) => invokeNative<null>('start_file_drag', { paths });
+
+/** Downloads a video page's media into memory; answers the loopback address to play it from. */
+export const prepareBilibiliVideo = (videoUrl: string) =>
+  invokeNative<string>('prepare_bilibili_video', { videoUrl });

@@ -5,6 +5,7 @@ import { emitEvent } from '../bridge/shell';
 import { adminTexts } from './dictionaries/admin';
 import { accountTexts } from './dictionaries/account';
 import { generalTexts } from './dictionaries/general';
+import { hubTexts } from './dictionaries/hub';
 import { managerTexts } from './dictionaries/manager';
 import { splitPairs } from './dictionaries/pairs';
 import { marketTexts } from './dictionaries/market';
@@ -61,11 +62,14 @@ export function registerDict(lang: Lang, entries: Record<string, string>): void 
   Object.assign(tables[lang], entries);
 }
 
-export function t(key: string): string {
-  return tables[current][key] ?? tables.en[key] ?? key;
+/** The text of a key; "{name}" placeholders are filled from params when given. */
+export function t(key: string, params?: Record<string, string | number>): string {
+  const text = tables[current][key] ?? tables.en[key] ?? key;
+  if (!params) return text;
+  return text.replace(/\{(\w+)\}/g, (whole, name: string) => (Object.prototype.hasOwnProperty.call(params, name) ? String(params[name]) : whole));
 }
 
-for (const pairs of [generalTexts, accountTexts, settingsTexts, marketTexts, shellTexts, managerTexts, adminTexts]) {
+for (const pairs of [generalTexts, accountTexts, settingsTexts, marketTexts, shellTexts, managerTexts, adminTexts, hubTexts]) {
   const { en, zh } = splitPairs(pairs);
   registerDict('en', en);
   registerDict('zh', zh);

@@ -1,0 +1,154 @@
+// A slot of the Hub that shows several stories in turn: one stage per story,
+// the current one shown, advancing every 10 s, with one dot per story.
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import type { HubPost } from '../../../domain/content';
+import { kickerLabel } from '../../../domain/content';
+import { t, useLang } from '../../../shared/i18n';
+import { selectOnKey } from '../lib/selectKeys';
+import { toneColours } from '../lib/tones';
+import { isVideoStory, MediaBox } from './MediaBox';
+
+export const ROTATE_MS = 10_000;
+const PULSE_MS = 260;
+
+interface StoryRotatorProps {
+  stories: HubPost[];
+  onSelect: (story: HubPost) => void;
+  slotKicker?: string;
+  placementKey: string;
+  className?: string;
+}
+
+/** The style the story's placement asks for in this slot ("cover", "full-bleed", ...). */
+export function placementStyle(story: HubPost | undefined, placementKey: string): string {
+  const style = story?.placements?.[placementKey]?.style;
+  return typeof style === 'string' && /^[a-z0-9-]+$/i.test(style) ? style : 'standard';
+}
+
+function useSingleLine(ref: React.RefObject<HTMLElement | null>, key: unknown): boolean {
+  const [single, setSingle] = useState(false);
+  useLayoutEffect(() => {
+    const el = ref.current;
+    if (!el) return undefined;
+    const measure = () => setSingle(el.scrollHeight <= el.clientHeight + 1);
+    measure();
+    const observer = typeof ResizeObserver === 'function' ? new ResizeObserver(measure) : undefined;
+    observer?.observe(el);
+    return () => observer?.disconnect();
+  }, [ref, key]);
+  return single;
+}
+
+export function StoryRotator({ stories, onSelect, slotKicker, placementKey, className = '' }: StoryRotatorProps) {
+  const lang = useLang();
+  const [index, setIndex] = useState(0);
+  const [pulsing, setPulsing] = useState<number | null>(null);
+  const count = stories.length;
+  const current = count ? Math.min(index, count - 1) : 0;
+  const titleRef = useRef<HTMLHeadingElement | null>(null);
+  const singleLine = useSingleLine(titleRef, `${current}:${stories[current]?.title}`);
+
+  // Every change of index starts the period again, so a jump gets a full one.
+  useEffect(() => {
+    if (count < 2) return undefined;
+    const timer = setTimeout(() => setIndex((i) => (Math.min(i, count - 1) + 1) % count), ROTATE_MS);
+    return () => clearTimeout(timer);
+  }, [current, count]);
+
+  useEffect(() => {
+    if (pulsing === null) return undefined;
+    const timer = setTimeout(() => setPulsing(null), PULSE_MS);
+    return () => clearTimeout(timer);
+  }, [pulsing]);
+
+  if (count === 0) return null;
+  const shown = stories[current];
+  const style = placementStyle(shown, placementKey);
+  const label = slotKicker ?? t('hub.storyRotation');
+
+  return (
+    <section
+      aria-label={label}
+      aria-roledescription="carousel"
+      data-placement={placementKey}
+      data-style={style}
+      className={`hub-rotator hub-style-${style} relative overflow-hidden rounded-3xl border border-white/8 bg-neutral-950 ${className}`}
+    >
+      {stories.map((story, i) => {
+        const isCurrent = i === current;
+        const select = () => onSelect(story);
+        const tone = toneColours(story.tone);
+        return (
+          <div
+            key={story.id}
+            role="button"
+            tabIndex={isCurrent ? 0 : -1}
+            aria-hidden={!isCurrent}
+            data-story-id={story.id}
+            data-current={isCurrent || undefined}
+            onClick={isCurrent ? select : undefined}
+            onKeyDown={(event) => selectOnKey(event, isVideoStory(story), select)}
+            className={`hub-stage absolute inset-0 flex cursor-pointer outline-none transition-[opacity,visibility] duration-500 focus-visible:ring-2 focus-visible:ring-amber-200/50 focus-visible:ring-inset ${
+              isCurrent ? 'visible opacity-100' : 'invisible opacity-0'
+            } ${style === 'standard' ? 'flex-col' : ''}`}
+          >
+            <div className={style === 'standard' ? 'relative min-h-0 flex-1' : 'absolute inset-0'}>
+              <MediaBox story={story} active={isCurrent} />
+            </div>
+            <div
+              className={
+                style === 'standard'
+                  ? `relative shrink-0 bg-gradient-to-b ${tone.wash} to-transparent px-6 pt-4 pb-9`
+                  : 'pointer-events-none absolute inset-x-0 bottom-0 bg-gradient-to-t from-black/90 via-black/55 to-transparent px-7 pt-20 pb-10'
+              }
+            >
+              <div className="flex min-w-0 items-center gap-2 text-[11px] font-semibold tracking-[0.16em] uppercase">
+                <span className={tone.accent}>{slotKicker ?? kickerLabel(story.kicker, lang)}</span>
+                {story.cardCredit?.trim() && (
+                  <span className="truncate font-medium tracking-normal text-neutral-400 normal-case">{story.cardCredit.trim()}</span>
+                )}
+              </div>
+              <h3
+                ref={isCurrent ? titleRef : undefined}
+                data-single-line={isCurrent && singleLine ? '' : undefined}
+                className={`mt-2 line-clamp-2 font-display leading-tight font-semibold text-neutral-50 ${
+                  style === 'standard' ? 'text-xl' : 'max-w-[36rem] text-[28px]'
+                }`}
+              >
+                {story.title}
+              </h3>
+              <p className={`mt-2 max-w-[40rem] text-sm leading-relaxed text-neutral-300 ${isCurrent && singleLine ? 'line-clamp-3' : 'line-clamp-2'}`}>
+                {story.body}
+              </p>
+            </div>
+          </div>
+        );
+      })}
+      {count >= 2 && (
+        <div
+          role="group"
+          aria-label={t('hub.storyPages', { kicker: slotKicker ?? t('hub.story') })}
+          className="absolute bottom-3 left-1/2 z-10 flex -translate-x-1/2 gap-1.5 rounded-full bg-black/35 px-2 py-1.5 backdrop-blur"
+        >
+          {stories.map((story, i) => (
+            <button
+              key={story.id}
+              type="button"
+              aria-label={t('hub.showStory', { title: story.title })}
+              aria-pressed={i === current}
+              data-pulsing={pulsing === i || undefined}
+              onClick={(event) => {
+                event.stopPropagation();
+                setIndex(i);
+                setPulsing(i);
+              }}
+              className={`h-1.5 rounded-full transition-all duration-300 ${i === current ? 'w-5 bg-white/90' : 'w-1.5 bg-white/35 hover:bg-white/60'} ${
+                pulsing === i ? 'scale-125' : ''
+              }`}
+            />
+          ))}
+        </div>
+      )}
+    </section>
+  );
+}
