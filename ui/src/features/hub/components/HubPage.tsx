@@ -51,7 +51,7 @@ export function HubPage({ layout, onSelectStory, onReadLatest, onArchive, previe
   const hasGrid = editor.length > 0 || storyGrid.length > 0;
 
   return (
-    <div className="hub-page mx-auto flex w-full max-w-[1180px] flex-col gap-12 px-10 pt-12 pb-24">
+    <div className="hub-page mx-auto flex w-full max-w-[1240px] flex-col gap-12 px-10 pt-12 pb-24">
       <header className="flex flex-col items-center text-center">
         <img src={MAKER_LOGO_URL} alt={MAKER_NAME} draggable={false} className="m10-hub-wordmark-image h-auto w-[min(420px,60%)] opacity-90" />
         <p className="mt-5 text-sm tracking-wide text-neutral-400">{t('hub.heroDesc')}</p>
@@ -113,7 +113,8 @@ export function HubPage({ layout, onSelectStory, onReadLatest, onArchive, previe
                   {t('hub.viewArchive')}
                 </Button>
               </div>
-              <div className="grid grid-cols-3 gap-5">
+              {/* Eight posts in two rows of four in a wide window, nine in three rows of three otherwise. */}
+              <div className="grid grid-cols-3 gap-5 min-[1181px]:grid-cols-4">
                 {latest.map((story) => (
                   <StoryCard key={story.id} story={story} onSelect={onSelectStory} />
                 ))}

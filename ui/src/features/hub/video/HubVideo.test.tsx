@@ -193,7 +193,6 @@ describe('hub video player', () => {
     const { el } = await started();
     fireEvent.click(screen.getByRole('button', { name: '打开声音' }));
     expect(el.muted).toBe(false);
-    expect(screen.getByRole('button', { name: '静音' }).textContent).toBe('🔊');
     fireEvent.click(screen.getByRole('button', { name: '静音' }));
     expect(el.muted).toBe(true);
   });

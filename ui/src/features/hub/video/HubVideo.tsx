@@ -3,7 +3,7 @@
 // from it muted, cut a little before its end, looping on cards and once in
 // the article. Neither keyboard nor mouse reaches the media element.
 import { useCallback, useEffect, useRef, useState, type CSSProperties, type MouseEvent, type ReactNode, type SyntheticEvent } from 'react';
-import { Pause, Play, RotateCcw } from 'lucide-react';
+import { Pause, Play, RotateCcw, Volume2, VolumeX } from 'lucide-react';
 import type { HubPost } from '../../../domain/content';
 import { checkImageAddress, normalizeVideoAspect } from '../../../domain/content';
 import { prepareBilibiliVideo } from '../../../shared/bridge';
@@ -239,7 +239,7 @@ export function HubVideo({ story, compact = false, detail = false, active = true
           {running ? <Pause aria-hidden className="h-[1.1em] w-[1.1em]" /> : <Play aria-hidden className="h-[1.1em] w-[1.1em]" />}
         </Control>
         <Control label={soundOn ? '静音' : '打开声音'} className={button} onPress={toggleSound}>
-          <span aria-hidden>{soundOn ? '🔊' : '🔇'}</span>
+          {soundOn ? <Volume2 aria-hidden className="h-[1.1em] w-[1.1em]" /> : <VolumeX aria-hidden className="h-[1.1em] w-[1.1em]" />}
         </Control>
         <Control label={t('hub.replay')} className={button} onPress={replay}>
           <RotateCcw aria-hidden className="h-[1.1em] w-[1.1em]" />
