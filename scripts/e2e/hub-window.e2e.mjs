@@ -22,11 +22,21 @@ const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results'
 const site = path.join(root, 'tests/fakes/video-site');
 const seedUsers = JSON.parse(fs.readFileSync(path.join(root, 'tests/fakes/api-server/seed.json'), 'utf8')).users;
 
-// The clip is the only feature story, so the rotator never moves it away.
+// The clip is the only feature story, so the rotator never moves it away:
+// the grain study and the built-in feature post (through a server entry of
+// its id, whose placements win) go to other slots.
 function entries() {
-  return defaultContentEntries().map((e) =>
+  const list = defaultContentEntries().map((e) =>
     e.slug === 'server-grain-study' ? { ...e, placements: { 'hub card 2': { active: true } } } : e,
   );
+  list.push({
+    ...list.find((e) => e.slug === 'server-support-folders'),
+    id: 'ce-built-in',
+    slug: 'resolve-toolkit',
+    title: 'Film Look Creator: a repeatable film workflow',
+    placements: { 'hub card 1': { active: true } },
+  });
+  return list;
 }
 
 async function startVideoSite(dir, clip) {
@@ -116,9 +126,12 @@ describe('the Hub in the program window', () => {
     fs.writeFileSync(path.join(results, 'e2e-hub-video-en.png'), await session.screenshot());
 
     // A 6 s post with a 6 s clip is cut at 4.8 s and starts again.
-    await until('the loop at the end cut', () =>
+    await until('the loop at the end cut', async () =>
       session.run(`return window.__times.some((t, i) => i > 0 && t < 1 && window.__times[i - 1] > 4.3);`),
-    20000);
+    20000).catch(async (error) => {
+      const trace = await session.run(`const v = ${current}.querySelector('video'); return { times: window.__times.slice(-40), phase: ${current}.querySelector('.hub-video').dataset.phase, duration: v.duration, paused: v.paused, ended: v.ended, readyState: v.readyState, networkState: v.networkState, buffered: v.buffered.length ? [v.buffered.start(0), v.buffered.end(v.buffered.length - 1)] : [] };`);
+      throw new Error(`${error.message}: ${JSON.stringify(trace)}`);
+    });
     const highest = await session.run(`return Math.max(...window.__times);`);
     assert.ok(highest < 5.5, `played past the cut: ${highest}`);
 

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { useContentPostStore } from '@/domain/content';
 import { installFakeBridge } from '../shared/bridge/fakeBridge';
 import { applyLang } from '../shared/i18n';
 import { useToastStore } from '../shared/ui';
@@ -23,10 +24,13 @@ describe('main window shell', () => {
     fireEvent.click(screen.getByRole('tab', { name: 'Manager' }));
     expect(active()).toBe('installed');
     expect(screen.getByRole('tab', { name: 'Manager' }).getAttribute('aria-selected')).toBe('true');
-    // The Hub's own call to action leads to the Market.
+    // With nothing to read, the Hub's call to action leads to the Market.
+    const posts = useContentPostStore.getState().posts;
+    act(() => useContentPostStore.setState({ posts: [] }));
     fireEvent.click(screen.getByRole('tab', { name: 'Hub' }));
     fireEvent.click(screen.getByRole('button', { name: 'Open Market' }));
     expect(active()).toBe('market');
+    act(() => useContentPostStore.setState({ posts }));
   });
 
   it('draws the scroll hint for the current tab only', () => {
@@ -135,7 +139,7 @@ describe('popout windows', () => {
 
   it('the close button closes its own window', () => {
     render(<App search="?window=archive" />);
-    fireEvent.click(screen.getByRole('button', { name: 'Close' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Close archive' }));
     expect(fake.sent.filter((m) => m.op === 'window:close')).toEqual([
       { type: 'shell', op: 'window:close', args: { label: 'main' } },
     ]);

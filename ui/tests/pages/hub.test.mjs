@@ -111,11 +111,12 @@ describe('the Hub with server content', () => {
     execFileSync('bash', [join(root, 'tests/fakes/video-site/make-clip.sh'), join(work, 'clip.mp4')]);
     clips = await serveClip(join(work, 'clip.mp4'));
     api = await startApiServer({ seed: contentSeed({ extra: [hostileEntry()] }) });
-    h = await startHarness({ apiBaseUrl: api.origin });
-    h.commandReplies.prepare_bilibili_video = ({ videoUrl }) => {
+    // The native side's answer: the clip server's address for a clip id.
+    const prepare = ({ videoUrl }) => {
       if (!/BVhubclip/.test(videoUrl)) throw 'failed to resolve video';
       return `${clips.origin}/media/${/BV\w{10}/.exec(videoUrl)[0]}?token=t0k3n`;
     };
+    h = await startHarness({ apiBaseUrl: api.origin, commands: (cmd, args) => (cmd === 'prepare_bilibili_video' ? prepare(args) : undefined) });
     main = await h.openMain();
     await main.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached', timeout: 15000 });
   });

@@ -1,6 +1,7 @@
 // A popout window's page: picks the view by the address's "window" key.
 import { useEffect } from 'react';
 import { useAuthStore } from '@/domain/auth';
+import { useContentPostStore } from '@/domain/content';
 import { AuthModal } from '@/features/account';
 import { AdminPopout } from '@/features/admin';
 import { ArchivePopout, ArticlePopout } from '@/features/hub';
@@ -35,7 +36,11 @@ export function PopoutRouter({ query }: { query: PopoutQuery }) {
     if (isWindowsUserAgent()) document.documentElement.classList.add('win-effect');
     void useInstallStore.getState().loadManifest();
     void useAuthStore.getState().bootstrap();
+    // An article may have arrived on the server since the main window merged.
+    if (query.window === 'article') void useContentPostStore.getState().hydrateFromApi();
     return startCrossWindowSync(pageSyncChannels());
+    // The router's window kind never changes for the page's life.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
   return (
     <div className="kivo-frame relative h-full overflow-hidden" data-popout={query.window}>

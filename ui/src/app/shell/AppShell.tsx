@@ -2,6 +2,7 @@
 // surfaces (all mounted, one shown), overlays, the intro and the toasts.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { tierLabel, useAuthStore } from '@/domain/auth';
+import { loadContentAtStart, useContentPostStore } from '@/domain/content';
 import { useInstallStore } from '@/domain/installs';
 import { AccountPanel, AuthModal } from '@/features/account';
 import { HubSurface } from '@/features/hub';
@@ -63,9 +64,19 @@ export function AppShell() {
     // reads the install manifest once at start; the sync channel reloads it after that.
     void useAuthStore.getState().bootstrap();
     void useInstallStore.getState().loadManifest();
+    loadContentAtStart();
     return startCrossWindowSync(pageSyncChannels());
   }, []);
   useAutomaticUpdateCheck();
+  // Every later change of tab refreshes the posts.
+  const firstTab = useRef(true);
+  useEffect(() => {
+    if (firstTab.current) {
+      firstTab.current = false;
+      return;
+    }
+    void useContentPostStore.getState().hydrateFromApi();
+  }, [tab]);
 
   const selectTab = useCallback((id: TabId) => {
     setTab(id);

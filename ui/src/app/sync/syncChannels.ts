@@ -1,10 +1,11 @@
 // The events this page exchanges with the other windows. Every store that
 // the windows share adds its channel here (auth "sync:auth-changed",
 // install "sync:install-changed", posts "sync:content-changed") as it lands.
-import { applyLang, getLang, isLang, LANG_CHANGED_EVENT } from '../../shared/i18n';
 import { authSyncChannel } from '@/domain/auth';
 import { catalogSyncChannels } from '@/domain/catalog';
-import { installSyncChannel } from '../../domain/installs';
+import { contentSyncChannel } from '@/domain/content';
+import { installSyncChannel } from '@/domain/installs';
+import { applyLang, getLang, isLang, LANG_CHANGED_EVENT } from '@/shared/i18n';
 import type { SyncChannel } from './crossWindowSync';
 
 // The chooser already applied its language; every other window applies it
@@ -17,5 +18,5 @@ const langChannel: SyncChannel = {
 };
 
 export function pageSyncChannels(): SyncChannel[] {
-  return [langChannel, authSyncChannel, installSyncChannel, ...catalogSyncChannels];
+  return [langChannel, authSyncChannel, installSyncChannel, ...catalogSyncChannels, contentSyncChannel];
 }

@@ -1,4 +1,3 @@
 // The Hub: the tab's stories and the article and archive popouts.
-export { HubSurface } from './components/HubEmptyState';
-export { ArticlePopout } from './components/ArticlePopout';
-export { ArchivePopout } from './components/ArchivePopout';
+export { HubSurface } from './components/HubSurface';
+export { ArchivePopout, ArticlePopout } from './components/HubPopouts';

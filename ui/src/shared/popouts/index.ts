@@ -7,6 +7,7 @@ export {
   openArticlePopout,
   openPluginDetailPopout,
   openPopout,
+  openStory,
 } from './openPopout';
 export {
   adminSpec,

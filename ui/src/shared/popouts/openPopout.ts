@@ -6,6 +6,7 @@ import {
   windowLabels,
   windowOp,
 } from '@/shared/bridge';
+import { trackContentView } from '@/shared/api';
 import { emitPageEvent } from '@/shared/events';
 import { t } from '@/shared/i18n';
 import { isMacUserAgent, isWindowsUserAgent } from '@/shared/lib/platform';
@@ -102,4 +103,10 @@ export function openArticlePopout(story: StoryRef): void {
     quietly(() => setWindowTitle(label, story.title));
     quietly(() => windowOp('set_focus', label));
   });
+}
+
+/** A reader chose a story: counted as a content view, then shown in the article window. */
+export function openStory(story: { id: string; title: string }): void {
+  trackContentView(story.id, story.title);
+  openArticlePopout(story as StoryRef);
 }

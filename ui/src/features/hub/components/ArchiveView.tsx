@@ -1,10 +1,10 @@
 // Every listed post: a searchable list beside a reader of the active one.
 import { useEffect, useRef, useState } from 'react';
 import { Archive, Search } from 'lucide-react';
-import type { HubPost } from '../../../domain/content';
-import { formatPostDate, kickerLabel } from '../../../domain/content';
+import type { HubPost } from '@/domain/content';
+import { formatPostDate, kickerLabel } from '@/domain/content';
 import { t, useLang } from '../../../shared/i18n';
-import { CloseButton, EmptyState, useModalLayer } from '../../../shared/ui';
+import { CloseButton, EmptyState, useModalLayer } from '@/shared/ui';
 import { toneColours } from '../lib/tones';
 import { StoryNotes } from './ArticleView';
 import { MediaBox } from './MediaBox';

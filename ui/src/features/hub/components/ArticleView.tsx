@@ -3,12 +3,10 @@
 // next step.
 import { useRef } from 'react';
 import { ArrowUpRight } from 'lucide-react';
-import type { HubPost } from '../../../domain/content';
-import { checkWebAddress, formatPostDate, kickerLabel, NoteRenderer, openOutside, storyBlocks, useContentPostStore } from '../../../domain/content';
+import type { HubPost } from '@/domain/content';
+import { checkWebAddress, formatPostDate, kickerLabel, NoteRenderer, openOutside, storyBlocks, useContentPostStore } from '@/domain/content';
 import { t, useLang } from '../../../shared/i18n';
-import { useScrollCue } from '../../../shared/lib/useScrollCue';
-import { Button, CloseButton, useModalLayer } from '../../../shared/ui';
-import { ScrollCueMark } from '../../../shared/ui/ScrollCueMark';
+import { Button, CloseButton, ScrollHintBar, useModalLayer, useScrollHint } from '@/shared/ui';
 import { toneColours } from '../lib/tones';
 import { MediaBox } from './MediaBox';
 
@@ -50,7 +48,7 @@ export function ArticleView({ story, onBack, onMarket, onSelectStory }: ArticleV
   const lang = useLang();
   const { layerRef, handleBackdropClick } = useModalLayer(true, onBack);
   const bodyRef = useRef<HTMLDivElement | null>(null);
-  const cue = useScrollCue(() => bodyRef.current, story.id);
+  const scrollHint = useScrollHint(() => bodyRef.current, story.id);
   const posts = useContentPostStore((s) => s.posts);
   const related = posts.filter((p) => p.id !== story.id).slice(0, 3);
   const tone = toneColours(story.tone);
@@ -141,7 +139,7 @@ export function ArticleView({ story, onBack, onMarket, onSelectStory }: ArticleV
           </div>
         </div>
 
-        <ScrollCueMark cue={cue} className="hub-scroll-cue" />
+        <ScrollHintBar hint={scrollHint} />
       </article>
     </div>
   );

@@ -1,10 +1,10 @@
 // The Hub page: hero, the feature rotation, the editor's pick beside four
 // story cards, and the latest posts.
 import { Newspaper } from 'lucide-react';
-import type { HubLayout, HubPost } from '../../../domain/content';
-import { MAKER_LOGO_URL, MAKER_NAME } from '../../../shared/brand';
+import type { HubLayout, HubPost } from '@/domain/content';
+import { MAKER_LOGO_URL, MAKER_NAME } from '@/shared/brand';
 import { t, useLang } from '../../../shared/i18n';
-import { Button, EmptyState } from '../../../shared/ui';
+import { Button, EmptyState } from '@/shared/ui';
 import { placementStyle, StoryRotator } from './StoryRotator';
 import { StoryCard } from './StoryCard';
 
@@ -52,7 +52,7 @@ export function HubPage({ layout, onSelectStory, onReadLatest, onArchive, previe
 
   return (
     <div className="hub-page mx-auto flex w-full max-w-[1240px] flex-col gap-12 px-10 pt-12 pb-24">
-      <header className="flex flex-col items-center text-center">
+      <div className="hub-hero flex flex-col items-center text-center">
         <img src={MAKER_LOGO_URL} alt={MAKER_NAME} draggable={false} className="m10-hub-wordmark-image h-auto w-[min(420px,60%)] opacity-90" />
         <p className="mt-5 text-sm tracking-wide text-neutral-400">{t('hub.heroDesc')}</p>
         <div className="mt-6 flex gap-2">
@@ -61,7 +61,7 @@ export function HubPage({ layout, onSelectStory, onReadLatest, onArchive, previe
           </Button>
           <Button onClick={onArchive}>{t('hub.archive')}</Button>
         </div>
-      </header>
+      </div>
 
       {empty ? (
         <div className="rounded-3xl border border-white/8 bg-white/[0.02]">

@@ -2,14 +2,14 @@
 // "article:open" and by related posts; and the archive of listed posts.
 import { useEffect, useMemo, useState } from 'react';
 import { BookOpen } from 'lucide-react';
-import { type HubPost, useContentPostStore } from '../../../domain/content';
-import { currentWindowLabel, listenEvent, quietly, setWindowTitle } from '../../../shared/bridge';
-import { MAKER_NAME } from '../../../shared/brand';
-import { t, useLang } from '../../../shared/i18n';
-import { closeThisWindow } from '../../../app/popouts/PopoutFrame';
-import type { StoryRef } from '../../../app/popouts/popoutKinds';
-import { EmptyState } from '../../../shared/ui';
-import { DRAG_REGION } from '../../../app/shell/windowDrag';
+import { type HubPost, useContentPostStore } from '@/domain/content';
+import { currentWindowLabel, quietly, setWindowTitle } from '@/shared/bridge';
+import { MAKER_NAME } from '@/shared/brand';
+import { listenPageEvent } from '@/shared/events';
+import { t, useLang } from '@/shared/i18n';
+import { closeThisWindow, type StoryRef } from '@/shared/popouts';
+import { EmptyState } from '@/shared/ui';
+import { DRAG_REGION } from '@/shared/window';
 import { storyFromRef } from '../lib/storyFromRef';
 import { ArchiveView } from './ArchiveView';
 import { ArticleView } from './ArticleView';
@@ -26,11 +26,7 @@ export function ArticlePopout({ storyId, initialStory }: { storyId: string; init
   const story = stored ?? current.story;
 
   useEffect(
-    () =>
-      listenEvent('article:open', (payload) => {
-        const { storyId: id, story: next } = (payload ?? {}) as { storyId?: unknown; story?: unknown };
-        if (typeof id === 'string' && id) setCurrent({ id, story: storyFromRef(next) });
-      }),
+    () => listenPageEvent('article:open', ({ storyId: id, story: next }) => setCurrent({ id, story: storyFromRef(next) })),
     [],
   );
 

@@ -1,9 +1,9 @@
 // The Hub tab: the posts store laid out in the Hub page; a story opens in
 // the article popout, the archive in its own popout.
 import { useEffect, useMemo, useState } from 'react';
-import { buildHubLayout, useContentPostStore } from '../../../domain/content';
-import { openArchivePopout, openStory } from '../../../app/popouts/openPopout';
-const ScrollArea = ({ children }: { children: React.ReactNode }) => <div className="m10-scroll-area h-full overflow-y-auto">{children}</div>;
+import { buildHubLayout, useContentPostStore } from '@/domain/content';
+import { openArchivePopout, openStory } from '@/shared/popouts';
+import { ScrollArea } from '@/shared/ui';
 import { HubPage } from './HubPage';
 
 const WIDE_PX = 1180;

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
-import { buildHubLayout, hubDemoContent, type HubPost, useContentPostStore } from '../../../domain/content';
-import { installFakeBridge } from '../../../shared/bridge/fakeBridge';
+import { buildHubLayout, hubDemoContent, type HubPost, useContentPostStore } from '@/domain/content';
+import { installFakeBridge } from '@/shared/bridge/fakeBridge';
 import { applyLang } from '../../../shared/i18n';
 import { ArchiveView } from './ArchiveView';
 import { ArticleView } from './ArticleView';
@@ -169,7 +169,7 @@ describe('article view', () => {
   it('closes on Escape and on the backdrop, and shows no scroll cue when the body fits', () => {
     const onBack = vi.fn();
     render(<ArticleView story={post('x')} onBack={onBack} onMarket={() => {}} onSelectStory={() => {}} />);
-    expect(document.querySelector('.hub-scroll-cue')).toBeNull();
+    expect(document.querySelector('.hub-article-layer [data-at-bottom]')).toBeNull();
     fireEvent.keyDown(document, { key: 'Escape' });
     const layer = document.querySelector('.hub-article-layer')!;
     fireEvent.mouseDown(layer);

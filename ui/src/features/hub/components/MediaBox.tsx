@@ -1,7 +1,7 @@
 // What sits on top of every story: its clip, its cover image, or a drawing.
 import { useState } from 'react';
-import type { HubPost } from '../../../domain/content';
-import { checkImageAddress, cropStyle } from '../../../domain/content';
+import type { HubPost } from '@/domain/content';
+import { checkImageAddress, cropStyle } from '@/domain/content';
 import { HubVideo } from '../video/HubVideo';
 import { VisualPlaceholder } from './VisualPlaceholder';
 

@@ -1,6 +1,6 @@
 // One story as a card: its media, kicker row, title and summary.
-import type { HubPost } from '../../../domain/content';
-import { kickerLabel } from '../../../domain/content';
+import type { HubPost } from '@/domain/content';
+import { kickerLabel } from '@/domain/content';
 import { useLang } from '../../../shared/i18n';
 import { selectOnKey } from '../lib/selectKeys';
 import { toneColours } from '../lib/tones';

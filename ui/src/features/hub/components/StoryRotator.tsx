@@ -1,8 +1,8 @@
 // A slot of the Hub that shows several stories in turn: one stage per story,
 // the current one shown, advancing every 10 s, with one dot per story.
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
-import type { HubPost } from '../../../domain/content';
-import { kickerLabel } from '../../../domain/content';
+import type { HubPost } from '@/domain/content';
+import { kickerLabel } from '@/domain/content';
 import { t, useLang } from '../../../shared/i18n';
 import { selectOnKey } from '../lib/selectKeys';
 import { toneColours } from '../lib/tones';

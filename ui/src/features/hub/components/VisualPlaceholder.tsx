@@ -1,7 +1,7 @@
 // The drawing a story shows when it has no cover image: one small line
 // drawing per kind of story, in the story's tone.
 import type { ReactNode } from 'react';
-import type { Visual } from '../../../domain/content';
+import type { Visual } from '@/domain/content';
 import { toneColours } from '../lib/tones';
 
 const DRAWINGS: Record<Visual, ReactNode> = {

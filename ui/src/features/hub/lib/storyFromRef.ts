@@ -1,8 +1,8 @@
 // A story as another window handed it over (the article address's JSON, the
 // "article:open" payload): read field by field, so that a malformed value
 // gives a plain story instead of a broken page.
-import type { HubPost } from '../../../domain/content';
-import { DEFAULT_CROP, TONES, VISUALS } from '../../../domain/content';
+import type { HubPost } from '@/domain/content';
+import { DEFAULT_CROP, TONES, VISUALS } from '@/domain/content';
 
 const text = (v: unknown, fallback = '') => (typeof v === 'string' ? v : fallback);
 const optionalText = (v: unknown) => (typeof v === 'string' && v ? v : undefined);

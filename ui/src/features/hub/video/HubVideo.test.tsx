@@ -1,6 +1,6 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen } from '@testing-library/react';
-import { installFakeBridge, type BridgeMessage } from '../../../shared/bridge/fakeBridge';
+import { installFakeBridge, type BridgeMessage } from '@/shared/bridge/fakeBridge';
 import { applyLang } from '../../../shared/i18n';
 import { HubVideo, type HubVideoStory } from './HubVideo';
 import { endCutAt, playLength } from './playback';
@@ -213,6 +213,17 @@ describe('hub video player', () => {
     expect(prepared).toHaveLength(2);
     fireEvent(video()!, new Event('loadedmetadata'));
     expect(play.mock.calls.length).toBe(before + 1);
+  });
+
+  it('waits on a stall and plays again once time moves on', async () => {
+    const { el } = await started();
+    fireEvent(el, new Event('stalled'));
+    expect(container().dataset.phase).toBe('waiting');
+    expect(document.querySelector('.animate-spin')).not.toBeNull();
+    stateOf(el).time = 0.5;
+    fireEvent(el, new Event('timeupdate'));
+    expect(container().dataset.phase).toBe('playing');
+    expect(document.querySelector('.animate-spin')).toBeNull();
   });
 
   it('stays black until the first frame when the poster mode is black', async () => {

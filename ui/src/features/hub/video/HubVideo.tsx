@@ -4,9 +4,9 @@
 // the article. Neither keyboard nor mouse reaches the media element.
 import { useCallback, useEffect, useRef, useState, type CSSProperties, type MouseEvent, type ReactNode, type SyntheticEvent } from 'react';
 import { Pause, Play, RotateCcw, Volume2, VolumeX } from 'lucide-react';
-import type { HubPost } from '../../../domain/content';
-import { checkImageAddress, normalizeVideoAspect } from '../../../domain/content';
-import { prepareBilibiliVideo } from '../../../shared/bridge';
+import type { HubPost } from '@/domain/content';
+import { checkImageAddress, normalizeVideoAspect } from '@/domain/content';
+import { prepareBilibiliVideo } from '@/shared/bridge';
 import { t, useLang } from '../../../shared/i18n';
 import { endCutAt, isRunning, isShieldedKey, playLength, type VideoPhase } from './playback';
 
@@ -109,6 +109,9 @@ export function HubVideo({ story, compact = false, detail = false, active = true
   const onTimeUpdate = () => {
     const video = videoRef.current;
     if (!video || video.paused || cut.current) return;
+    // Time moving on means playing, also when the engine announced a stall
+    // (after the whole clip is in) and never a "playing" after it.
+    setPhase((p) => (p === 'waiting' ? 'playing' : p));
     if (video.currentTime < endCutAt(length, video.duration)) return;
     cut.current = true;
     if (loop) {
