@@ -15,11 +15,16 @@ const NAMES = new Set(['KORVA+', 'Hub', 'Market', 'Manager', 'KIVO·TEK', 'Engli
 // Accessible names kept in English on purpose (the sign-in dialog's close button).
 const FIXED_LABELS = new Set(['Close auth modal']);
 
+// Authored content (Hub posts: titles, summaries, dates, bodies) is shown in
+// the language it was written in; its elements carry data-user-content.
+const inContent = (node: Node | null) => !!(node instanceof Element ? node : node?.parentElement)?.closest('[data-user-content]');
+
 function englishLeft(): string[] {
   const texts: string[] = [];
   const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-  for (let node = walker.nextNode(); node; node = walker.nextNode()) texts.push(node.textContent ?? '');
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) if (!inContent(node)) texts.push(node.textContent ?? '');
   for (const el of document.body.querySelectorAll('[aria-label], [title], [placeholder], [alt]')) {
+    if (inContent(el)) continue;
     for (const name of ['aria-label', 'title', 'placeholder', 'alt']) {
       const value = el.getAttribute(name);
       if (value) texts.push(value);

@@ -73,6 +73,7 @@ export function ArchiveView({ stories, activeStory, onClose, onSetActiveStory }:
                     type="button"
                     aria-current={active || undefined}
                     data-story-id={story.id}
+                    data-user-content=""
                     onClick={() => onSetActiveStory(story)}
                     className={`w-full rounded-xl px-3 py-2.5 text-left transition ${active ? 'bg-white/[0.08]' : 'hover:bg-white/[0.04]'}`}
                   >
@@ -95,7 +96,7 @@ export function ArchiveView({ stories, activeStory, onClose, onSetActiveStory }:
 
         <div ref={readerRef} className="hub-archive-reader min-h-0 flex-1 overflow-y-auto">
           {activeStory ? (
-            <div data-story-id={activeStory.id}>
+            <div data-story-id={activeStory.id} data-user-content="">
               <header className={`grid grid-cols-[minmax(0,1fr)_minmax(0,0.9fr)] items-center gap-6 bg-gradient-to-br ${tone.wash} to-transparent px-8 pt-9 pb-7`}>
                 <div className="min-w-0">
                   <p className={`text-[11px] font-semibold tracking-[0.18em] uppercase ${tone.accent}`}>{kickerLabel(activeStory.kicker, lang)}</p>

@@ -62,6 +62,7 @@ export function ArticleView({ story, onBack, onMarket, onSelectStory }: ArticleV
         aria-modal="true"
         aria-label={`${story.title} hub article`}
         data-story-id={story.id}
+        data-user-content=""
         className="relative flex min-h-0 w-full flex-col overflow-hidden rounded-3xl border border-white/10 bg-neutral-950/95 shadow-2xl"
       >
         <div className="absolute top-3 right-3 z-10">

@@ -33,6 +33,7 @@ export function StoryCard({ story, onSelect, kicker, className = '', compact = t
       role="button"
       tabIndex={0}
       data-story-id={story.id}
+      data-user-content=""
       data-tone={story.tone}
       onClick={select}
       onKeyDown={(event) => selectOnKey(event, isVideoStory(story), select)}

@@ -85,6 +85,7 @@ export function StoryRotator({ stories, onSelect, slotKicker, placementKey, clas
             tabIndex={isCurrent ? 0 : -1}
             aria-hidden={!isCurrent}
             data-story-id={story.id}
+            data-user-content=""
             data-current={isCurrent || undefined}
             onClick={isCurrent ? select : undefined}
             onKeyDown={(event) => selectOnKey(event, isVideoStory(story), select)}
@@ -135,6 +136,7 @@ export function StoryRotator({ stories, onSelect, slotKicker, placementKey, clas
               key={story.id}
               type="button"
               aria-label={t('hub.showStory', { title: story.title })}
+              data-user-content=""
               aria-pressed={i === current}
               data-pulsing={pulsing === i || undefined}
               onClick={(event) => {
