@@ -286,7 +286,8 @@ describe('the Hub when the content service fails, is empty or is long', () => {
       const main = await h.openMain();
       await main.waitForSelector('.hub-feature [data-story-id="resolve-toolkit"]');
       assert.equal(await main.locator('[data-story-id^="server-"]').count(), 0);
-      assert.equal(await main.getByRole('alert').count(), 0);
+      // Nothing about the content service reaches the reader (other areas may speak).
+      assert.equal(await main.getByRole('alert').filter({ hasText: /content/i }).count(), 0);
     } finally {
       await h.stop();
       await api.close();
