@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <condition_variable>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -42,7 +43,7 @@ sockaddr_in loopback_address(std::uint16_t port) {
 // Linux keeps thread names to 15 bytes; the names are cut to fit.
 void name_this_thread(const char* name) {
   char shortened[16] = {};
-  std::strncpy(shortened, name, sizeof shortened - 1);
+  std::memcpy(shortened, name, std::min(std::strlen(name), sizeof shortened - 1));
   pthread_setname_np(pthread_self(), shortened);
 }
 

@@ -106,9 +106,12 @@ std::optional<std::string> validate_media_url(const MediaUrl& url,
                                               std::string_view allowed_media_domain) {
   if (url.scheme != "https") return "Bilibili media URL must use HTTPS";
   if (url.host.empty()) return "Bilibili media URL has no host";
-  const bool allowed =
-      url.host == allowed_media_domain ||
-      std::string_view(url.host).ends_with("." + std::string(allowed_media_domain));
+  // The domain itself, or a name that ends with "." and the domain.
+  const std::string_view host = url.host;
+  const std::size_t n = allowed_media_domain.size();
+  const bool allowed = host == allowed_media_domain ||
+                       (host.size() > n && host.ends_with(allowed_media_domain) &&
+                        host[host.size() - n - 1] == '.');
   if (!allowed) return "Bilibili media host is not allowed: " + url.host;
   return std::nullopt;
 }

@@ -48,9 +48,11 @@ std::optional<std::optional<bool>> OptionalBool::read(CallContext& ctx) const {
     return std::nullopt;
   }
   const Json& a = ctx.call.args;
-  if (!a.is_object()) return std::optional<bool>{};
+  // Built in place: a copied empty optional<bool> reads as uninitialised to GCC.
+  const std::optional<std::optional<bool>> none_given(std::in_place, std::nullopt);
+  if (!a.is_object()) return none_given;
   auto it = a.find(std::string(key));
-  if (it == a.end() || it->is_null()) return std::optional<bool>{};
+  if (it == a.end() || it->is_null()) return none_given;
   std::string reason;
   auto b = as_bool(*it, reason);
   if (!b) {

@@ -69,15 +69,21 @@ void init_logger() {
   std::filesystem::create_directories(folder, ec);
   {
     std::lock_guard lock(g_log_mutex);
-    append_to_file(path, "[" + log_timestamp_now() + "] === KIVO Node Toggle (" +
-                             std::string(config::kProductName) + ") v0.1.0 ===\n");
+    std::string banner = "[";
+    banner += log_timestamp_now();
+    banner += "] === KIVO Node Toggle (";
+    banner += config::kProductName;
+    banner += ") v0.1.0 ===\n";
+    append_to_file(path, banner);
     g_log_path = path;
   }
   log_line("init", "Logger initialised");
 }
 
 void log_line(std::string_view tag, std::string_view message) {
-  std::string line = "[" + log_timestamp_now() + "] ";
+  std::string line = "[";
+  line += log_timestamp_now();
+  line += "] ";
   line.append(tag);
   line += " | ";
   line.append(message);

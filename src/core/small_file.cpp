@@ -62,7 +62,10 @@ std::error_code write_small_file(const std::filesystem::path& path, std::string_
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
   // The temporary file sits in the same folder so the rename stays on one
   // file system; its name starts with a dot so listings skip it.
-  std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string name = ".";
+  name += path.filename().string();
+  name += ".XXXXXX";
+  std::string temp = (folder / name).string();
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return last_error();
   std::error_code result;

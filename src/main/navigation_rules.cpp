@@ -40,7 +40,9 @@ std::optional<std::string> origin_of(std::string_view uri) {
   }
   if (host.empty()) return std::nullopt;
   if (port.empty()) port = default_port(scheme);
-  return scheme + "://" + lower_ascii(host) + (port.empty() ? "" : ":" + std::string(port));
+  std::string origin = scheme + "://" + lower_ascii(host);
+  if (!port.empty()) origin.append(":").append(port);
+  return origin;
 }
 
 std::vector<std::string> frame_origins(std::string_view sources) {

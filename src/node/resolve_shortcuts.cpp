@@ -20,7 +20,7 @@ std::string key_name(std::uint32_t code) {
   if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) {
     return std::string(1, static_cast<char>(code));
   }
-  if (code >= 112 && code <= 123) return "F" + std::to_string(code - 111);
+  if (code >= 112 && code <= 123) return std::string("F").append(std::to_string(code - 111));
   switch (code) {
     case 32: return "Space";
     case 33: return "PageUp";
@@ -198,6 +198,11 @@ void load_resolve_shortcuts() {
                          " dynamic shortcuts from " + path);
   std::lock_guard lock(g_table_mutex);
   g_table = std::move(map);
+}
+
+void forget_resolve_shortcuts() {
+  std::lock_guard lock(g_table_mutex);
+  g_table.reset();
 }
 
 std::optional<std::vector<std::string>> lookup_resolve_shortcut(const std::string& combo) {

@@ -18,6 +18,9 @@ using ShortcutMap = std::map<std::string, std::vector<std::string>>;
 // Reads the preset file and stores its map (or logs the fallback line).
 void load_resolve_shortcuts();
 
+// Back to no map, as in a fresh process.
+void forget_resolve_shortcuts();
+
 // nullopt while no preset was loaded; else the names under `combo` (maybe
 // none).
 std::optional<std::vector<std::string>> lookup_resolve_shortcut(const std::string& combo);

@@ -50,6 +50,19 @@ TEST(GroupStateReader, ObjectAndArrayForms) {
   EXPECT_EQ(g->name, "");
 }
 
+// Every required member is named when it is missing; only `name` may be left out.
+TEST(GroupStateReader, NamesEachMissingRequiredMember) {
+  const Json full = Json::parse(R"({"id":"1","name":"A","hk":"","enabled":true,"sel":{}})");
+  for (const char* member : {"id", "hk", "enabled", "sel"}) {
+    SCOPED_TRACE(member);
+    Json partial = full;
+    partial.erase(member);
+    std::string reason;
+    EXPECT_FALSE(GroupState::from_json(partial, reason));
+    EXPECT_EQ(reason, std::string("missing field `") + member + "`");
+  }
+}
+
 TEST(GroupRegistryTest, SyncReplacesTheRegistryAndHandsOnEveryPair) {
   std::vector<HotkeyMap> sent;
   set_hotkey_map_sink([&](HotkeyMap m) { sent.push_back(std::move(m)); });

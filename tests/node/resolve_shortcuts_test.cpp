@@ -122,7 +122,10 @@ TEST(KeyboardPreset, WindowsLocationFollowsAppdataThenProfile) {
 
 class ShortcutTable : public ::testing::Test {
  protected:
-  void SetUp() override { init_logger(); }
+  void SetUp() override {
+    init_logger();
+    forget_resolve_shortcuts();
+  }
   std::string log() const { return test::read_file(dir / "KORVA+" / "nodetoggle.log"); }
 
   test::TempDir dir;
@@ -131,7 +134,88 @@ class ShortcutTable : public ::testing::Test {
   test::ScopedEnv data_home{"XDG_DATA_HOME", (dir / "data").string()};
 };
 
-// Each test runs in its own process, so the table starts without a map.
+// Every built-in row, word for word: the page shows these names to the user.
+TEST_F(ShortcutTable, EveryBuiltInRowAnswersWithItsExactName) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"Cmd+1", "Load Memory A"},
+      {"Cmd+2", "Load Memory B"},
+      {"Cmd+3", "Load Memory C"},
+      {"Cmd+4", "Load Memory D"},
+      {"Cmd+5", "Load Memory E"},
+      {"Cmd+6", "Load Memory F"},
+      {"Cmd+7", "Load Memory G"},
+      {"Cmd+8", "Load Memory H"},
+      {"Opt+1", "Save Memory A"},
+      {"Opt+2", "Save Memory B"},
+      {"Opt+3", "Save Memory C"},
+      {"Opt+4", "Save Memory D"},
+      {"Opt+5", "Save Memory E"},
+      {"Opt+6", "Save Memory F"},
+      {"Opt+7", "Save Memory G"},
+      {"Opt+8", "Save Memory H"},
+      {"Cmd+D", "Disable/Enable Current Node"},
+      {"Opt+D", "Disable/Enable All Nodes"},
+      {"Shift+D", "Bypass All Grades"},
+      {"Opt+P", "Add Parallel Node"},
+      {"Opt+S", "Add Serial Node"},
+      {"Cmd+S", "Save Project"},
+      {"Cmd+Z", "Undo"},
+      {"Cmd+Shift+Z", "Redo"},
+      {"Cmd+C", "Copy"},
+      {"Cmd+V", "Paste"},
+      {"Opt+V", "Paste Attributes"},
+      {"Cmd+A", "Select All"},
+      {"Cmd+Shift+A", "Deselect All"},
+      {"Cmd+T", "Add Transition"},
+      {"Cmd+B", "Razor"},
+      {"Cmd+Shift+S", "Save As"},
+      {"Cmd+Y", "Add Version"},
+      {"Cmd+F", "Cinema Viewer"},
+      {"Cmd+R", "Retime Controls"},
+      {"Cmd+Shift+W", "Video Scopes"},
+      {"Cmd+Opt+W", "Split Screen"},
+      {"Cmd+/", "Loop/Unloop"},
+      {"Cmd+Opt+G", "Grab Still Frame"},
+      {"Cmd+Opt+K", "Keyboard Customization"},
+      {"Cmd+Home", "Reset Grades"},
+      {"Cmd+I", "Import Media"},
+      {"Cmd+E", "Export Project"},
+      {"Cmd+N", "New Timeline"},
+      {"Cmd+Shift+N", "New Bin"},
+      {"Cmd+Q", "Quit Resolve"},
+      {"Cmd+M", "Add Marker"},
+      {"Opt+M", "Delete Marker"},
+      {"Shift+M", "Modify Marker"},
+      {"Shift+6", "Color Workspace"},
+      {"Shift+2", "Media Workspace"},
+      {"Shift+4", "Edit Workspace"},
+      {"F9", "Insert Edit"},
+      {"F10", "Overwrite Edit"},
+      {"F11", "Replace Edit"},
+      {"F12", "Place On Top Edit"},
+      {"D", "Enable/Disable Clip"},
+      {"M", "Add Marker"},
+      {"Cmd+Shift+3", "macOS: Save screenshot to desktop"},
+      {"Cmd+Shift+4", "macOS: Save screenshot as selection"},
+      {"Cmd+Shift+5", "macOS: Screenshot / screen recording toolbar"},
+      {"Cmd+Shift+6", "macOS: Touch Bar screenshot"},
+      {"Cmd+Space", "macOS: Spotlight search"},
+      {"Cmd+Tab", "macOS: Switch app"},
+      {"Cmd+Opt+Esc", "macOS: Force Quit"},
+      {"Opt+Shift+VolumeUp", "macOS: Fine volume up"},
+      {"Opt+Shift+VolumeDown", "macOS: Fine volume down"},
+      {"Opt+Shift+BrightnessUp", "macOS: Fine brightness up"},
+      {"Opt+Shift+BrightnessDown", "macOS: Fine brightness down"},
+  };
+  for (const auto& [combo, name] : rows) {
+    SCOPED_TRACE(combo);
+    const ConflictResult r = check_conflict(combo);
+    // "M" and "Cmd+M" are two rows that both read "Add Marker"; no combo repeats.
+    EXPECT_EQ(r.resolve_functions, std::vector<std::string>{name});
+    EXPECT_TRUE(r.conflict);
+  }
+}
+
 TEST_F(ShortcutTable, WithoutPresetTheBuiltInTablesAnswer) {
   load_resolve_shortcuts();
   const std::string path = (dir / "data/DaVinciResolve/Preferences/keyboard.preset.xml").string();

@@ -38,7 +38,10 @@ std::unique_ptr<StagedReplacement> StagedReplacement::create(const std::filesyst
     error = target.string() + " is not a regular file";
     return nullptr;
   }
-  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".update-XXXXXX")).string();
+  std::string hidden = ".";
+  hidden += target.filename().string();
+  hidden += ".update-XXXXXX";
+  std::string pattern = (target.parent_path() / hidden).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
