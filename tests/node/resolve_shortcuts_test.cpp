@@ -39,7 +39,7 @@ std::string preset(const std::string& section) {
 }
 
 TEST(KeyboardPreset, FindsNamesAndRecordsAnywhereInTheDecodedBytes) {
-  const std::string bytes = "\x07" + name_run("--Redo") + "\x00\x00"s + record(0x400 | 0x200, 90) +
+  const std::string bytes = std::string("\x07") + name_run("--Redo") + "\x00\x00"s + record(0x400 | 0x200, 90) +
                             record(0, 77) + "\x05" + record(0x1000 | 0x800, 112) +
                             name_run("....") + record(0, 91) + record(0, 127) + record(0, 123) +
                             name_run("Abc") + record(0, 77) + record(0, 13) + "\x00"s;
