@@ -176,7 +176,7 @@ describe('KORVA+ hotkeys', () => {
 });
 
 describe('KORVA+ presets', () => {
-  // Skipped while its menu-order and toast waits fail now and then in full runs (they pass alone);
+  // Skipped while its menu-order and toast waits fail now and then (cause not yet found);
   // the same operations are checked against the real files by the KORVA+ window suite.
   it('adds, loads, renames and deletes presets, showing each refusal and keeping every preset', { skip: 'intermittent: menu order and toast waits' }, async () => {
     const k = korvaStandIn();
