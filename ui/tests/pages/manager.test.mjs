@@ -149,6 +149,9 @@ describe('the Manager in Chromium', () => {
         return disk.commands(cmd, args);
       },
     });
+    // The kept catalogue knows Film Print at a newer version, in two languages.
+    const catalog = { items: [{ slug: 'kivo-film-print', name: 'Film Print', type: 'DCTL', latestVersion: '1.3.0', languages: ['CN', 'EN'] }] };
+    await h.addInitScript(`localStorage.setItem('kivo-http-cache:catalog', ${JSON.stringify(JSON.stringify({ etag: '', data: JSON.stringify(catalog), savedAt: Date.now() }))})`);
     page = await openManager(h);
   });
   after(async () => {
@@ -235,6 +238,12 @@ describe('the Manager in Chromium', () => {
     await page.locator('[data-pinned="kivo"]').click();
     await page.getByRole('button', { name: 'Switch to grid view' }).click();
     await page.locator('[data-card="Broken Glow"]').getByText('Attention').waitFor();
+    const film = page.locator('[data-card="Film Print"]');
+    await film.getByRole('button', { name: 'Update' }).waitFor();
+    assert.equal(await film.locator('[data-version]').innerText(), 'v1.3.0');
+    assert.equal(await film.getByRole('button', { name: 'Update' }).getAttribute('title'), 'Update from v1.2.0 to v1.3.0');
+    await film.getByRole('button', { name: 'Install language for Film Print' }).waitFor();
+    assert.equal(await page.locator('[data-card="Broken Glow"] [data-version]').count(), 0, 'no catalogue record, no version');
     await screenshot(page, 'manager-kivo-en');
   });
 
@@ -300,6 +309,9 @@ describe('the Manager in Chromium', () => {
 
   it('reads in Chinese', async () => {
     const zh = await openManager(h, 'zh');
+    await zh.locator('[data-pinned="kivo"]').click();
+    await zh.locator('[data-card="Film Print"]').getByRole('button', { name: '更新' }).waitFor();
+    await screenshot(zh, 'manager-kivo-zh');
     await zh.locator('[data-pinned="all"]').click();
     await zh.getByText('本層檔案').first().waitFor();
     await screenshot(zh, 'manager-grid-zh');

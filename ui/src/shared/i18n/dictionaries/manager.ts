@@ -130,5 +130,10 @@ export const managerTexts: PairTable = {
   'mgr.dropSomeSkipped': ['Copied {copied} into the Resolve folders ({skipped} already there, skipped)', '已复制 {copied} 个到达芬奇目录（{skipped} 个已存在跳过）'],
   'mgr.dropCopied': ['Copied {summary} into the Resolve folders', '已复制 {summary} 到达芬奇目录'],
   'mgr.dropFailed': ['Copy failed — check the folder permissions', '复制失败 — 请检查目录权限'],
+  'mgr.updateNotInCatalog': ['Plugin "{id}" not found in catalog.', '目录中没有插件 "{id}"。'],
+  'mgr.updateStarted': ['Update started for {name}', '已开始更新 {name}'],
+  'mgr.updated': ['{name} updated to v{version}', '{name} 已更新到 v{version}'],
+  'mgr.largeApprove': ['approve the download on the plugin\'s page in the Market', '请在 Market 的插件页面确认下载'],
+  'mgr.updateTitle': ['Update from v{from} to v{to}', '从 v{from} 更新到 v{to}'],
   'mgr.storyDot': ['Go to card {n}', '转到第 {n} 张卡片'],
 };
