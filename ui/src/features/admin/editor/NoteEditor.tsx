@@ -1,0 +1,108 @@
+// One rich-text editor for a post body: note blocks in, note blocks out after
+// every change (nothing when the document holds no block), with the two
+// Notion imports on its toolbar.
+import type { Editor } from '@tiptap/core';
+import { EditorContent, useEditor } from '@tiptap/react';
+import { FileCode2, Globe } from 'lucide-react';
+import { useRef, useState } from 'react';
+import type { NoteBlock } from '@/domain/content';
+import { apiErrorMessage } from '@/shared/api';
+import { toast } from '@/shared/ui';
+import { adminApi } from '../api/adminApi';
+import { LinkBar } from './LinkBar';
+import { blocksToDocument, documentToBlocks } from './noteConvert';
+import { richTextExtensions } from './noteExtensions';
+import { NotionHtmlDialog } from './NotionHtmlDialog';
+import { NotionUrlDialog } from './NotionUrlDialog';
+import { RichToolbar, ToolButton, type ToolbarTitles } from './RichToolbar';
+import './richText.css';
+
+const TITLES: ToolbarTitles = {
+  h1: '一级标题',
+  h2: '二级标题',
+  h3: '三级标题',
+  bold: '粗体',
+  italic: '斜体',
+  strike: '删除线',
+  link: '链接',
+  bullet: '无序列表',
+  ordered: '有序列表',
+  quote: '引用',
+  table: '插入表格',
+  rule: '分割线',
+  image: '插入图片（上传到服务器）',
+  undo: '撤销',
+  redo: '重做',
+};
+
+/** Picks an image file and uploads it; the address comes back, or null when nothing was uploaded. */
+export function useImagePicker(onPicked: (file: File) => void) {
+  const input = useRef<HTMLInputElement>(null);
+  const element = (
+    <input
+      ref={input}
+      type="file"
+      accept="image/*"
+      className="hidden"
+      data-testid="rich-image-input"
+      onChange={(e) => {
+        const file = e.target.files?.[0];
+        e.target.value = '';
+        if (file) onPicked(file);
+      }}
+    />
+  );
+  return { element, open: () => input.current?.click() };
+}
+
+export async function uploadAndInsertImage(editor: Editor, file: File, success: string, fallback: string) {
+  try {
+    const { url } = await adminApi.uploadImage(file);
+    editor.chain().focus().insertContent({ type: 'image', attrs: { src: url, alt: '' } }).run();
+    toast.success(success);
+  } catch (error) {
+    toast.error(apiErrorMessage(error, fallback));
+  }
+}
+
+export function NoteEditor({ initialBlocks, placeholder, onChange, label }: { initialBlocks: NoteBlock[] | undefined; placeholder: string; onChange: (blocks: NoteBlock[] | undefined) => void; label?: string }) {
+  const [linkOpen, setLinkOpen] = useState(false);
+  const [dialog, setDialog] = useState<'html' | 'url' | null>(null);
+  const changed = useRef(onChange);
+  changed.current = onChange;
+  const editor = useEditor({
+    extensions: richTextExtensions(placeholder, true),
+    content: blocksToDocument(initialBlocks ?? []),
+    immediatelyRender: true,
+    onUpdate: ({ editor: e }) => {
+      const blocks = documentToBlocks(e.getJSON());
+      changed.current(blocks.length ? blocks : undefined);
+    },
+  });
+  const picker = useImagePicker((file) => {
+    if (editor) void uploadAndInsertImage(editor, file, '图片已上传到服务器，保存文章后生效', '图片上传失败');
+  });
+  if (!editor) return null;
+  return (
+    <div className="rich-text flex min-w-0 flex-col overflow-hidden rounded-xl border border-white/10 bg-black/25" data-testid="note-editor" aria-label={label}>
+      <RichToolbar
+        editor={editor}
+        titles={TITLES}
+        label="正文工具栏"
+        onLink={() => setLinkOpen((o) => !o)}
+        onImage={picker.open}
+        extra={
+          <>
+            <ToolButton title="从 Notion URL 导入" icon={Globe} onClick={() => setDialog('url')} />
+            <ToolButton title="导入 Notion HTML" icon={FileCode2} onClick={() => setDialog('html')} />
+          </>
+        }
+      />
+      {linkOpen && <LinkBar editor={editor} removeTitle="移除链接" onClose={() => setLinkOpen(false)} />}
+      <EditorContent editor={editor} className="min-h-0 flex-1 overflow-y-auto" />
+      {picker.element}
+      {dialog === 'html' && <NotionHtmlDialog editor={editor} onClose={() => setDialog(null)} />}
+      {dialog === 'url' && <NotionUrlDialog editor={editor} onClose={() => setDialog(null)} />}
+    </div>
+  );
+}

@@ -1,0 +1,29 @@
+// A pasted page export read with the editor's schema: the page body (else the
+// whole body), how many top-level nodes it gives and how many of its images
+// point at files beside the export rather than at the web.
+import { generateJSON, type Extensions, type JSONContent } from '@tiptap/core';
+
+export interface HtmlImport {
+  doc: JSONContent;
+  nodes: number;
+  relativeImages: number;
+}
+
+const hasContent = (node: JSONContent): boolean =>
+  node.type === 'text' ? Boolean(node.text?.trim()) : node.type !== 'paragraph' || (node.content ?? []).some(hasContent);
+
+function countRelativeImages(node: JSONContent): number {
+  const own = node.type === 'image' && !/^(https?:\/\/|\/\/)/i.test(String(node.attrs?.src ?? '')) ? 1 : 0;
+  return own + (node.content ?? []).reduce((n, child) => n + countRelativeImages(child), 0);
+}
+
+/** Null when nothing readable is in the text. */
+export function readNotionHtml(html: string, extensions: Extensions): HtmlImport | null {
+  const page = new DOMParser().parseFromString(html, 'text/html');
+  const root = page.querySelector('.page-body') ?? page.body;
+  if (!root) return null;
+  const doc = generateJSON(root.innerHTML, extensions);
+  const content = (doc.content ?? []).filter(hasContent);
+  if (!content.length) return null;
+  return { doc: { ...doc, content }, nodes: content.length, relativeImages: countRelativeImages(doc) };
+}
