@@ -13,15 +13,37 @@ export function PanelHeader({ title, desc, children }: { title: string; desc: st
   );
 }
 
-export const TABLE = 'w-full text-left text-sm';
-export const TH = 'border-b border-white/8 px-3 py-2 text-xs font-medium tracking-wide text-neutral-500 uppercase';
+const TABLE = 'w-full text-left text-sm';
+const TH = 'border-b border-white/8 px-3 py-2 text-xs font-medium tracking-wide text-neutral-500 uppercase';
 export const TD = 'border-b border-white/5 px-3 py-2 align-top text-neutral-200';
 
 /** A table area's single line: loading, failure or nothing found. */
-export function TableNote({ children, error = false }: { children: ReactNode; error?: boolean }) {
+function TableNote({ children, error = false }: { children: ReactNode; error?: boolean }) {
   return (
     <p role={error ? 'alert' : undefined} className={`rounded-xl border border-white/8 p-6 text-center text-sm ${error ? 'text-rose-300' : 'text-neutral-400'}`}>
       {children}
     </p>
+  );
+}
+
+/**
+ * A panel's table, or in its place the one line that says why it has no rows:
+ * still loading, the failure, or nothing found (the first that applies).
+ */
+export function AdminTable({ loading, error, empty, columns, children }: { loading: string | false; error: string | null; empty: string | false; columns: string[]; children: ReactNode }) {
+  if (loading) return <TableNote>{loading}</TableNote>;
+  if (error) return <TableNote error>{error}</TableNote>;
+  if (empty) return <TableNote>{empty}</TableNote>;
+  return (
+    <table className={TABLE}>
+      <thead>
+        <tr>
+          {columns.map((c) => (
+            <th key={c} className={TH}>{c}</th>
+          ))}
+        </tr>
+      </thead>
+      <tbody>{children}</tbody>
+    </table>
   );
 }

@@ -1,5 +1,6 @@
 // The CSV texts of the exports and the export itself: save dialog, then the
 // native write_report under the user's home folder.
+import { useState } from 'react';
 import { apiErrorMessage } from '@/shared/api';
 import { saveDialog, writeReport } from '@/shared/bridge';
 import { t } from '@/shared/i18n';
@@ -65,4 +66,15 @@ export async function exportCsv(kind: ExportKind, obtain: () => Promise<string>,
   } catch (error) {
     toast.error(apiErrorMessage(error, texts.failure));
   }
+}
+
+/** A panel's export and whether one runs (the panel's button is disabled meanwhile). */
+export function useCsvExport(kind: ExportKind, texts: { success: string; failure: string }) {
+  const [exporting, setExporting] = useState(false);
+  const run = async (obtain: () => Promise<string>) => {
+    setExporting(true);
+    await exportCsv(kind, obtain, texts);
+    setExporting(false);
+  };
+  return { exporting, run };
 }

@@ -6,7 +6,7 @@ import { Button } from '@/shared/ui';
 import { adminApi } from '../api/adminApi';
 import type { FunnelReport } from '../api/adminTypes';
 import { PanelHeader } from '../console/PanelHeader';
-import { exportCsv, funnelCsv } from '../lib/csv';
+import { funnelCsv, useCsvExport } from '../lib/csv';
 import { stepRate, stepWidth } from './overviewModel';
 import { RangeBar, ReportBody, StatCard, formatCount, useReport } from './reportParts';
 
@@ -59,15 +59,10 @@ function Report({ report }: { report: FunnelReport }) {
 export function FunnelPanel() {
   useLang();
   const [range, setRange] = useState('30d');
-  const [exporting, setExporting] = useState(false);
   const state = useReport(range, adminApi.funnel, t('funnel.loadFailed'));
   const { report } = state;
-  const runExport = async () => {
-    if (!report) return;
-    setExporting(true);
-    await exportCsv('funnel', () => Promise.resolve(funnelCsv(report)), { success: t('funnel.exported'), failure: t('funnel.loadFailed') });
-    setExporting(false);
-  };
+  const { exporting, run: runCsvExport } = useCsvExport('funnel', { success: t('funnel.exported'), failure: t('funnel.loadFailed') });
+  const runExport = () => report && runCsvExport(() => Promise.resolve(funnelCsv(report)));
   return (
     <section>
       <PanelHeader title={t('funnel.title')} desc={t('funnel.desc')}>

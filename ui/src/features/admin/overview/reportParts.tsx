@@ -1,8 +1,8 @@
 // Pieces of the report panels: the range bar, the stat card and a loader
 // that fetches a report for the chosen range.
-import { useEffect, useState, type ReactNode } from 'react';
-import { apiErrorMessage } from '@/shared/api';
+import { useCallback, type ReactNode } from 'react';
 import { t } from '@/shared/i18n';
+import { useAdminLoad } from '../console/useAdminLoad';
 
 export const RANGE_LABELS: Record<string, string> = {
   today: 'overview.rangeToday',
@@ -45,26 +45,9 @@ export const formatCount = (n: number) => new Intl.NumberFormat().format(n);
 
 /** The report of the range, loaded at first display and on every range change. */
 export function useReport<T>(range: string, fetch: (range: string) => Promise<T>, failure: string) {
-  const [report, setReport] = useState<T | null>(null);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
-  useEffect(() => {
-    let live = true;
-    setLoading(true);
-    setError(null);
-    fetch(range)
-      .then((r) => live && setReport(r))
-      .catch((e: unknown) => {
-        if (!live) return;
-        setReport(null);
-        setError(apiErrorMessage(e, failure));
-      })
-      .finally(() => live && setLoading(false));
-    return () => {
-      live = false;
-    };
-  }, [range, fetch, failure]);
-  return { report, loading, error };
+  const load = useCallback(() => fetch(range), [fetch, range]);
+  const { data, loading, error } = useAdminLoad(load, failure);
+  return { report: data, loading, error };
 }
 
 /** A report panel's body: loading, its failure, no report, or the report drawn. */

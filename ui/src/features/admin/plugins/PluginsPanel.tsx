@@ -2,7 +2,7 @@
 // and the editor overlay for a new or an existing plugin.
 import { useEffect, useState } from 'react';
 import { Badge, Button } from '@/shared/ui';
-import { PanelHeader, TABLE, TD, TH, TableNote } from '../console/PanelHeader';
+import { AdminTable, PanelHeader, TD } from '../console/PanelHeader';
 import { useAdminPluginStore } from './adminPluginStore';
 
 export function PluginsPanel() {
@@ -14,36 +14,6 @@ export function PluginsPanel() {
 
   const needle = search.trim().toLowerCase();
   const rows = needle ? plugins.filter((p) => [p.name, p.slug, p.type].join(' ').toLowerCase().includes(needle)) : plugins;
-  let body;
-  if (loading && plugins.length === 0) body = <TableNote>Loading plugins...</TableNote>;
-  else if (error && plugins.length === 0) body = <TableNote error>{error}</TableNote>;
-  else if (rows.length === 0) body = <TableNote>{needle ? 'No results found.' : 'No plugins yet.'}</TableNote>;
-  else {
-    body = (
-      <table className={TABLE}>
-        <thead>
-          <tr>
-            {['Plugin', 'Type', 'Version', 'Published', 'Actions'].map((h) => (
-              <th key={h} className={TH}>{h}</th>
-            ))}
-          </tr>
-        </thead>
-        <tbody>
-          {rows.map((p) => (
-            <tr key={p.id} data-testid="admin-plugin-row">
-              <td className={`${TD} font-medium text-neutral-100`}>{p.name}</td>
-              <td className={TD}>{p.type}</td>
-              <td className={TD}>{p.version || p.latestVersion || '—'}</td>
-              <td className={TD}>{p.isPublished ? <Badge tone="success">Published</Badge> : <Badge>Hidden</Badge>}</td>
-              <td className={TD}>
-                <Button variant="ghost" className="px-2 py-1 text-xs" onClick={() => openPanel(p.id)}>Edit</Button>
-              </td>
-            </tr>
-          ))}
-        </tbody>
-      </table>
-    );
-  }
   return (
     <section>
       <PanelHeader title="Plugins" desc="Plugin List, 分類管理, and 市場可見度 in one place.">
@@ -57,7 +27,24 @@ export function PluginsPanel() {
         onChange={(e) => setSearch(e.target.value)}
         className="mb-4 h-10 w-72 rounded-lg border border-white/10 bg-black/30 px-3 text-sm text-neutral-100 outline-none placeholder:text-neutral-600 focus:ring-2 focus:ring-amber-200/40"
       />
-      {body}
+      <AdminTable
+        loading={loading && plugins.length === 0 && 'Loading plugins...'}
+        error={plugins.length === 0 ? error : null}
+        empty={rows.length === 0 && (needle ? 'No results found.' : 'No plugins yet.')}
+        columns={['Plugin', 'Type', 'Version', 'Published', 'Actions']}
+      >
+        {rows.map((p) => (
+          <tr key={p.id} data-testid="admin-plugin-row">
+            <td className={`${TD} font-medium text-neutral-100`}>{p.name}</td>
+            <td className={TD}>{p.type}</td>
+            <td className={TD}>{p.version || p.latestVersion || '—'}</td>
+            <td className={TD}>{p.isPublished ? <Badge tone="success">Published</Badge> : <Badge>Hidden</Badge>}</td>
+            <td className={TD}>
+              <Button variant="ghost" className="px-2 py-1 text-xs" onClick={() => openPanel(p.id)}>Edit</Button>
+            </td>
+          </tr>
+        ))}
+      </AdminTable>
     </section>
   );
 }

@@ -1,13 +1,13 @@
 // Audit Log: who did what, filtered by action text and target type (each
 // change reloads at once, at most 500 rows), with the CSV of the rows shown.
-import { useEffect, useState } from 'react';
-import { apiErrorMessage } from '@/shared/api';
+import { useCallback, useState } from 'react';
 import { t, useLang } from '@/shared/i18n';
 import { Button, Select, TextField } from '@/shared/ui';
 import { adminApi } from '../api/adminApi';
 import type { AuditEntry } from '../api/adminTypes';
-import { PanelHeader, TABLE, TD, TH, TableNote } from '../console/PanelHeader';
-import { auditCsv, exportCsv } from '../lib/csv';
+import { AdminTable, PanelHeader, TD } from '../console/PanelHeader';
+import { useAdminLoad } from '../console/useAdminLoad';
+import { auditCsv, useCsvExport } from '../lib/csv';
 import { AUDIT_TARGET_TYPES, actionLabel, targetTypeLabel, utcTime } from '../lib/labels';
 
 const LIMIT = 500;
@@ -24,71 +24,16 @@ export function AuditLogPanel() {
   useLang();
   const [action, setAction] = useState('');
   const [targetType, setTargetType] = useState('all');
-  const [rows, setRows] = useState<AuditEntry[]>([]);
-  const [total, setTotal] = useState(0);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
-  const [exporting, setExporting] = useState(false);
+  const load = useCallback(
+    () => adminApi.auditLogs({ action: action.trim(), targetType: targetType === 'all' ? '' : targetType, limit: LIMIT }),
+    [action, targetType],
+  );
+  const { data, loading, error } = useAdminLoad(load, t('auditLog.actionFailed'));
+  const rows = data?.items ?? [];
+  const total = data?.total ?? 0;
 
-  useEffect(() => {
-    let live = true;
-    setLoading(true);
-    setError(null);
-    adminApi
-      .auditLogs({ action: action.trim(), targetType: targetType === 'all' ? '' : targetType, limit: LIMIT })
-      .then((reply) => {
-        if (!live) return;
-        setRows(reply.items);
-        setTotal(reply.total);
-      })
-      .catch((e: unknown) => live && setError(apiErrorMessage(e, t('auditLog.actionFailed'))))
-      .finally(() => live && setLoading(false));
-    return () => {
-      live = false;
-    };
-  }, [action, targetType]);
-
-  const runExport = async () => {
-    setExporting(true);
-    await exportCsv('audit-log', () => Promise.resolve(auditCsv(rows)), { success: t('auditLog.exported'), failure: t('auditLog.actionFailed') });
-    setExporting(false);
-  };
-
-  let body;
-  if (loading) body = <TableNote>{t('auditLog.loading')}</TableNote>;
-  else if (error) body = <TableNote error>{error}</TableNote>;
-  else if (rows.length === 0) body = <TableNote>{t('auditLog.empty')}</TableNote>;
-  else {
-    body = (
-      <table className={TABLE}>
-        <thead>
-          <tr>
-            {['colTime', 'colActor', 'colAction', 'colTarget', 'colIp', 'colChanges'].map((k) => (
-              <th key={k} className={TH}>{t(`auditLog.${k}`)}</th>
-            ))}
-          </tr>
-        </thead>
-        <tbody>
-          {rows.map((e) => {
-            const changes = changesText(e);
-            return (
-              <tr key={e.id} data-testid="audit-row">
-                <td className={`${TD} whitespace-nowrap tabular-nums`}>{utcTime(e.createdAt)}</td>
-                <td className={TD} title={e.actorId ?? undefined}>{e.actorEmail || e.actorId?.slice(0, 12) || t('auditLog.anonymous')}</td>
-                <td className={TD} title={e.action}>{actionLabel(e.action)}</td>
-                <td className={TD} title={e.targetId ?? undefined}>
-                  {e.targetType ? targetTypeLabel(e.targetType) : ''}
-                  {e.targetId ? `:${e.targetId.slice(0, 10)}` : ''}
-                </td>
-                <td className={TD}>{e.ip || '—'}</td>
-                <td className={`${TD} max-w-72 truncate font-mono text-xs text-neutral-400`} title={changes}>{changes.slice(0, 60)}</td>
-              </tr>
-            );
-          })}
-        </tbody>
-      </table>
-    );
-  }
+  const { exporting, run: runCsvExport } = useCsvExport('audit-log', { success: t('auditLog.exported'), failure: t('auditLog.actionFailed') });
+  const runExport = () => runCsvExport(() => Promise.resolve(auditCsv(rows)));
 
   return (
     <section>
@@ -110,7 +55,29 @@ export function AuditLogPanel() {
           options={[{ value: 'all', label: t('auditLog.allTypes') }, ...AUDIT_TARGET_TYPES.map((type) => ({ value: type, label: type }))]}
         />
       </div>
-      {body}
+      <AdminTable
+        loading={loading && t('auditLog.loading')}
+        error={error}
+        empty={rows.length === 0 && t('auditLog.empty')}
+        columns={['colTime', 'colActor', 'colAction', 'colTarget', 'colIp', 'colChanges'].map((k) => t(`auditLog.${k}`))}
+      >
+        {rows.map((e) => {
+          const changes = changesText(e);
+          return (
+            <tr key={e.id} data-testid="audit-row">
+              <td className={`${TD} whitespace-nowrap tabular-nums`}>{utcTime(e.createdAt)}</td>
+              <td className={TD} title={e.actorId ?? undefined}>{e.actorEmail || e.actorId?.slice(0, 12) || t('auditLog.anonymous')}</td>
+              <td className={TD} title={e.action}>{actionLabel(e.action)}</td>
+              <td className={TD} title={e.targetId ?? undefined}>
+                {e.targetType ? targetTypeLabel(e.targetType) : ''}
+                {e.targetId ? `:${e.targetId.slice(0, 10)}` : ''}
+              </td>
+              <td className={TD}>{e.ip || '—'}</td>
+              <td className={`${TD} max-w-72 truncate font-mono text-xs text-neutral-400`} title={changes}>{changes.slice(0, 60)}</td>
+            </tr>
+          );
+        })}
+      </AdminTable>
     </section>
   );
 }
