@@ -130,10 +130,14 @@ Outcome<std::string> save_drag_preview(const App& app, const std::string& data_u
   if (!decode_base64_strict(encoded, bytes, error))
     return Outcome<std::string>::fail("Failed to decode base64: " + error);
 
-  const fs::path path = manager_temp_dir(app) / "drag-preview.png";
+  const fs::path path = drag_preview_path(app);
   if (auto ec = write_whole_file(path, bytes_view(bytes)))
     return Outcome<std::string>::fail("Failed to write preview: " + ec.message());
   return path_text(path);
+}
+
+std::string drag_preview_path(const App& app) {
+  return path_text(manager_temp_dir(app) / "drag-preview.png");
 }
 
 }  // namespace kivo

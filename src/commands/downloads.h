@@ -29,4 +29,7 @@ Outcome<std::string> save_package_download(const App& app, const std::vector<std
 // Decodes a PNG data URL into temp/drag-preview.png; replies the path.
 Outcome<std::string> save_drag_preview(const App& app, const std::string& data_url);
 
+// Where save_drag_preview writes, as it replies it.
+std::string drag_preview_path(const App& app);
+
 }  // namespace kivo

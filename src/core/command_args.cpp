@@ -62,6 +62,21 @@ std::optional<std::optional<bool>> OptionalBool::read(CallContext& ctx) const {
   return std::optional<bool>(*b);
 }
 
+std::optional<std::string> OptionalText::read(CallContext& ctx) const {
+  if (ctx.call.bytes_payload) {
+    lookup(ctx, key);
+    return std::nullopt;
+  }
+  const Json& a = ctx.call.args;
+  if (!a.is_object()) return std::string();
+  auto it = a.find(std::string(key));
+  if (it == a.end() || it->is_null()) return std::string();
+  std::string reason;
+  auto text = as_text(*it, reason);
+  if (!text) set_error(ctx, key, reason);
+  return text;
+}
+
 std::optional<std::vector<std::string>> Texts::read(CallContext& ctx) const {
   return read_with<std::vector<std::string>>(ctx, key, as_texts);
 }

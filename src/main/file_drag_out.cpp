@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "commands/downloads.h"
 #include "main/drop_files.h"
 #include "main/file_drag_objects.h"
 #include "core/logger.h"
@@ -9,11 +10,21 @@
 
 namespace kivo {
 
-void start_file_drag(App& app, std::vector<std::string> paths) {
-  app.run_on_main([paths = std::move(paths)] { run_file_drag_out(paths); });
+void start_file_drag(App& app, std::vector<std::string> paths, const std::string& icon) {
+  // The page names the picture; only the preview file it saved is loaded.
+  std::string picture;
+  if (!icon.empty()) {
+    if (icon == drag_preview_path(app))
+      picture = icon;
+    else
+      log_line("drag_out", "icon ignored: not the drag preview file");
+  }
+  app.run_on_main([paths = std::move(paths), picture = std::move(picture)] {
+    run_file_drag_out(paths, picture);
+  });
 }
 
-void run_file_drag_out(const std::vector<std::string>& paths) {
+void run_file_drag_out(const std::vector<std::string>& paths, const std::string& icon_path) {
   log_line("drag_out", "start invoked paths=" + std::to_string(paths.size()) +
                            " first=" + (paths.empty() ? std::string() : paths.front()));
   for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -32,6 +43,7 @@ void run_file_drag_out(const std::vector<std::string>& paths) {
   } else {
     auto* data = new FileDragDataObject(std::get<std::vector<std::uint8_t>>(std::move(block)));
     auto* source = new FileDragDropSource();
+    backend->set_drag_icon(icon_path);
     std::uint32_t effect = platform::kDropEffectNone;
     const platform::HResult hr =
         backend->do_drag_drop(*data, *source, platform::kDropEffectCopy, effect);

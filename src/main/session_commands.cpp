@@ -13,10 +13,10 @@ std::vector<CommandRow> session_command_rows() {
   rows.push_back(command("load_auth_token", load_auth_token));
   rows.push_back(command("clear_auth_token", clear_auth_token));
   rows.push_back(command("start_file_drag",
-                         [](App& app, std::vector<std::string>& paths) {
-                           start_file_drag(app, std::move(paths));
+                         [](App& app, std::vector<std::string>& paths, std::string& icon) {
+                           start_file_drag(app, std::move(paths), icon);
                          },
-                         args::AppHandle{}, args::Texts{"paths"}));
+                         args::AppHandle{}, args::Texts{"paths"}, args::OptionalText{"icon"}));
   return rows;
 }
 

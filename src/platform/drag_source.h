@@ -105,6 +105,10 @@ class DragBackend {
   // effect the drop target chose among `allowed_effects`.
   virtual HResult do_drag_drop(DataObject& data, DropSource& source,
                                std::uint32_t allowed_effects, std::uint32_t& effect) = 0;
+
+  // The PNG the next drag shows under the pointer (empty: the system's own
+  // icon); used by that drag only. Backends without pictures ignore it.
+  virtual void set_drag_icon(const std::string& png_path) { (void)png_path; }
 };
 
 // The process-wide backend. Until one is installed, every drag fails with

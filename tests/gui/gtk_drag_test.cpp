@@ -3,9 +3,13 @@
 // XTEST as a user would. Needs a display (the test run starts Xvfb).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "main/file_drag_out.h"
 #include "platform/drag_source.h"
@@ -98,11 +102,11 @@ class GtkDrag : public ::testing::Test {
   }
 
   // Runs the drag routine and returns its last log line.
-  std::string drag(const std::vector<std::string>& paths) {
+  std::string drag(const std::vector<std::string>& paths, const std::string& icon = {}) {
     // A drag that never ends would hang the test: give up after a while.
     const guint watchdog = g_timeout_add_seconds(10, give_up, nullptr);
     testing::internal::CaptureStderr();
-    run_file_drag_out(paths);
+    run_file_drag_out(paths, icon);
     g_source_remove(watchdog);
     pump(200);  // let the target finish its side
     log_ = testing::internal::GetCapturedStderr();
@@ -167,6 +171,45 @@ TEST_F(GtkDrag, ButtonAlreadyUpEndsAtOnce) {
   pump(50);
   EXPECT_EQ(drag({"/tmp/a.drx"}), "DoDragDrop hr=HRESULT(0x00040100) effect=0");
   EXPECT_TRUE(received_.empty());
+}
+
+// The size of the drag icon window on screen, or 0x0 without one.
+std::pair<int, int> drag_icon_size() {
+  GList* windows = gtk_window_list_toplevels();
+  std::pair<int, int> size{0, 0};
+  for (GList* w = windows; w; w = w->next) {
+    GtkWindow* window = GTK_WINDOW(w->data);
+    if (gtk_window_get_type_hint(window) == GDK_WINDOW_TYPE_HINT_DND && gtk_widget_get_visible(GTK_WIDGET(window)))
+      gtk_window_get_size(window, &size.first, &size.second);
+  }
+  g_list_free(windows);
+  return size;
+}
+
+TEST_F(GtkDrag, ThePreviewPictureFollowsThePointerForOneDragOnly) {
+  const std::string png = "/tmp/kivo-gtk-drag-icon-" + std::to_string(getpid()) + ".png";
+  GdkPixbuf* picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 64, 40);
+  gdk_pixbuf_fill(picture, 0x336699ff);
+  ASSERT_TRUE(gdk_pixbuf_save(picture, png.c_str(), "png", nullptr, nullptr));
+  g_object_unref(picture);
+
+  for (const std::string& icon : {png, std::string("/tmp/kivo-no-such-icon.png"), std::string()}) {
+    received_.clear();
+    std::pair<int, int> seen{-1, -1};
+    move_pointer(80, 80);
+    left_button(true);
+    Script script{press_and_move_onto_target()};
+    script.steps.push_back([&seen] { seen = drag_icon_size(); });
+    script.steps.push_back([] { left_button(false); });
+    script.start();
+    EXPECT_EQ(drag({"/tmp/a.drx"}, icon), "DoDragDrop hr=HRESULT(0x00040100) effect=1") << icon;
+    EXPECT_EQ(received_, std::vector<std::string>{"file:///tmp/a.drx"}) << icon;
+    if (icon == png) EXPECT_EQ(seen, (std::pair<int, int>{64, 40}));
+    else EXPECT_NE(seen, (std::pair<int, int>{64, 40})) << icon;
+    if (icon == png || icon.empty()) EXPECT_EQ(log_.find("icon not loaded"), std::string::npos) << log_;
+    else EXPECT_NE(log_.find("icon not loaded"), std::string::npos) << log_;
+  }
+  std::remove(png.c_str());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "commands/downloads.h"
 #include "main/drop_files.h"
 #include "main/file_drag_objects.h"
 #include "main/file_drag_out.h"
@@ -125,12 +126,14 @@ class ScriptedBackend : public DragBackend {
   int initialised = 0, uninitialised = 0;
   std::uint32_t allowed = 0;
   std::optional<std::vector<std::string>> dropped;
+  std::vector<std::string> icons;  // what each drag was told to show
 
   HResult initialize() override {
     ++initialised;
     return init_result;
   }
   void uninitialize() override { ++uninitialised; }
+  void set_drag_icon(const std::string& png_path) override { icons.push_back(png_path); }
   HResult do_drag_drop(DataObject& data, DropSource& source, std::uint32_t allowed_effects,
                        std::uint32_t& effect) override {
     allowed = allowed_effects;
@@ -210,6 +213,7 @@ TEST_F(FileDragOut, WithoutAWindowSystemTheDragFailsInTheLogOnly) {
 // Queues main-thread work instead of running it, like the real shell.
 class QueuingApp : public test::FakeApp {
  public:
+  using test::FakeApp::FakeApp;
   void run_on_main(std::function<void()> work) override { queue.push_back(std::move(work)); }
   std::deque<std::function<void()>> queue;
 };
@@ -228,6 +232,33 @@ TEST_F(FileDragOut, CommandRepliesNullBeforeTheDragRuns) {
   EXPECT_EQ(bad.error, "invalid args `paths` for command `start_file_drag`: invalid type: string "
                        "\"/x.drx\", expected a sequence");
   EXPECT_EQ(app.queue.size(), 1u);
+}
+
+// The page may name a picture for the drag; only its own saved preview is
+// loaded, so the page cannot make the shell open other files.
+TEST_F(FileDragOut, ShowsOnlyThePreviewFileAsTheIcon) {
+  test::TempDir root;
+  QueuingApp app(root.path());
+  const std::string preview = drag_preview_path(app);
+  struct Case {
+    Json args;
+    std::string icon;
+  } cases[] = {
+      {{{"paths", {"/x.drx"}}, {"icon", preview}}, preview},
+      {{{"paths", {"/x.drx"}}, {"icon", "/etc/passwd"}}, ""},
+      {{{"paths", {"/x.drx"}}, {"icon", nullptr}}, ""},
+      {{{"paths", {"/x.drx"}}}, ""},
+  };
+  for (const auto& c : cases) {
+    backend->icons.clear();
+    ASSERT_TRUE(test::call_command("start_file_drag", c.args, &app).ok) << c.args.dump();
+    app.queue.front()();
+    app.queue.pop_front();
+    EXPECT_EQ(backend->icons, std::vector<std::string>{c.icon}) << c.args.dump();
+  }
+  const Reply bad = test::call_command("start_file_drag", {{"paths", {"/x.drx"}}, {"icon", 3}}, &app);
+  EXPECT_EQ(bad.error, "invalid args `icon` for command `start_file_drag`: invalid type: integer `3`, expected a string");
+  EXPECT_TRUE(app.queue.empty());
 }
 
 }  // namespace

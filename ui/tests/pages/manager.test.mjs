@@ -124,6 +124,7 @@ describe('the Manager in Chromium', () => {
   let page;
   let disk;
   let manifestText;
+  let preview = '';
 
   before(async () => {
     const files = [];
@@ -145,6 +146,10 @@ describe('the Manager in Chromium', () => {
         if (cmd === 'write_manifest') {
           manifestText = args.data;
           return null;
+        }
+        if (cmd === 'save_drag_preview') {
+          preview = args.dataUrl;
+          return '/tmp/kivo/drag-preview.png';
         }
         return disk.commands(cmd, args);
       },
@@ -289,7 +294,31 @@ describe('the Manager in Chromium', () => {
     await page.mouse.move(x + 20, y);
     await waitFor(() => h.commandsSent('start_file_drag').length === 1);
     await page.mouse.up();
-    assert.deepEqual(h.commandsSent('start_file_drag')[0], { paths: [`${R}/PowerGrades/Teal Orange.drx`] });
+    assert.deepEqual(h.commandsSent('start_file_drag')[0], { paths: [`${R}/PowerGrades/Teal Orange.drx`], icon: '/tmp/kivo/drag-preview.png' });
+    // The picture is the card itself with its rounded corners cut out.
+    const [corner, middle, width] = await page.evaluate(async (src) => {
+      const image = new Image();
+      image.src = src;
+      await image.decode();
+      const canvas = Object.assign(document.createElement('canvas'), { width: image.width, height: image.height });
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return [context.getImageData(0, 0, 1, 1).data[3], context.getImageData(image.width >> 1, image.height >> 1, 1, 1).data[3], image.width];
+    }, preview);
+    assert.deepEqual([corner, middle], [0, 255]);
+    assert.equal(width, Math.round((await page.locator('[data-card="Teal Orange"]').boundingBox()).width));
+  });
+
+  it('moves a file dragged onto a sidebar folder', async () => {
+    await page.locator('[data-group="lut"]').click();
+    const card = page.locator('[data-card="Look 007"]');
+    await card.dragTo(page.locator('[data-folder="Kodak"]'));
+    await page.getByRole('alert').filter({ hasText: 'Moved file to "Kodak"' }).waitFor();
+    assert.deepEqual(disk.calls.find((c) => c[0] === 'rename_file' && c[1].endsWith('Look 007.cube')), [
+      'rename_file',
+      `${R}/LUT/Look 007.cube`,
+      `${R}/LUT/Movies/Kodak/Look 007.cube`,
+    ]);
   });
 
   it('selects all in a folder and reveals them in one call; Clear leaves multi-select', async () => {

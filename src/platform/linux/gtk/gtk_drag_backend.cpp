@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/logger.h"
 #include "main/drop_files.h"
 #include "platform/drag_source.h"
 
@@ -132,8 +134,10 @@ class GtkDragBackend : public DragBackend {
     HResult hr = kEFail;
     dragging_ = true;
     data.add_ref();  // held while the drag can still ask for data
-    if (gtk_drag_begin_with_coordinates(widget_, targets, gdk_actions_from(allowed), 1, nullptr,
-                                        -1, -1)) {
+    const std::string icon = std::exchange(icon_, std::string());
+    if (GdkDragContext* context = gtk_drag_begin_with_coordinates(
+            widget_, targets, gdk_actions_from(allowed), 1, nullptr, -1, -1)) {
+      if (!icon.empty()) show_icon(context, icon);
       g_main_loop_run(run.loop);
       const bool cancelled = run.failed && run.failure != GTK_DRAG_RESULT_NO_TARGET;
       // The drop source names the outcome, as it does in the OLE drag loop.
@@ -149,9 +153,27 @@ class GtkDragBackend : public DragBackend {
     return hr;
   }
 
+  void set_drag_icon(const std::string& png_path) override { icon_ = png_path; }
+
  private:
+  // The picture sits below and right of the pointer, as a file manager's does;
+  // one that cannot be read leaves GTK's default icon.
+  static void show_icon(GdkDragContext* context, const std::string& path) {
+    GError* error = nullptr;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &error);
+    if (!pixbuf) {
+      log_line("drag_out", std::string("icon not loaded: ") + (error ? error->message : "unknown"));
+      if (error) g_error_free(error);
+      return;
+    }
+    gtk_drag_set_icon_pixbuf(context, pixbuf, -kIconOffset, -kIconOffset);
+    g_object_unref(pixbuf);
+  }
+  static constexpr int kIconOffset = 12;
+
   GtkWidget* widget_ = nullptr;  // the drag's source; never shown
   bool dragging_ = false;
+  std::string icon_;  // for the next drag only
 };
 
 }  // namespace

@@ -89,8 +89,9 @@ export const refreshResolveDctlLists = () => invokeNative<boolean>('refresh_reso
 
 /** Writes a text report (a CSV export) to a path under the user's home folder. */
 export const writeReport = (path: string, content: string) => invokeNative<null>('write_report', { path, content });
-/** Starts the operating system's file drag of these files (the user is holding the mouse). */
-export const startFileDrag = (paths: string[]) => invokeNative<null>('start_file_drag', { paths });
+/** Starts the operating system's file drag of these files (the user is holding the mouse); icon: a PNG to show under the pointer. */
+export const startFileDrag = (paths: string[], icon?: string) =>
+  invokeNative<null>('start_file_drag', icon ? { paths, icon } : { paths });
 
 /** Downloads a video page's media into memory; answers the loopback address to play it from. */
 export const prepareBilibiliVideo = (videoUrl: string) =>

@@ -38,6 +38,7 @@ beforeEach(() => {
 });
 afterEach(() => {
   cleanup();
+  vi.restoreAllMocks();
   useInstallStore.setState(installInitial, true);
   useCatalogStore.setState(catalogInitial, true);
   localStorage.clear();
@@ -78,7 +79,7 @@ describe('a managed card and the catalogue', () => {
     expect(screen.getAllByRole('button', { name: 'Remove' })).toHaveLength(2);
   });
 
-  it('offers the plugin languages, keeps the choice, and drags the chosen language', () => {
+  it('offers the plugin languages, keeps the choice, and drags the chosen language', async () => {
     useCatalogStore.setState({ plugins: [plugin('pg', '1.0.0', ['CN', 'EN'])] });
     const record = managed('pg', {
       pluginType: 'POWERGRADE',
@@ -97,7 +98,9 @@ describe('a managed card and the catalogue', () => {
     act(() => vi.advanceTimersByTime(300));
     fireEvent.mouseMove(document, { clientX: 30, clientY: 10 });
     vi.useRealTimers();
-    expect(fake.sent.filter((m) => m.cmd === 'start_file_drag').map((m) => m.args)).toEqual([{ paths: ['/r/PG/look_en.drx'] }]);
+    // No picture can be drawn here: the stills leave without one.
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    await waitFor(() => expect(fake.sent.filter((m) => m.cmd === 'start_file_drag').map((m) => m.args)).toEqual([{ paths: ['/r/PG/look_en.drx'] }]));
   });
 
   it('shows a lone language as a tag', () => {

@@ -15,7 +15,7 @@ import { needsUpdate, useInstallStore, type InstallationRecord } from '@/domain/
 import { t, useLang } from '@/shared/i18n';
 import { OptionPicker } from '@/shared/ui';
 import { fileTypeLabel, isDiscovered } from '../lib/managerView';
-import { useDragOut } from '../drop/useDragOut';
+import { useItemDrag } from '../drop/useItemDrag';
 import { renameItem, trashItem } from '../lib/itemActions';
 import { tf } from '../lib/text';
 import { updateItem } from '../lib/updateAction';
@@ -119,7 +119,7 @@ interface BodyProps extends CardProps {
 function CardBody({ record, env, typeLabel, language = null, version, capsule, languageControl, main }: BodyProps) {
   const id = record.pluginId;
   const tags = usePluginTags(id);
-  const drag = useDragOut(record, language);
+  const drag = useItemDrag(record, language);
   const lit = tags.some((tag) => env.highlights.includes(tag.id));
   const discovered = isDiscovered(record);
   const type = typeLabel ?? (discovered ? fileTypeLabel(record, record.pluginType.toUpperCase()) : record.pluginType);
@@ -128,10 +128,10 @@ function CardBody({ record, env, typeLabel, language = null, version, capsule, l
       data-card={record.pluginName}
       data-disabled={record.status === 'disabled' || undefined}
       data-armed={drag.armed || undefined}
-      {...drag.dragHandlers}
+      {...drag.props}
       data-highlighted={lit || undefined}
       onContextMenu={(e) => env.openMenu(e, record, 'card')}
-      className={`group flex min-w-0 flex-col gap-2 rounded-xl border bg-white/[0.03] p-3 transition hover:bg-white/[0.06] ${
+      className={`group flex min-w-0 select-none flex-col gap-2 rounded-xl border bg-white/[0.03] p-3 transition hover:bg-white/[0.06] ${
         drag.armed || drag.released ? 'ring-2 ring-sky-300/70' : lit ? 'border-[#62d2a2]/70' : env.selected.has(id) ? 'border-amber-300/50' : 'border-white/8'
       } ${record.status === 'disabled' ? 'opacity-60' : ''}`}
     >

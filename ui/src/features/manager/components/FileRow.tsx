@@ -4,7 +4,7 @@ import type { InstallationRecord } from '@/domain/installs';
 import { t } from '@/shared/i18n';
 import type { ColumnId } from '../lib/columnLayout';
 import { fileTypeLabel, formatDate, formatSize, rowStatus, type ManagerRecord } from '../lib/managerView';
-import { useDragOut } from '../drop/useDragOut';
+import { useItemDrag } from '../drop/useItemDrag';
 import { renameItem } from '../lib/itemActions';
 import { TagChips, usePluginTags } from '../tags/TagChips';
 import { InlineNameEditor } from './InlineNameEditor';
@@ -32,7 +32,7 @@ interface FileRowProps {
 export const FileRow = memo(function FileRow({ record, columns, env }: FileRowProps) {
   const id = record.pluginId;
   const tags = usePluginTags(id);
-  const drag = useDragOut(record);
+  const drag = useItemDrag(record);
   const lit = tags.some((tag) => env.highlights.includes(tag.id));
   const status = rowStatus(record);
   const cell = (column: ColumnId) => {
@@ -75,10 +75,10 @@ export const FileRow = memo(function FileRow({ record, columns, env }: FileRowPr
       data-row={record.pluginName}
       data-disabled={record.status === 'disabled' || undefined}
       data-armed={drag.armed || undefined}
-      {...drag.dragHandlers}
+      {...drag.props}
       data-highlighted={lit || undefined}
       onContextMenu={(e) => env.openMenu(e, record, 'row')}
-      className={`flex h-9 items-center gap-2 rounded-lg px-2 text-xs transition hover:bg-white/[0.05] ${
+      className={`flex h-9 select-none items-center gap-2 rounded-lg px-2 text-xs transition hover:bg-white/[0.05] ${
         drag.armed || drag.released ? 'ring-2 ring-sky-300/70' : lit ? 'bg-[#62d2a2]/10 ring-1 ring-[#62d2a2]/50' : env.selected.has(id) ? 'bg-amber-300/10' : ''
       } ${record.status === 'disabled' ? 'opacity-55' : ''}`}
     >

@@ -9,10 +9,9 @@ import { messageOf, tf } from '../lib/text';
 import { useFavoriteStore } from '../tags/favoriteStore';
 import { InlineNameEditor } from '../components/InlineNameEditor';
 import { buildManagerTree, filterTree, type FolderNode, type TypeGroup } from './buildManagerTree';
+import { FILE_DRAG_TYPE } from '../drop/useItemDrag';
 import { copyFolderPath, createFolderUnder, openInFinder, renameFolder, trashFolder } from './folderActions';
 
-/** The drag type of an installed file moved onto a folder inside the window. */
-export const FILE_DRAG_TYPE = 'application/x-kivo-installed-file';
 
 const TIPS = ['mgr.tip1', 'mgr.tip2', 'mgr.tip3', 'mgr.tip4', 'mgr.tip5'];
 const GROUP_TEXT: Record<string, string> = { dctl: 'manager.allDctl', lut: 'manager.allLut', powergrade: 'manager.allPowergrade' };
