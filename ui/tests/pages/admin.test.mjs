@@ -45,6 +45,8 @@ describe('admin console in Chromium', () => {
       commands: (cmd, args) => {
         if (cmd === 'load_auth_token') return keyring.record;
         if (cmd === 'write_report') {
+          // As the program does: nothing outside the home folder.
+          if (!args.path.startsWith('/home/u/')) throw 'Refusing to write report outside user home directory';
           reports.push(args);
           return null;
         }
@@ -168,6 +170,89 @@ describe('admin console in Chromium', () => {
     assert.match(save.defaultPath, /^kivo-audit-log-\d{4}-\d{2}-\d{2}\.csv$/);
     assert.deepEqual(save.filters, [{ name: 'CSV', extensions: ['csv'] }]);
 
+  });
+
+  // Users and funnel exports: the server's CSV text and the funnel's steps reach
+  // write_report unchanged under the dated names; a refused path says why and
+  // writes nothing.
+  it('exports the users and the funnel through the save dialog and write_report', async () => {
+    const token = keyring.record.token;
+    const get = async (path) => (await fetch(`${api.origin}${path}`, { headers: { authorization: `Bearer ${token}` } })).text();
+    const lastSave = () => h.shellOps('dialog:save').at(-1).args;
+    const cases = [
+      {
+        panel: 'Users',
+        ready: 'admin-user-row',
+        file: /^kivo-users-\d{4}-\d{2}-\d{2}\.csv$/,
+        expected: async () => get('/api/v1/admin/users/export'),
+      },
+      {
+        panel: 'Funnel',
+        ready: 'funnel-step',
+        file: /^kivo-funnel-\d{4}-\d{2}-\d{2}\.csv$/,
+        expected: async () => {
+          const report = JSON.parse(await get('/api/v1/admin/funnel?range=30d'));
+          const r = report.retention;
+          return [
+            '"range","step","count","retained7","retained30","rate7","rate30"',
+            ...report.funnel.map((step) => [report.range, step.step, step.count, r.retained7, r.retained30, r.rate7, r.rate30].map((v) => `"${v}"`).join(',')),
+          ].join('\n');
+        },
+      },
+    ];
+    for (const { panel, ready, file, expected } of cases) {
+      await admin.getByRole('button', { name: panel, exact: true }).click();
+      const exportButton = admin.getByRole('button', { name: 'Export CSV' });
+      await admin.getByTestId(ready).first().waitFor();
+      const before = reports.length;
+      // The toasts of the case before stay a while: wait for one more.
+      const oneMoreToast = async (text) => {
+        const toasts = admin.getByText(text, { exact: true });
+        const shown = await toasts.count();
+        await exportButton.click();
+        await toasts.nth(shown).waitFor();
+      };
+      h.dialogs.save = '/etc/kivo.csv';
+      await oneMoreToast('Refusing to write report outside user home directory');
+      assert.equal(reports.length, before, `${panel}: a refused path writes nothing`);
+
+      h.dialogs.save = `/home/u/${panel}.csv`;
+      await oneMoreToast('Exported');
+      assert.equal(reports.length, before + 1, panel);
+      assert.match(lastSave().defaultPath, file);
+      assert.deepEqual(lastSave().filters, [{ name: 'CSV', extensions: ['csv'] }]);
+      const written = reports.at(-1);
+      assert.equal(written.path, `/home/u/${panel}.csv`);
+      assert.equal(written.content, await expected(), panel);
+    }
+    assert.match(reports.at(-2).content, /"member@kivo.test"/);
+    assert.match(reports.at(-1).content, /\n"30d","registered","[1-9]/);
+  });
+
+  // The server takes the role away while the console is open: the gate closes
+  // when another window reports the change, and at the first refused call.
+  it('closes when the administrator role is removed', async () => {
+    const adminUser = api.state.users.get('u-admin');
+    const refused = admin.getByTestId('admin-unauthorized');
+    try {
+      for (const trigger of ['another window', 'a refused call']) {
+        await openAdmin(admin);
+        await admin.getByTestId('admin-console').waitFor();
+        await admin.getByRole('button', { name: 'Users', exact: true }).click();
+        await admin.getByTestId('admin-user-row').first().waitFor();
+        adminUser.isAdmin = false;
+        // As the shell delivers another window's event (the harness's "main" is the closed Market page).
+        if (trigger === 'another window') await admin.evaluate(() => window.__KIVO__.dispatch('sync:auth-changed', null));
+        else await admin.getByRole('button', { name: 'Audit Log', exact: true }).click();
+        await refused.waitFor();
+        assert.equal(await refused.textContent(), 'Admin access required.', trigger);
+        assert.equal(await admin.getByTestId('admin-console').count(), 0, trigger);
+        adminUser.isAdmin = true;
+      }
+      await screenshot(admin, 'admin-role-removed-en');
+    } finally {
+      adminUser.isAdmin = true;
+    }
   });
 
   it('reads in Chinese', async () => {

@@ -1,6 +1,7 @@
 // Every administration call of the console.
-import { apiFetch, apiPaths, apiTimeouts, getApiBaseUrl } from '@/shared/api';
-import { directRequest, fetchCsvText } from './directRequest';
+import { apiFetch, apiPaths, apiTimeouts, getApiBaseUrl, type ApiFetchOptions } from '@/shared/api';
+import { directRequest, fetchCsvText, type DirectOptions } from './directRequest';
+import { refreshUserWhenRefused } from './refused';
 import type {
   AdminPlugin,
   AuditEntry,
@@ -15,6 +16,8 @@ import type {
 } from './adminTypes';
 
 const admin = apiPaths.admin;
+const adminFetch = <T>(path: string, options: ApiFetchOptions) => apiFetch<T>(path, options).catch(refreshUserWhenRefused);
+const adminDirect = <T>(path: string, options: DirectOptions) => directRequest<T>(path, options).catch(refreshUserWhenRefused);
 const json = (method: string, body?: unknown) => ({
   method,
   timeoutMs: apiTimeouts.admin,
@@ -35,19 +38,19 @@ export function uploadedImageName(address: string): string | null {
 }
 
 export const adminApi = {
-  listPlugins: async () => (await apiFetch<{ items?: AdminPlugin[] }>(admin.plugins, json('GET'))).items ?? [],
-  createPlugin: async (form: PluginForm) => (await apiFetch<{ item: AdminPlugin }>(admin.plugins, json('POST', form))).item,
-  updatePlugin: async (id: string, form: PluginForm) => (await apiFetch<{ item: AdminPlugin }>(admin.plugin(id), json('PATCH', form))).item,
+  listPlugins: async () => (await adminFetch<{ items?: AdminPlugin[] }>(admin.plugins, json('GET'))).items ?? [],
+  createPlugin: async (form: PluginForm) => (await adminFetch<{ item: AdminPlugin }>(admin.plugins, json('POST', form))).item,
+  updatePlugin: async (id: string, form: PluginForm) => (await adminFetch<{ item: AdminPlugin }>(admin.plugin(id), json('PATCH', form))).item,
 
   uploadImage: async (file: File) => {
     const body = new FormData();
     body.set('image', file);
-    return directRequest<{ url: string }>(admin.uploadImages, { method: 'POST', body, timeoutMs: apiTimeouts.adminImageUpload, fallback: 'Image upload failed' });
+    return adminDirect<{ url: string }>(admin.uploadImages, { method: 'POST', body, timeoutMs: apiTimeouts.adminImageUpload, fallback: 'Image upload failed' });
   },
   /** Deletes an image this console uploaded; other addresses send nothing. */
   deleteUploadedImage: async (address: string) => {
     const name = uploadedImageName(address);
-    if (name) await apiFetch(admin.uploadImage(name), json('DELETE'));
+    if (name) await adminFetch(admin.uploadImage(name), json('DELETE'));
   },
   uploadPackage: async (pluginId: string, fields: { version: string; file: File; platform?: string; isPublished?: boolean }) => {
     const body = new FormData();
@@ -55,7 +58,7 @@ export const adminApi = {
     body.set('platform', fields.platform ?? 'UNIVERSAL');
     body.set('isPublished', fields.isPublished ? 'true' : 'false');
     body.set('file', fields.file);
-    const reply = await directRequest<{ item: PackageRecord }>(admin.pluginPackages(pluginId), {
+    const reply = await adminDirect<{ item: PackageRecord }>(admin.pluginPackages(pluginId), {
       method: 'POST',
       body,
       timeoutMs: apiTimeouts.adminMultipartUpload,
@@ -70,7 +73,7 @@ export const adminApi = {
     body.set('version', fields.version);
     body.set('file', fields.file);
     body.set('immediate', 'true');
-    const reply = await directRequest<{ item: LanguageFileRecord; retired?: string[] }>(admin.pluginLanguageFiles(pluginId), {
+    const reply = await adminDirect<{ item: LanguageFileRecord; retired?: string[] }>(admin.pluginLanguageFiles(pluginId), {
       method: 'POST',
       body,
       timeoutMs: apiTimeouts.adminMultipartUpload,
@@ -79,7 +82,7 @@ export const adminApi = {
     return { item: reply.item, retired: reply.retired ?? [] };
   },
   deactivateLanguageFile: (pluginId: string, fileId: string) =>
-    directRequest<void>(admin.pluginLanguageFile(pluginId, fileId), {
+    adminDirect<void>(admin.pluginLanguageFile(pluginId, fileId), {
       method: 'DELETE',
       timeoutMs: apiTimeouts.adminLanguageFileDelete,
       fallback: 'Failed to deactivate language file',
@@ -87,13 +90,13 @@ export const adminApi = {
 
   listUsers: async (q: string) => {
     const query = q ? `?${new URLSearchParams({ q }).toString()}` : '';
-    const reply = await apiFetch<{ items?: UserRow[]; total?: number }>(admin.users + query, json('GET'));
+    const reply = await adminFetch<{ items?: UserRow[]; total?: number }>(admin.users + query, json('GET'));
     return { items: reply.items ?? [], total: reply.total ?? 0 };
   },
-  userDetail: async (id: string) => (await apiFetch<{ item: UserDetail | null }>(admin.user(id), json('GET'))).item,
+  userDetail: async (id: string) => (await adminFetch<{ item: UserDetail | null }>(admin.user(id), json('GET'))).item,
   updateUser: async (id: string, change: { disabled: boolean } | { isAdmin: boolean }) =>
-    (await apiFetch<{ item: UserRow }>(admin.user(id), json('PATCH', change))).item,
-  deleteUser: (id: string) => apiFetch<void>(admin.user(id), json('DELETE')),
+    (await adminFetch<{ item: UserRow }>(admin.user(id), json('PATCH', change))).item,
+  deleteUser: (id: string) => adminFetch<void>(admin.user(id), json('DELETE')),
   exportUsersCsv: () => fetchCsvText(admin.usersExport),
 
   auditLogs: async (filters: { action: string; targetType: string; limit: number }) => {
@@ -101,12 +104,12 @@ export const adminApi = {
     if (filters.action) query.set('action', filters.action);
     if (filters.targetType) query.set('targetType', filters.targetType);
     query.set('limit', String(filters.limit));
-    const reply = await apiFetch<{ items?: AuditEntry[]; total?: number }>(`${admin.auditLogs}?${query.toString()}`, json('GET'));
+    const reply = await adminFetch<{ items?: AuditEntry[]; total?: number }>(`${admin.auditLogs}?${query.toString()}`, json('GET'));
     return { items: reply.items ?? [], total: reply.total ?? 0 };
   },
 
-  overview: (range: string) => apiFetch<OverviewReport>(admin.overview(range), json('GET')),
-  funnel: (range: string) => apiFetch<FunnelReport>(admin.funnel(range), json('GET')),
-  notionKey: () => apiFetch<NotionKeyState>(admin.notionApiKey, json('GET')),
-  saveNotionKey: (value: string) => apiFetch<{ masked: string }>(admin.notionApiKey, json('PUT', { value })),
+  overview: (range: string) => adminFetch<OverviewReport>(admin.overview(range), json('GET')),
+  funnel: (range: string) => adminFetch<FunnelReport>(admin.funnel(range), json('GET')),
+  notionKey: () => adminFetch<NotionKeyState>(admin.notionApiKey, json('GET')),
+  saveNotionKey: (value: string) => adminFetch<{ masked: string }>(admin.notionApiKey, json('PUT', { value })),
 };

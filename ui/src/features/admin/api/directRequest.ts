@@ -3,7 +3,7 @@
 // shared client. Unlike apiFetch they never end the session on a 401.
 import { apiErrorFromReply, getApiBaseUrl, getAuthHeader, isApiError, type ApiError } from '@/shared/api';
 
-interface DirectOptions {
+export interface DirectOptions {
   method: string;
   body?: FormData;
   timeoutMs?: number;

@@ -64,7 +64,8 @@ export async function exportCsv(kind: ExportKind, obtain: () => Promise<string>,
     await writeReport(path, content);
     toast.success(texts.success);
   } catch (error) {
-    toast.error(apiErrorMessage(error, texts.failure));
+    // Native commands fail with their text alone (a refused path says so).
+    toast.error(typeof error === 'string' && error ? error : apiErrorMessage(error, texts.failure));
   }
 }
 
