@@ -1,8 +1,10 @@
 // The admin console in the real program window against the stand-in API
-// server: an administrator signs in, the console shows the audit trail of a
-// user being disabled, and the audit export goes through the desktop save
-// dialog (answered with xdotool) and write_report into a file under the home
-// folder with the CSV the console built. Screenshots in English and Chinese.
+// server: an administrator creates a plugin, uploads its package and
+// publishes it, and a member then installs it from the Market into the
+// grading application's folder; the console shows the audit trail of a user
+// being disabled, and the audit export goes through the desktop save dialog
+// (answered with xdotool) and write_report into a file under the home folder
+// with the CSV the console built. Screenshots in English and Chinese.
 // Needs the Secret Service on the session bus (scripts/test starts it).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -12,6 +14,7 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
+import { makeZip } from '../../tests/fakes/api-server/routes/package-fixtures.mjs';
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { Session, clickScript, fillScript, invokeScript, sleep, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
@@ -26,6 +29,7 @@ describe('admin console in the program window', () => {
   let runtime;
   let display;
   let exports;
+  let lutDir;
 
   const run = (script) => session.run(script);
   const click = (text, css = 'button') => run(clickScript(css, text));
@@ -42,7 +46,8 @@ describe('admin console in the program window', () => {
     api = await startApiServer();
     runtime = fs.mkdtempSync(path.join(os.tmpdir(), 'kivo-admin-e2e-'));
     fs.chmodSync(runtime, 0o700);
-    fs.mkdirSync(path.join(runtime, 'data'));
+    for (const dir of ['data', 'user', 'resolve/LUT']) fs.mkdirSync(path.join(runtime, dir), { recursive: true });
+    lutDir = path.join(runtime, 'resolve/LUT');
     // write_report only writes under the home folder.
     exports = fs.mkdtempSync(path.join(os.homedir(), 'kivo-admin-e2e-'));
     display = await startXvfb();
@@ -52,6 +57,8 @@ describe('admin console in the program window', () => {
       XDG_RUNTIME_DIR: runtime,
       XDG_DATA_HOME: path.join(runtime, 'data'),
       NO_AT_BRIDGE: '1',
+      KIVO_RESOLVE_DIR: path.join(runtime, 'resolve'),
+      KIVO_RESOLVE_USER_DIR: path.join(runtime, 'user'),
       KIVO_API_BASE_URL: api.origin,
     });
     session = await Session.create(driver, binary, ['--automation']);
@@ -69,13 +76,87 @@ describe('admin console in the program window', () => {
     if (exports) fs.rmSync(exports, { recursive: true, force: true });
   });
 
-  it('an administrator reads the audit log and exports it to a file through the save dialog', async () => {
+  async function signIn(identifier, password) {
     await click('Click to sign in', '[data-testid="account-button"] span');
     await until('the sign-in dialog', () => run(`return !!document.querySelector('[data-testid="auth-modal"]');`));
-    await run(fillScript('E-mail or phone', 'admin@kivo.test'));
-    await run(fillScript('Password', 'admin-pass-1'));
+    await run(fillScript('E-mail or phone', identifier));
+    await run(fillScript('Password', password));
     await click('Sign in', 'form button[type=submit]');
-    await until('the signed-in admin', () => run(`return !document.querySelector('[data-testid="auth-modal"]');`));
+    await until('signed in', () => run(`return !document.querySelector('[data-testid="auth-modal"]');`));
+  }
+
+  // Back to the main window, signed out.
+  async function signedOutShell() {
+    await run(invokeScript('clear_auth_token'));
+    await run(`location.href = 'index.html'; return true;`);
+    await until('the shell without its intro', () =>
+      run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]') && !!document.querySelector('[data-testid="account-button"]');`),
+    20000);
+  }
+
+  const typeInto = (css, value) => run(`
+    const input = document.querySelector(${JSON.stringify(css)});
+    if (!input) throw new Error('no field ${css}');
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, ${JSON.stringify(value)});
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+    return true;`);
+
+  it('an administrator publishes a plugin in the console and a member installs it from the Market', async () => {
+    await signIn('admin@kivo.test', 'admin-pass-1');
+    await run(`location.href = 'index.html?window=admin'; return true;`);
+    await until('the console', () => run(`return !!document.querySelector('[data-testid="admin-console"]');`), 20000);
+    await click('Plugins');
+    await until('the plugin list', () => run(`return document.querySelectorAll('[data-testid="admin-plugin-row"]').length > 0;`));
+    await click('New Plugin');
+    await typeInto('input[placeholder="Plugin name"]', 'Soft Bloom');
+    await typeInto('input[placeholder="plugin-slug"]', 'soft-bloom');
+    await click('Create Plugin');
+    await until('the created plugin', () => bodyHas('Edit — Soft Bloom'));
+
+    // The package as a user picks it: a File in the input, then Upload Package.
+    const dctl = '// soft bloom\n__DEVICE__ float3 transform(int p_Width, int p_Height, int p_X, int p_Y, float p_R, float p_G, float p_B) { return make_float3(p_R, p_G, p_B); }\n';
+    const zip = await makeZip([{ name: 'Soft Bloom.dctl', data: dctl }]);
+    await run(`
+      const bytes = Uint8Array.from(atob(${JSON.stringify(zip.toString('base64'))}), (c) => c.charCodeAt(0));
+      const input = document.querySelector('input[aria-label="Package file"]');
+      const picked = new DataTransfer();
+      picked.items.add(new File([bytes], 'soft-bloom.zip', { type: 'application/zip' }));
+      input.files = picked.files;
+      input.dispatchEvent(new Event('change', { bubbles: true }));
+      return true;`);
+    await until('the upload button', () => run(`return [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Upload Package' && !b.disabled);`));
+    await click('Upload Package');
+    await until('the uploaded package', () => run(`return !!document.querySelector('[data-testid="package-uploaded"]');`), 20000);
+    assert.match(await run(`return document.querySelector('[data-testid="package-uploaded"]').textContent;`), new RegExp(`soft-bloom.zip · ${zip.length} bytes`));
+    await run(`
+      const box = [...document.querySelectorAll('label')].find((l) => l.textContent.trim().startsWith('Published'))?.querySelector('input[type=checkbox]');
+      if (!box) throw new Error('no Published checkbox');
+      if (!box.checked) box.click();
+      return true;`);
+    await click('Save changes');
+    await until('the saved plugin', () => bodyHas('Plugin "Soft Bloom" updated.'));
+    await shot('admin-plugin-published-en');
+
+    await signedOutShell();
+    await signIn('member@kivo.test', 'member-pass-1');
+    await click('Market', '[role=tab]');
+    const card = `document.querySelector('[data-plugin-id="soft-bloom"]')`;
+    await until('the published plugin in the Market', () => run(`return !!${card};`), 15000);
+    await run(`
+      const b = [...${card}.querySelectorAll('button')].find((e) => e.textContent.trim() === 'Install');
+      if (!b) throw new Error('no Install button');
+      b.click();
+      return true;`);
+    await until('installed', () => run(`return [...${card}.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Remove');`), 30000);
+    await shot('market-admin-published-installed-en');
+    const installed = fs.readdirSync(lutDir, { recursive: true }).filter((name) => name.endsWith('Soft Bloom.dctl'));
+    assert.equal(installed.length, 1, fs.readdirSync(lutDir, { recursive: true }).join(', '));
+    assert.equal(fs.readFileSync(path.join(lutDir, installed[0]), 'utf8'), dctl);
+    await signedOutShell();
+  });
+
+  it('an administrator reads the audit log and exports it to a file through the save dialog', async () => {
+    await signIn('admin@kivo.test', 'admin-pass-1');
 
     // An action for the trail, made by the administrator's session.
     const { token } = await run(invokeScript('load_auth_token'));

@@ -78,9 +78,9 @@ export function PluginEditor() {
   return (
     <Modal open title={editing ? `Edit — ${record.name}` : 'New Plugin'} label="Plugin editor" closeLabel="Close" onClose={close} width="max-w-3xl">
       {waiting ? (
-        <p className="text-sm text-neutral-400">Loading plugins...</p>
+        <p className="p-6 text-sm text-neutral-400">Loading plugins...</p>
       ) : (
-        <div className="flex flex-col gap-4">
+        <div className="flex flex-col gap-4 p-6">
           <Message error={storeError} />
           <Message error={saveError} success={success} />
           <div role="tablist" aria-label="Editing language" className="flex gap-1">
