@@ -167,6 +167,7 @@ describe('the Manager in Chromium', () => {
     await page.locator('[data-pinned="all"]').click();
     await page.getByRole('navigation').locator('text=1/3').waitFor();
     assert.equal(await page.locator('[data-card]').count(), 200);
+    assert.ok(await page.locator('[data-side-story] [role="button"]').isVisible(), 'the built-in Manager story is shown');
     assert.equal(await page.locator('[data-group-heading]').count(), 2, 'both groups start on page 1');
     await screenshot(page, 'manager-grid-en');
     await page.getByRole('button', { name: 'Page 3' }).click();

@@ -13,7 +13,7 @@ export {
 export { boundNoteBlocks, NOTE_LIMITS } from './model/noteBlocks';
 export { entryFromPost, FALLBACK_COVERS, postFromEntry, sortOrderOf } from './model/postConversions';
 export { mergeServerPosts } from './model/mergePosts';
-export { buildHubLayout, type HubLayout } from './model/hubLayout';
+export { buildHubLayout, sideStories, type HubLayout } from './model/hubLayout';
 export { notionHtmlParser } from './notion/notionHtmlParser';
 export { hubDemoContent } from './demo/hubDemoContent';
 export { fetchVideoView, syncPostToServer, type SyncResult } from './api/contentApi';

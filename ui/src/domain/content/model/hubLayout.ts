@@ -1,5 +1,5 @@
 // Which published posts fill which slot of the Hub page.
-import type { HubPost } from './hubPost';
+import type { HubPost, PlacementSlot } from './hubPost';
 
 export interface HubLayout {
   featureRotationStories: HubPost[];
@@ -9,6 +9,11 @@ export interface HubLayout {
 }
 
 const active = (post: HubPost, slot: string) => post.placements?.[slot]?.active === true;
+
+/** The Manager's side cards: the first three published or scheduled posts placed there. */
+export function sideStories(posts: readonly HubPost[], slot: PlacementSlot): HubPost[] {
+  return posts.filter((p) => (p.status === 'published' || p.status === 'scheduled') && active(p, slot)).slice(0, 3);
+}
 
 export function buildHubLayout(posts: readonly HubPost[]): HubLayout {
   const published = posts.filter((p) => p.status === 'published');

@@ -23,6 +23,7 @@ import { itemMenu } from './itemMenu';
 import type { ItemEnv } from './itemEnv';
 import { MainArea } from './MainArea';
 import { PageBar } from './PageBar';
+import { SideStory } from './SideStory';
 
 const NO_RECORDS: InstallationRecord[] = [];
 
@@ -169,7 +170,7 @@ export function ManagerTab() {
   return (
     <div data-manager className="flex h-full min-h-0 gap-4 px-5 pt-4 pb-8">
       <div className="flex h-full w-64 shrink-0 flex-col gap-3">
-        <div data-side-story className="h-24 shrink-0 rounded-xl border border-white/5 bg-white/[0.02]" />
+        <SideStory />
         <div className="min-h-0 flex-1">
           <ManagerSidebar
             records={records}

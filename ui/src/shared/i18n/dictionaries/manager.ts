@@ -135,5 +135,6 @@ export const managerTexts: PairTable = {
   'mgr.updated': ['{name} updated to v{version}', '{name} 已更新到 v{version}'],
   'mgr.largeApprove': ['approve the download on the plugin\'s page in the Market', '请在 Market 的插件页面确认下载'],
   'mgr.updateTitle': ['Update from v{from} to v{to}', '从 v{from} 更新到 v{to}'],
+  'mgr.storyDots': ['Stories', '文章'],
   'mgr.storyDot': ['Go to card {n}', '转到第 {n} 张卡片'],
 };
