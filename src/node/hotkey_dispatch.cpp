@@ -18,6 +18,8 @@ void set_hotkey_app_handle(App& app) {
   g_app.compare_exchange_strong(expected, &app);
 }
 
+void forget_hotkey_app_handle() { g_app.store(nullptr); }
+
 App* hotkey_app_handle() { return g_app.load(); }
 
 void dispatch_hotkey(std::string_view combo) {

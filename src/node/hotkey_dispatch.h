@@ -12,6 +12,9 @@ namespace kivo {
 // Publishes the handle; a later call keeps the first one.
 void set_hotkey_app_handle(App& app);
 
+// Forgets the handle: fired hotkeys reach nobody until the next start-up.
+void forget_hotkey_app_handle();
+
 // The published handle, or nullptr before start-up.
 App* hotkey_app_handle();
 

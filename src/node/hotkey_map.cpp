@@ -35,14 +35,26 @@ HotkeyMapChannel& hotkey_registration_channel() {
   return channel;
 }
 
+namespace {
+
+std::mutex g_signature_mutex;
+std::optional<std::string> g_last_signature;  // guarded by g_signature_mutex
+
+}  // namespace
+
+void forget_hotkey_maps() {
+  std::lock_guard lock(g_signature_mutex);
+  g_last_signature.reset();
+  while (hotkey_registration_channel().try_receive()) {
+  }
+}
+
 void sync_hotkey_map(HotkeyMap pairs) {
-  static std::mutex mutex;
-  static std::optional<std::string> last_signature;
   std::string signature = hotkey_signature(pairs);
   {
-    std::lock_guard lock(mutex);
-    if (last_signature == signature) return;
-    last_signature = std::move(signature);
+    std::lock_guard lock(g_signature_mutex);
+    if (g_last_signature == signature) return;
+    g_last_signature = std::move(signature);
   }
   hotkey_registration_channel().send(std::move(pairs));
 }

@@ -30,6 +30,9 @@ class HotkeyMapChannel {
 // hotkey thread, whose queue receives the presses.
 HotkeyMapChannel& hotkey_registration_channel();
 
+// Empties the channel and forgets the last signature: the next map passes.
+void forget_hotkey_maps();
+
 // Lets the map through to the hotkey thread only when its signature differs
 // from the last one let through (none at start).
 void sync_hotkey_map(HotkeyMap pairs);

@@ -17,6 +17,7 @@ constexpr int kLastHotkeyId = 0xBFFF;
 std::mutex g_table_mutex;
 std::unordered_map<std::int32_t, std::string> g_bindings;  // HotkeyBindingTable
 std::vector<std::string> g_unregistered;                     // guarded by g_table_mutex
+std::vector<std::string> g_announced;                        // guarded by g_table_mutex
 
 void remember_unregistered(const std::string& text) {
   if (std::find(g_unregistered.begin(), g_unregistered.end(), text) == g_unregistered.end())
@@ -118,6 +119,23 @@ void register_global_hotkeys(const HotkeyMap& pairs) {
 std::vector<std::string> unregistered_hotkeys() {
   std::lock_guard lock(g_table_mutex);
   return g_unregistered;
+}
+
+std::optional<std::vector<std::string>> take_unregistered_change() {
+  std::lock_guard lock(g_table_mutex);
+  if (g_unregistered == g_announced) return std::nullopt;
+  g_announced = g_unregistered;
+  return g_announced;
+}
+
+void forget_global_hotkeys() {
+  std::lock_guard lock(g_table_mutex);
+  for (const auto& [id, text] : g_bindings) platform::unregister_hotkey(id);
+  platform::release_thread_hotkeys();
+  g_bindings.clear();
+  g_unregistered.clear();
+  g_announced.clear();
+  g_id_counter.store(1);
 }
 
 void with_bound_hotkey(int id, const std::function<void(const std::string&)>& on_found) {

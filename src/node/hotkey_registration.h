@@ -29,6 +29,15 @@ void register_global_hotkeys(const HotkeyMap& pairs);
 // not parse, or the display refused them), each once, in the pairs' order.
 std::vector<std::string> unregistered_hotkeys();
 
+// The window-only texts when they differ from what this returned last (an
+// empty list at start), so the page hears of each change once.
+std::optional<std::vector<std::string>> take_unregistered_change();
+
+// Releases the calling thread's registrations and forgets the table, both
+// window-only lists and the ids spent (the next id is 1): what a new hotkey
+// thread starts from.
+void forget_global_hotkeys();
+
 // Looks `id` up in the binding table and, when found, calls `on_found` with
 // its text while the table lock is held.
 void with_bound_hotkey(int id, const std::function<void(const std::string&)>& on_found);

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "node/foreground_gate.h"
 #include "node/hotkey_dispatch.h"
@@ -35,23 +34,23 @@ void on_hotkey_message(int id) {
 void hotkey_thread_pass(HotkeyMapChannel& channel) {
   if (auto map = channel.try_receive()) {
     register_global_hotkeys(*map);
-    // The page hears of window-only hotkeys when that list changes.
-    static std::vector<std::string> announced;
-    auto now = unregistered_hotkeys();
-    if (now != announced) {
-      announce_unregistered_hotkeys(now);
-      announced = std::move(now);
-    }
+    if (auto changed = take_unregistered_change()) announce_unregistered_hotkeys(*changed);
   }
   platform::drain_hotkey_messages(on_hotkey_message);
 }
 
-void global_hotkey_message_loop(HotkeyMapChannel& channel) {
+void forget_hotkey_thread_state() {
+  forget_global_hotkeys();
+  g_foreground_gate_logged.store(false);
+}
+
+void global_hotkey_message_loop(HotkeyMapChannel& channel, std::stop_token stop) {
   log_line("global_hotkey", "hotkey message loop started");
-  for (;;) {
+  while (!stop.stop_requested()) {
     hotkey_thread_pass(channel);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  forget_hotkey_thread_state();
 }
 
 }  // namespace kivo

@@ -73,7 +73,6 @@ void sd_api_accept_loop(int listener) {
     if (step == net::AcceptStep::stop) break;
     if (step == net::AcceptStep::pause) std::this_thread::sleep_for(net::kAcceptPause);
   }
-  ::close(listener);
 }
 
 void handle_sd_api_request(int connection) {

@@ -15,8 +15,8 @@ std::uint16_t local_api_port();
 // A TCP listener on 127.0.0.1:port (backlog 128), or -1 with `error` set.
 int bind_local_api(std::uint16_t port, std::error_code& error);
 
-// Serves connections one after the other; returns only when the listener
-// itself has failed (it is then closed).
+// Serves connections one after the other; returns when the listener has
+// failed or been shut down (shutdown(2)). The caller closes the listener.
 void sd_api_accept_loop(int listener);
 
 // One receive (at most 4096 bytes, 2 s to arrive), one answer, close.

@@ -24,6 +24,11 @@ bool register_hotkey(int id, unsigned modifiers, unsigned virtual_key);
 // Releases one registration of the calling thread; unknown ids are ignored.
 void unregister_hotkey(int id);
 
+// Releases every registration of the calling thread and lets go of what it
+// learned of the display, so its next registration starts as on a new
+// thread (on X11, on a new connection to the display $DISPLAY names then).
+void release_thread_hotkeys();
+
 // Takes every message waiting in the calling thread's queue without
 // blocking and reports the id of each hotkey press, in arrival order.
 void drain_hotkey_messages(const std::function<void(int id)>& on_hotkey);

@@ -24,10 +24,18 @@ class GlobalHotkeysX11 : public ::testing::Test {
   void SetUp() override {
     if (!x.ok()) GTEST_SKIP() << "Xvfb could not be started";
     init_logger();
+    // What other cases in this process left: spent ids, a published page.
+    forget_hotkey_thread_state();
+    forget_hotkey_app_handle();
     set_hotkey_app_handle(page);
     hotkey_master_switch = true;
     resolve = x.window("DaVinci Resolve - Project 1", "resolve", "Resolve");
     editor = x.window("notes.txt", "gedit", "Gedit");
+  }
+  // The passes run on this thread: its grabs and connection go with the case.
+  void TearDown() override {
+    forget_hotkey_thread_state();
+    forget_hotkey_app_handle();
   }
 
   std::string log() const { return test::read_file(dir / "KORVA+" / "nodetoggle.log"); }

@@ -66,7 +66,7 @@ TEST(GroupStateReader, NamesEachMissingRequiredMember) {
 TEST(GroupRegistryTest, SyncReplacesTheRegistryAndHandsOnEveryPair) {
   std::vector<HotkeyMap> sent;
   set_hotkey_map_sink([&](HotkeyMap m) { sent.push_back(std::move(m)); });
-  EXPECT_TRUE(GroupRegistry::instance().snapshot().empty());  // before the first sync
+  GroupRegistry::instance().replace({});  // what other cases in this process synced
 
   const Json groups = Json::array({group("2", "Ctrl+B"), group("1", ""), group("2", "Ctrl+C", false)});
   const auto r = test::call_command("sync_groups", Json{{"groups", groups}});

@@ -21,9 +21,8 @@ TEST(HotkeySignature, SortsPairsByBytesAndJoinsWithoutEscaping) {
 }
 
 TEST(HotkeyMapSync, LetsOnlyChangedMapsThroughToTheChannel) {
+  forget_hotkey_maps();
   auto& channel = hotkey_registration_channel();
-  while (channel.try_receive()) {
-  }
   sync_hotkey_map({});  // the first map passes, even an empty one
   ASSERT_TRUE(channel.try_receive().has_value());
 
@@ -79,6 +78,7 @@ TEST(HotkeyText, ParsesKeyWordsExactlyAndPassesOverUnknownModifiers) {
 }
 
 TEST(HotkeyIds, CountFromOneAndWrapBeforeThePlatformLimit) {
+  forget_global_hotkeys();
   EXPECT_EQ(next_hotkey_id(), 1);
   EXPECT_EQ(next_hotkey_id(), 2);
   int last = 2;

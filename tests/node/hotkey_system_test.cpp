@@ -9,6 +9,8 @@
 
 #include "local_api_client.h"
 #include "node/hotkey_dispatch.h"
+#include "node/hotkey_map.h"
+#include "node/hotkey_registration.h"
 #include "node/hotkey_master_switch.h"
 #include "core/logger.h"
 #include "support/test_support.h"
@@ -45,14 +47,23 @@ int listen_on(std::uint16_t port) {
   return fd;
 }
 
-// Each test runs in its own process: start-up happens once per test.
+// Each test starts the system and stops it again, so the tests run in any
+// order in one process.
 class HotkeySystem : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(dir / "KORVA+");
     test::write_file(dir / "KORVA+" / "api_token", "a-token-of-twenty-bytes");
     init_logger();
+    // What other cases in this process may have left: a spent id, a sent
+    // map, a published page, the switch turned off.
+    forget_global_hotkeys();
+    forget_hotkey_maps();
+    forget_hotkey_app_handle();
+    hotkey_master_switch = true;
   }
+  // Before the fixture's folder, environment and page go.
+  void TearDown() override { stop_hotkey_system(); }
   std::string log() const { return test::read_file(dir / "KORVA+" / "nodetoggle.log"); }
   bool logged(const std::string& piece) const { return log().find(piece) != std::string::npos; }
   bool eventually_logged(const std::string& piece) const {
@@ -68,7 +79,6 @@ class HotkeySystem : public ::testing::Test {
 
 TEST_F(HotkeySystem, LoadsTheSwitchThenServesTheApi) {
   test::write_file(dir / "KORVA+" / "hotkey_enabled", "0");
-  EXPECT_TRUE(hotkey_master_switch.load()) << "on before start-up";
   EXPECT_EQ(hotkey_app_handle(), nullptr);
 
   start_hotkey_system(page);
@@ -90,6 +100,64 @@ TEST_F(HotkeySystem, LoadsTheSwitchThenServesTheApi) {
   test::FakeApp second;
   start_hotkey_system(second);
   EXPECT_EQ(hotkey_app_handle(), &page) << "the first handle stays";
+}
+
+int g_x_error = 0;
+
+// The X error another client's grab of the combination raises (0: none).
+int grab_error_of(Display* d, KeySym key, unsigned mods) {
+  const KeyCode code = XKeysymToKeycode(d, key);
+  g_x_error = 0;
+  const auto previous = XSetErrorHandler([](Display*, XErrorEvent* e) {
+    g_x_error = e->error_code;
+    return 0;
+  });
+  XGrabKey(d, code, mods, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync);
+  XSync(d, False);
+  XUngrabKey(d, code, mods, DefaultRootWindow(d));
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  return g_x_error;
+}
+
+TEST_F(HotkeySystem, StopEndsBothThreadsAndTheNextStartBeginsAfresh) {
+  test::PrivateDisplay& x = test::private_display();
+  if (!x.ok()) GTEST_SKIP() << "Xvfb could not be started";
+  const Window resolve = x.window("DaVinci Resolve", "resolve", "Resolve");
+  const Json groups = Json::array({Json{{"id", "7"},
+                                        {"name", "Grain"},
+                                        {"hk", "Ctrl+Shift+J"},
+                                        {"enabled", true},
+                                        {"sel", Json{{"clip", Json::array({2u})}}}}});
+  start_hotkey_system(page);
+  ASSERT_TRUE(test::call_command("sync_groups", Json{{"groups", groups}}).ok);
+  ASSERT_TRUE(eventually_logged("registered hotkey id=1 hk=\"Ctrl+Shift+J\""));
+  ASSERT_EQ(grab_error_of(x.x(), XK_j, ControlMask | ShiftMask), BadAccess);
+
+  stop_hotkey_system();
+  EXPECT_EQ(test::connect_local(port), -1) << "the listener is closed";
+  EXPECT_EQ(hotkey_app_handle(), nullptr);
+  // The hotkey thread let go of its grab: another client can take it.
+  const int grab_error = grab_error_of(x.x(), XK_j, ControlMask | ShiftMask);
+  EXPECT_EQ(grab_error, 0) << "BadAccess: the combination is still held";
+
+  // The same groups again, under a new handle: registered afresh from id 1.
+  test::FakeApp second;
+  start_hotkey_system(second);
+  EXPECT_EQ(hotkey_app_handle(), &second);
+  ASSERT_TRUE(test::call_command("sync_groups", Json{{"groups", groups}}).ok);
+  ASSERT_TRUE(test::pump_until([] {}, [&] {
+    const std::string text = log();
+    const size_t first = text.find("registered hotkey id=1 hk=\"Ctrl+Shift+J\"");
+    return first != std::string::npos &&
+           text.find("registered hotkey id=1 hk=\"Ctrl+Shift+J\"", first + 1) != std::string::npos;
+  }));
+  x.focus(resolve);
+  test::PrivateDisplay::xdotool("key ctrl+shift+j");
+  ASSERT_TRUE(test::pump_until([] {}, [&] { return !second.events().empty(); }));
+  EXPECT_EQ(second.events()[0], (std::pair<std::string, Json>{"global-hotkey", "Ctrl+Shift+J"}));
+  EXPECT_TRUE(page.events().empty());
+  stop_hotkey_system();
 }
 
 TEST_F(HotkeySystem, APortHeldElsewhereLeavesTheProgramWithoutTheApi) {

@@ -40,8 +40,6 @@ std::uint16_t api_port() {
 
 test::FakeApp& page() {
   static test::FakeApp app;
-  static const bool published = (set_hotkey_app_handle(app), true);
-  (void)published;
   return app;
 }
 
@@ -53,8 +51,13 @@ class LocalApi : public ::testing::Test {
     init_logger();
     hotkey_master_switch = true;
     forget_fuscript_path();
-    page();
+    // Other cases in this process may have published another page or
+    // synced groups.
+    forget_hotkey_app_handle();
+    set_hotkey_app_handle(page());
+    GroupRegistry::instance().replace({});
   }
+  void TearDown() override { forget_hotkey_app_handle(); }
 
   std::string ask(const std::string& request) { return test::exchange(api_port(), request); }
   std::string get(const std::string& target, const std::string& headers = "") {

@@ -89,6 +89,7 @@ std::optional<std::string> setup_app(GtkShell& shell, StartupState& state) {
 
 void run_exit_work(StartupState& state) {
   if (state.loopback) loopback::stop_video_loopback(*state.loopback);
+  stop_hotkey_system();
   write_quit_stamp();
 }
 

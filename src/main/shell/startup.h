@@ -23,7 +23,8 @@ void create_main_window(GtkShell& shell);
 // The setup sequence; the error text when start-up must end.
 std::optional<std::string> setup_app(GtkShell& shell, StartupState& state);
 
-// Stops the video loopback (when it runs), then writes the quit stamp.
+// Stops the video loopback (when it runs) and the hotkey system, then writes
+// the quit stamp.
 void run_exit_work(StartupState& state);
 
 // Shows and focuses the main window (a minimised one stays minimised);

@@ -145,6 +145,13 @@ void unregister_hotkey(int id) {
   h.grabs.erase(it);
 }
 
+void release_thread_hotkeys() {
+  ThreadHotkeys& h = thread_hotkeys();
+  // Closing the connection releases its grabs on the server.
+  h = ThreadHotkeys{};
+  x11::close_thread_display();
+}
+
 void drain_hotkey_messages(const std::function<void(int id)>& on_hotkey) {
   Display* d = x11::thread_display();
   if (!d) return;

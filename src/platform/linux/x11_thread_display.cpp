@@ -26,15 +26,23 @@ int trapping_handler(Display* display, XErrorEvent* event) {
 struct ThreadConnection {
   Display* display = nullptr;
   bool tried = false;
-  ~ThreadConnection() {
+  void close() {
     if (display) XCloseDisplay(display);
+    display = nullptr;
+    tried = false;
   }
+  ~ThreadConnection() { close(); }
 };
+
+ThreadConnection& thread_connection() {
+  thread_local ThreadConnection connection;
+  return connection;
+}
 
 }  // namespace
 
 Display* thread_display() {
-  thread_local ThreadConnection connection;
+  ThreadConnection& connection = thread_connection();
   if (!connection.tried) {
     connection.tried = true;
     XInitThreads();
@@ -42,6 +50,8 @@ Display* thread_display() {
   }
   return connection.display;
 }
+
+void close_thread_display() { thread_connection().close(); }
 
 void install_error_trap() {
   static std::once_flag once;

@@ -12,6 +12,10 @@ namespace kivo::platform::x11 {
 // closed when the thread ends; nullptr when no display can be opened.
 Display* thread_display();
 
+// Closes the calling thread's connection (its grabs go with it); the next
+// thread_display() opens a new one to whatever $DISPLAY names then.
+void close_thread_display();
+
 // Installs the chaining error handler behind first_x_error (once).
 void install_error_trap();
 
