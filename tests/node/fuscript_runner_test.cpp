@@ -237,6 +237,9 @@ TEST_F(Runner, AHungInterpreterIsKilled) {
   EXPECT_EQ(run_fuscript("print(1)").error, "fuscript execution timed out (>15s)");
   EXPECT_EQ(leftover_temp_files(), 0u);
   set_state(Json::object());
+  // The usual time limit again: a loaded machine may take longer than
+  // 300 ms to start the interpreter.
+  set_fuscript_timeout(std::chrono::milliseconds(15000));
   EXPECT_TRUE(run_fuscript("print(1)").ok);  // the lock was released
 }
 

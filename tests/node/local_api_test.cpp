@@ -50,7 +50,7 @@ class LocalApi : public ::testing::Test {
     test::write_file(dir / "KORVA+" / "api_token", kToken + "\n");
     init_logger();
     hotkey_master_switch = true;
-    forget_fuscript_path();
+    reset_fuscript_runner();  // a path, a short time-out another case left
     // Other cases in this process may have published another page or
     // synced groups.
     forget_hotkey_app_handle();
