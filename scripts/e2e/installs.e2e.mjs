@@ -152,7 +152,7 @@ describe('the install engine in the program window', () => {
       const doc = await manifestOnDisk();
       assert.equal(doc.installations.find((r) => r.pluginId === 'film-look').version, '1.3');
       if (activity) assert.ok(doc.activity[0].message.startsWith(activity), doc.activity[0].message);
-      assert.deepEqual(tree(path.join(runtime, 'data', 'KIVO Manager', 'update-backups')), []);
+      assert.deepEqual(tree(path.join(runtime, 'data', 'com.kivo.plugin-manager', 'KIVO Manager', 'update-backups')), []);
       const inMemory = await page(`return JSON.stringify(I.useInstallStore.getState().manifest);`);
       assert.equal(JSON.parse(inMemory).installations.find((r) => r.pluginId === 'film-look').version, '1.3');
     });
@@ -166,7 +166,7 @@ describe('the install engine in the program window', () => {
     const record = await recordOnDisk('film-look');
     assert.equal(record.version, '1.4');
     assert.deepEqual(record.installedFiles, [`${filmFolder}/FilmLook.dctl`, `${filmFolder}/FilmLook_soft.dctl`]);
-    assert.deepEqual(tree(path.join(runtime, 'data', 'KIVO Manager', 'update-backups')), []);
+    assert.deepEqual(tree(path.join(runtime, 'data', 'com.kivo.plugin-manager', 'KIVO Manager', 'update-backups')), []);
   });
 
   it('disables and enables by moving the folder, refusing a taken destination', async () => {

@@ -162,6 +162,20 @@ export class Session {
     return v[ELEMENT_KEY];
   }
 
+  // Every window of the program (the main window and its popouts) and the one
+  // that find, run and screenshot act on.
+  async windowHandles() {
+    return call('GET', `${this.url}/window/handles`);
+  }
+
+  async currentWindow() {
+    return call('GET', `${this.url}/window`);
+  }
+
+  async switchToWindow(handle) {
+    await call('POST', `${this.url}/window`, { handle });
+  }
+
   async screenshot() {
     return Buffer.from(await call('GET', `${this.url}/screenshot`), 'base64');
   }
