@@ -64,3 +64,17 @@ describe('marketing placements', () => {
     assert.deepEqual((await call('GET', '/api/v1/marketing-placements?position=nowhere')).json.items, []);
   });
 });
+
+describe('Notion page import', () => {
+  test('converts a known page for an admin only; refuses an empty or unknown address', async () => {
+    const token = await adminToken();
+    const url = 'https://www.notion.so/kivo/Print-film-1a2b3c4d5e6f708192a3b4c5d6e7f801?pvs=4';
+    assert.equal((await call('POST', '/api/v1/admin/notion/import', { body: { url } })).status, 401);
+    const ok = await call('POST', '/api/v1/admin/notion/import', { token, body: { url } });
+    assert.equal(ok.status, 200);
+    assert.equal(ok.json.stats.blockCount, ok.json.blocks.length);
+    assert.equal((await call('POST', '/api/v1/admin/notion/import', { token, body: { url: ' ' } })).json.error.code, 'VALIDATION_ERROR');
+    const unknown = await call('POST', '/api/v1/admin/notion/import', { token, body: { url: 'https://www.notion.so/ffffffffffffffffffffffffffffffff' } });
+    assert.equal(unknown.status, 404);
+  });
+});

@@ -159,3 +159,14 @@ export async function startHarness({ apiBaseUrl, commands } = {}) {
     },
   };
 }
+
+/** A session record as the keyring stand-in hands it to the page, signed in on the stand-in API. */
+export async function apiSession(apiOrigin, identifier, password) {
+  const res = await fetch(`${apiOrigin}/api/v1/auth/login`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify({ identifier, password, remember: true }),
+  });
+  const json = await res.json();
+  return { token: json.token, expiresAt: Date.now() + json.expiresIn * 1000, cachedUser: json.item };
+}

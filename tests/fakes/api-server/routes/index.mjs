@@ -7,7 +7,8 @@ import auth from './auth.mjs';
 import catalog from './catalog.mjs';
 import content from './content.mjs';
 import downloads from './downloads.mjs';
+import notion from './notion.mjs';
 import releases from './releases.mjs';
 import track from './track.mjs';
 
-export const routeModules = [auth, track, content, releases, downloads, catalog, adminAudit, adminUsers, adminPlugins, adminOverview];
+export const routeModules = [auth, track, content, releases, downloads, catalog, adminAudit, adminUsers, adminPlugins, adminOverview, notion];

@@ -3,8 +3,8 @@ import { useEffect } from 'react';
 import { useAuthStore } from '@/domain/auth';
 import { useContentPostStore } from '@/domain/content';
 import { AuthModal } from '@/features/account';
-import { AdminPopout } from '@/features/admin';
-import { ArchivePopout, ArticlePopout } from '@/features/hub';
+import { AdminPopout, type AdminPreviewViews } from '@/features/admin';
+import { ArchivePopout, ArticlePopout, HubPage, HubVideo } from '@/features/hub';
 import { PluginDetailPopout } from '@/features/plugin-detail';
 import { isWindowsUserAgent } from '@/shared/lib/platform';
 import type { PopoutQuery } from '@/shared/popouts';
@@ -15,6 +15,8 @@ import { pageSyncChannels } from '../sync/syncChannels';
 import { UnknownPopout } from './UnknownPopout';
 import { useInstallStore } from '@/domain/installs';
 
+const ADMIN_PREVIEWS: AdminPreviewViews = { HubPage, HubVideo };
+
 function PopoutView({ query }: { query: PopoutQuery }) {
   switch (query.window) {
     case 'article':
@@ -24,7 +26,7 @@ function PopoutView({ query }: { query: PopoutQuery }) {
     case 'plugin-detail':
       return <PluginDetailPopout pluginId={query.pluginId} />;
     case 'admin':
-      return <AdminPopout />;
+      return <AdminPopout previews={ADMIN_PREVIEWS} />;
     default:
       return <UnknownPopout />;
   }

@@ -1,0 +1,258 @@
+// The editor window of one post: every field written to the posts store as
+// it changes, the status actions that save through the server
+// synchronisation, and a close that asks before it drops changes.
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+import {
+  effectivePostStatus,
+  STATUS_LABELS,
+  TONES,
+  TYPE_LABELS,
+  useContentPostStore,
+  VISUALS,
+  type HubPost,
+  type PostStatus,
+  type PostType,
+  type Tone,
+  type Visual,
+} from '@/domain/content';
+import { Button, ConfirmDialog, Modal, Switch } from '@/shared/ui';
+import { NoteEditorColumns } from '../editor/NoteEditorColumns';
+import { NotionPreview } from '../editor/NotionPreview';
+import { Field, INPUT } from '../plugins/fields';
+import { StatusBadge } from './contentBits';
+import { deleteUploads, savePostWithStatus, writePost } from './contentActions';
+import { canonicalText, dateTimeFieldValue, idForTitle, isBlankPost } from './contentModel';
+import { useEditorSession } from './editorSession';
+import { FloatingPreview } from './FloatingPreview';
+import { MediaSection } from './MediaSection';
+import { PlacementMatrix, RelatedPlugins } from './PublishSection';
+
+const TONE_LABELS: Record<Tone, string> = { teal: '青绿', blue: '蓝', rose: '玫瑰', green: '绿', gold: '金', ivory: '象牙' };
+const VISUAL_LABELS: Record<Visual, string> = { cinema: '电影', resolve: '调色台', nodes: '节点', curves: '曲线', luts: 'LUT', timeline: '时间线', licenses: '授权', folders: '文件夹' };
+
+function Block({ title, children }: { title: string; children: ReactNode }) {
+  return (
+    <section className="flex flex-col gap-3 rounded-xl border border-white/8 bg-white/2 p-4">
+      <h3 className="text-sm font-semibold text-neutral-100">{title}</h3>
+      {children}
+    </section>
+  );
+}
+
+interface Props {
+  postId: string;
+  onIdChange: (id: string) => void;
+  onClose: () => void;
+  onCrop: (id: string) => void;
+}
+
+export function ContentEditor({ postId, onIdChange, onClose, onCrop }: Props) {
+  const post = useContentPostStore((s) => s.posts.find((p) => p.id === postId));
+  const baselineRequests = useEditorSession((s) => s.baselineRequests);
+  // The copy kept when the window opened (or last saved) and its canonical text.
+  const [baseline, setBaseline] = useState(() => ({ copy: post, text: canonicalText(post) }));
+  const uploads = useRef<string[]>([]);
+  const [syncError, setSyncError] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+  const [asking, setAsking] = useState<'leave' | 'draft' | null>(null);
+  const [preview, setPreview] = useState(false);
+
+  const postIdRef = useRef(postId);
+  postIdRef.current = postId;
+  const retake = () => {
+    const current = useContentPostStore.getState().posts.find((p) => p.id === postIdRef.current);
+    setBaseline({ copy: current, text: canonicalText(current) });
+  };
+  // The crop and video windows ask for a new baseline after they save.
+  const seenRequests = useRef(baselineRequests);
+  useEffect(() => {
+    if (seenRequests.current === baselineRequests) return;
+    seenRequests.current = baselineRequests;
+    const current = useContentPostStore.getState().posts.find((p) => p.id === postIdRef.current);
+    setBaseline({ copy: current, text: canonicalText(current) });
+  }, [baselineRequests]);
+
+  if (!post) return null;
+  const dirty = canonicalText(post) !== baseline.text;
+  const write = (patch: Partial<HubPost>) => writePost(post.id, patch);
+
+  const setTitle = (title: string) => {
+    const id = idForTitle(post, title, useContentPostStore.getState().posts);
+    if (id && id !== post.id) {
+      write({ title, id });
+      onIdChange(id);
+    } else write({ title });
+  };
+
+  const close = () => {
+    if (isBlankPost(post)) {
+      useContentPostStore.getState().removePost(post.id);
+      onClose();
+    } else if (dirty) setAsking('leave');
+    else onClose();
+  };
+  const leave = () => {
+    const kept = baseline.copy;
+    if (kept) useContentPostStore.getState().setPosts((posts) => posts.map((p) => (p.id === post.id ? kept : p)));
+    void deleteUploads(uploads.current.splice(0));
+    setAsking(null);
+    onClose();
+  };
+
+  const save = async (status: PostStatus) => {
+    setSaving(true);
+    setSyncError(null);
+    const outcome = await savePostWithStatus(useContentPostStore.getState().posts.find((p) => p.id === post.id) ?? post, status, uploads.current);
+    setSaving(false);
+    if (outcome.ok) retake();
+    else setSyncError(outcome.reason);
+  };
+
+  const effective = effectivePostStatus(post);
+  const actions: ReactNode =
+    post.status === 'archived' ? (
+      <Button variant="secondary" disabled={saving} onClick={() => void save('draft')}>恢复草稿</Button>
+    ) : post.status === 'draft' ? (
+      <>
+        <Button variant="secondary" disabled={saving} onClick={() => void save('draft')}>保存草稿</Button>
+        <Button variant="secondary" disabled={saving} onClick={() => void save('scheduled')}>定时发布</Button>
+        <Button variant="primary" disabled={saving} onClick={() => void save('published')}>发布</Button>
+      </>
+    ) : (
+      <>
+        <Button variant="primary" disabled={saving} onClick={() => void save(post.status)}>保存修改</Button>
+        {post.status === 'scheduled' && <Button variant="secondary" disabled={saving} onClick={() => void save('published')}>立即发布</Button>}
+        <Button variant="ghost" disabled={saving} onClick={() => setAsking('draft')}>转为草稿</Button>
+      </>
+    );
+
+  return (
+    <Modal open title={post.title || '未命名'} label="Content editor" closeLabel="关闭内容编辑器" onClose={close} width="max-w-6xl" backdropMovesWindow>
+      <div className="flex flex-col gap-4 p-6" data-testid="content-editor" data-dirty={dirty ? 'true' : 'false'}>
+        <div className="flex flex-wrap items-center gap-2">
+          <StatusBadge status={effective} />
+          {dirty && <span className="text-xs text-amber-300">未保存</span>}
+          <div className="ml-auto flex flex-wrap items-center gap-2">
+            <Switch checked={preview} onChange={setPreview} label="浮窗预览" />
+            {actions}
+          </div>
+        </div>
+        {syncError && (
+          <p role="alert" className="rounded-lg border border-amber-300/30 bg-amber-300/10 px-3 py-2 text-xs text-amber-200" data-testid="sync-error">
+            {syncError}
+          </p>
+        )}
+        <Block title="基础信息">
+          <Field label="大标题">
+            <input className={INPUT} value={post.title} onChange={(e) => setTitle(e.target.value)} />
+          </Field>
+          <div className="grid grid-cols-2 gap-3">
+            <Field label="角标（kicker）">
+              <input className={INPUT} placeholder="Tutorial / News / Guide..." value={post.kicker} onChange={(e) => write({ kicker: e.target.value })} />
+            </Field>
+            <Field label="类型">
+              <select className={INPUT} value={post.type} onChange={(e) => write({ type: e.target.value as PostType })}>
+                {(Object.keys(TYPE_LABELS) as PostType[]).map((t) => (
+                  <option key={t} value={t}>{TYPE_LABELS[t]}</option>
+                ))}
+              </select>
+            </Field>
+          </div>
+        </Block>
+        <Block title="内容">
+          <div className="flex items-center gap-3">
+            <div role="tablist" aria-label="正文来源" className="flex gap-1">
+              {(['notion-url', 'local'] as const).map((source) => (
+                <button key={source} type="button" role="tab" aria-selected={post.contentSource === source} onClick={() => write({ contentSource: source })} className={`rounded-md px-3 py-1 text-sm ${post.contentSource === source ? 'bg-white/10 text-white' : 'text-neutral-400 hover:text-neutral-200'}`}>
+                  {source === 'local' ? '本地编辑' : 'Notion URL'}
+                </button>
+              ))}
+            </div>
+            <span className="text-xs text-neutral-500">{post.contentSource === 'local' ? '解析后的本地内容，可编辑保存' : '从公开 Notion URL 实时显示（只读）'}</span>
+          </div>
+          <div className="grid grid-cols-2 gap-3">
+            <Field label="Notion URL">
+              <input className={INPUT} placeholder="https://www.notion.so/…" value={post.notionUrl ?? ''} onChange={(e) => write({ notionUrl: e.target.value })} />
+            </Field>
+            <Field label="Notion URL (English)">
+              <input className={INPUT} placeholder="https://www.notion.so/…" value={post.notionUrlEn ?? ''} onChange={(e) => write({ notionUrlEn: e.target.value })} />
+            </Field>
+          </div>
+          {post.contentSource === 'local' ? <NoteEditorColumns post={post} write={write} /> : <NotionPreview post={post} write={write} />}
+          <Field label="商业 / 广告链接（可选）">
+            <input className={INPUT} placeholder="https://…" value={post.externalUrl ?? ''} onChange={(e) => write({ externalUrl: e.target.value })} />
+          </Field>
+          <Field label="摘要（卡片文字）">
+            <textarea rows={2} className={INPUT} value={post.body} onChange={(e) => write({ body: e.target.value })} />
+          </Field>
+        </Block>
+        <Block title="媒体">
+          <MediaSection post={post} write={write} uploads={uploads.current} onCrop={() => onCrop(post.id)} />
+        </Block>
+        <Block title="发布">
+          <div className="grid grid-cols-[1fr_1fr_auto] items-end gap-3">
+            <Field label="发布时间">
+              <input type="datetime-local" className={INPUT} value={dateTimeFieldValue(post.publishDate)} onChange={(e) => write({ publishDate: e.target.value })} />
+            </Field>
+            <Field label="状态">
+              <select className={INPUT} value={post.status} onChange={(e) => write({ status: e.target.value as PostStatus })}>
+                {(Object.keys(STATUS_LABELS) as PostStatus[]).map((s) => (
+                  <option key={s} value={s}>{STATUS_LABELS[s]}</option>
+                ))}
+              </select>
+            </Field>
+            <div className="pb-2"><StatusBadge status={effective} /></div>
+          </div>
+          <PlacementMatrix post={post} write={write} />
+          <Field label="相关插件（最多 3 个）">
+            <RelatedPlugins post={post} write={write} />
+          </Field>
+        </Block>
+        <details className="rounded-xl border border-white/8 bg-white/2 p-4">
+          <summary className="cursor-pointer text-sm font-semibold text-neutral-100">高级选项</summary>
+          <div className="mt-3 grid grid-cols-3 gap-3">
+            <Field label="阅读时长">
+              <input className={INPUT} value={post.readTime} onChange={(e) => write({ readTime: e.target.value })} />
+            </Field>
+            <Field label="色调">
+              <select className={INPUT} value={post.tone} onChange={(e) => write({ tone: e.target.value as Tone })}>
+                {TONES.map((t) => <option key={t} value={t}>{TONE_LABELS[t]}</option>)}
+              </select>
+            </Field>
+            <Field label="图形">
+              <select className={INPUT} value={post.visual} onChange={(e) => write({ visual: e.target.value as Visual })}>
+                {VISUALS.map((v) => <option key={v} value={v}>{VISUAL_LABELS[v]}</option>)}
+              </select>
+            </Field>
+          </div>
+          <div className="mt-3">
+            <Switch checked={post.showInOverview !== false} onChange={(v) => write({ showInOverview: v })} label="出现在 More from Hub" />
+          </div>
+        </details>
+      </div>
+      {preview && <FloatingPreview post={post} onClose={() => setPreview(false)} />}
+      <ConfirmDialog
+        open={asking === 'leave'}
+        title="未儲存的更改"
+        message="你有未儲存的更改，確定要離開嗎？"
+        confirmLabel="離開"
+        cancelLabel="取消"
+        variant="danger"
+        onConfirm={leave}
+        onCancel={() => setAsking(null)}
+      />
+      <ConfirmDialog
+        open={asking === 'draft'}
+        title="转为草稿？"
+        message="文章会从 Hub 下线（状态变为草稿）。数据不会删除，可随时重新发布。"
+        confirmLabel="转为草稿"
+        cancelLabel="取消"
+        onConfirm={() => {
+          setAsking(null);
+          void save('draft');
+        }}
+        onCancel={() => setAsking(null)}
+      />
+    </Modal>
+  );
+}

@@ -1,0 +1,225 @@
+// The admin content panel in Chromium against the stand-in API server: an
+// administrator writes a post with rich text, a body image and a video,
+// previews and publishes it, and the Hub of a second page shows it; the two
+// Notion imports and the Notion preview fill a body; closing without saving
+// puts the post back and deletes the session's uploads.
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { after, before, describe, it } from 'node:test';
+import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
+import { apiSession, startHarness } from './harness.mjs';
+
+const shots = process.env.KIVO_RESULTS ? `${process.env.KIVO_RESULTS}/ui-pages` : null;
+if (shots) mkdirSync(shots, { recursive: true });
+const screenshot = (page, name) => (shots ? page.screenshot({ path: `${shots}/${name}.png` }) : undefined);
+
+// A 1 x 1 PNG.
+const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64');
+const NOTION_GUIDE = 'https://www.notion.so/kivo/Print-film-1a2b3c4d5e6f708192a3b4c5d6e7f801';
+const NOTION_WARNINGS = 'https://www.notion.so/kivo/Release-notes-2b3c4d5e6f708192a3b4c5d6e7f80912';
+const EXPORT_HTML = readFileSync(new URL('../../src/domain/content/demo/film-look-creator.html', import.meta.url), 'utf8');
+
+describe('admin content in Chromium', () => {
+  const keyring = { record: null };
+  let api;
+  let h;
+  let admin;
+
+  async function openAdmin(page, lang) {
+    await page.goto(`${h.origin}/index.html?window=admin`);
+    await page.evaluate((l) => localStorage.setItem('kivo_lang', l), lang);
+    await page.reload();
+    await page.getByTestId('content-panel').waitFor();
+  }
+
+  const toast = (text) => admin.locator('[data-toast-type]').filter({ hasText: text }).first().waitFor();
+  const editorDialog = () => admin.getByRole('dialog', { name: 'Content editor' });
+  const row = (id) => admin.locator(`[data-testid="content-row"][data-post-id="${id}"]`);
+
+  before(async () => {
+    api = await startApiServer();
+    h = await startHarness({ apiBaseUrl: api.origin, commands: (cmd) => (cmd === 'load_auth_token' ? keyring.record : undefined) });
+    keyring.record = await apiSession(api.origin, 'admin@kivo.test', 'admin-pass-1');
+    admin = await h.openMain();
+    await openAdmin(admin, 'en');
+  });
+
+  after(async () => {
+    await h?.stop();
+    await api?.close();
+  });
+
+  it('writes, previews and publishes a post with rich text, an image and a video that the Hub shows', async () => {
+    await admin.getByTestId('content-row').first().waitFor();
+    await screenshot(admin, 'admin-content-en');
+    await admin.getByRole('button', { name: '新建内容' }).click();
+    const editor = editorDialog();
+    await editor.waitFor();
+    await editor.getByLabel('大标题').fill('Film Look: 2.0 Guide');
+    await editor.getByLabel('角标（kicker）').fill('Guide');
+    await editor.getByLabel('摘要（卡片文字）').fill('A film look in three nodes.');
+
+    await editor.getByRole('tab', { name: '本地编辑' }).click();
+    const zh = editor.locator('[data-testid="note-editor"][aria-label="中文正文"]');
+    await zh.locator('.ProseMirror').click();
+    await zh.getByRole('button', { name: '二级标题' }).click();
+    await admin.keyboard.type('准备工作');
+    await admin.keyboard.press('Enter');
+    await admin.keyboard.type('先校正，再加风格。');
+    // A link must start with http(s)://; an upper-case scheme is fine.
+    await admin.keyboard.press('Enter');
+    await admin.keyboard.type('Read more');
+    await admin.keyboard.press('Shift+Home');
+    await zh.getByRole('button', { name: '链接', exact: true }).click();
+    await zh.getByTestId('link-bar').getByRole('textbox').fill('example.com');
+    await zh.getByTestId('link-bar').getByRole('textbox').press('Enter');
+    await toast('链接需要 http(s):// 开头');
+    await zh.getByTestId('link-bar').getByRole('textbox').fill('HTTPS://example.com/more');
+    await zh.getByTestId('link-bar').getByRole('textbox').press('Enter');
+    await zh.locator('.ProseMirror a[href="HTTPS://example.com/more"][rel="noopener noreferrer"]').waitFor();
+    await zh.locator('.ProseMirror:focus').waitFor();
+    await admin.keyboard.press('End');
+    await admin.keyboard.press('Enter');
+    await zh.getByTestId('rich-image-input').setInputFiles({ name: 'nodes.png', mimeType: 'image/png', buffer: PNG });
+    await toast('图片已上传到服务器，保存文章后生效');
+    await zh.locator('img[src*="/api/v1/uploads/images/"]').waitFor();
+    await editor.getByTestId('blocks-count-zh').getByText('4 块').waitFor();
+
+    await editor.getByRole('tab', { name: '视频' }).click();
+    await editor.getByLabel('视频 URL').fill('BVabcdefgh');
+    await editor.getByRole('button', { name: '确认' }).click();
+    await toast('不是有效的链接（需要 B 站链接）');
+    await editor.getByLabel('视频 URL').fill('https://www.bilibili.com/video/BVhubclip0001');
+    await editor.getByRole('button', { name: '确认' }).click();
+    await toast('已解析：Video BVhubclip000（约 0 分钟）');
+
+    await editor.getByRole('button', { name: /Hub 首屏主位/ }).click();
+    await editor.getByText('1 个位置已启用').waitFor();
+    assert.equal(await editor.getAttribute('data-dirty'), null);
+    assert.equal(await editor.getByTestId('content-editor').getAttribute('data-dirty'), 'true');
+
+    await editor.getByRole('switch', { name: '浮窗预览' }).click();
+    const preview = admin.getByTestId('floating-preview');
+    await preview.locator('.hub-feature').getByText('Film Look: 2.0 Guide').waitFor();
+    await screenshot(admin, 'admin-content-preview-hub-en');
+    await preview.getByRole('tab', { name: '内文' }).click();
+    await preview.getByText('先校正，再加风格。').waitFor();
+    await screenshot(admin, 'admin-content-preview-en');
+    await preview.getByRole('button', { name: '关闭预览' }).click();
+
+    await editor.getByRole('button', { name: '发布', exact: true }).click();
+    await toast('已发布到服务器');
+    assert.equal(await editor.getByTestId('content-editor').getAttribute('data-dirty'), 'false');
+
+    // On the server, under the title's slug, with the body and the video.
+    const entries = (await (await fetch(`${api.origin}/api/v1/content-entries`)).json()).items;
+    const entry = entries.find((e) => e.slug === 'film-look-2-0-guide');
+    assert.ok(entry?.isPublished);
+    assert.equal(entry.videoUrl, 'https://www.bilibili.com/video/BVhubclip0001');
+    assert.deepEqual(entry.blocks.map((b) => b.type), ['heading', 'paragraph', 'link', 'image']);
+    assert.equal(entry.blocks[2].href, 'HTTPS://example.com/more');
+
+    await editor.getByRole('button', { name: '关闭内容编辑器' }).click();
+    await row('film-look-2-0-guide').getByText('已发布').waitFor();
+
+    const hub = await h.openMain();
+    await hub.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached', timeout: 15000 });
+    await hub.locator('.hub-feature [data-story-id="film-look-2-0-guide"]').first().waitFor();
+    await hub.close();
+  });
+
+  it('imports a page from its address and from a pasted export', async () => {
+    await admin.getByRole('button', { name: '新建内容' }).click();
+    const editor = editorDialog();
+    await editor.getByLabel('大标题').fill('Imported page');
+    await editor.getByRole('tab', { name: '本地编辑' }).click();
+    const zh = editor.locator('[data-testid="note-editor"][aria-label="中文正文"]');
+
+    await zh.getByRole('button', { name: '从 Notion URL 导入' }).click();
+    const urlDialog = admin.getByRole('dialog', { name: '从 Notion 导入' });
+    await urlDialog.getByRole('button', { name: '转换' }).click();
+    await urlDialog.getByText('先粘贴 Notion 页面 URL').waitFor();
+    await urlDialog.getByLabel('Notion URL').fill('https://www.notion.so/ffffffffffffffffffffffffffffffff');
+    await urlDialog.getByLabel('Notion URL').press('Enter');
+    await urlDialog.getByText('Notion page not found, or not shared with the integration').waitFor();
+    await urlDialog.getByLabel('Notion URL').fill(NOTION_GUIDE);
+    await urlDialog.getByRole('button', { name: '转换' }).click();
+    await urlDialog.getByText('转换完成：8 块 · 图片本地化 1 张').waitFor();
+    await urlDialog.getByRole('button', { name: '导入到编辑器（8 块）' }).click();
+    await toast('已导入 8 块——保存后生效');
+    await editor.getByTestId('blocks-count-zh').getByText('8 块').waitFor();
+    await screenshot(admin, 'admin-content-editor-en');
+
+    const en = editor.locator('[data-testid="note-editor"][aria-label="英文正文"]');
+    await en.getByRole('button', { name: '导入 Notion HTML' }).click();
+    const htmlDialog = admin.getByRole('dialog', { name: '导入 Notion HTML' });
+    await htmlDialog.getByRole('button', { name: '导入', exact: true }).click();
+    await htmlDialog.getByText('先粘贴 Notion HTML 导出内容').waitFor();
+    await htmlDialog.getByLabel('Notion HTML').fill('<html><body><div class="page-body"><p> </p></div></body></html>');
+    await htmlDialog.getByRole('button', { name: '导入', exact: true }).click();
+    await htmlDialog.getByText('没解析到正文块，检查粘贴内容是否是 Notion 导出的 HTML').waitFor();
+    await htmlDialog.getByLabel('Notion HTML').fill(EXPORT_HTML);
+    await htmlDialog.getByRole('button', { name: '导入', exact: true }).click();
+    await toast('（1 张图片为相对路径，需重新上传）');
+    await en.locator('[data-callout][data-tone="yellow"]').waitFor();
+    await en.locator('img[src="film-look-creator/film-look-creator-screenshot.png"]').waitFor({ state: 'attached' });
+
+    // The Notion source converts on the server and shows the warnings.
+    await editor.getByRole('tab', { name: 'Notion URL' }).click();
+    await editor.getByText('粘贴 Notion 页面 URL 后自动拉取内容预览。').waitFor();
+    await editor.getByLabel('Notion URL', { exact: true }).fill(NOTION_WARNINGS);
+    const notion = editor.getByTestId('notion-preview');
+    await notion.getByText('1 张图片下载失败（保留原 URL）').waitFor();
+    await notion.getByText('⚠ code: Code blocks are shown as paragraphs').waitFor();
+    await notion.getByRole('button', { name: '解析到本地' }).click();
+    await toast('已解析 4 块，切换到本地编辑模式');
+    await editor.getByTestId('blocks-count-zh').getByText('4 块').waitFor();
+  });
+
+  it('closing with changes asks, puts the post back and deletes the uploads of the session', async () => {
+    const editor = editorDialog();
+    await editor.getByRole('tab', { name: '图片封面' }).click();
+    await editor.getByLabel('上传封面').setInputFiles({ name: 'cover.png', mimeType: 'image/png', buffer: PNG });
+    await toast('封面已上传到服务器，保存文章后生效');
+    const cover = await editor.locator('img[src*="/api/v1/uploads/images/"]').first().getAttribute('src');
+    assert.equal((await fetch(cover)).status, 200);
+    await editor.getByRole('button', { name: '关闭内容编辑器' }).click();
+    const ask = admin.getByRole('alertdialog');
+    await ask.getByText('你有未儲存的更改，確定要離開嗎？').waitFor();
+    await ask.getByRole('button', { name: '離開' }).click();
+    await editor.waitFor({ state: 'detached' });
+    // A new post left is removed whole: it was blank when the window opened.
+    await row('imported-page').waitFor({ state: 'detached' });
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal((await fetch(cover)).status, 404);
+
+    // An untouched new post is gone on close.
+    const before = await admin.getByTestId('content-row').count();
+    await admin.getByRole('button', { name: '新建内容' }).click();
+    await editorDialog().getByRole('button', { name: '关闭内容编辑器' }).click();
+    assert.equal(await admin.getByTestId('content-row').count(), before);
+  });
+
+  it('takes a published post offline: placements cleared, kept as archived', async () => {
+    await row('film-look-2-0-guide').getByRole('button', { name: '删除 Film Look: 2.0 Guide' }).click();
+    await admin.getByRole('alertdialog').getByRole('button', { name: '下线' }).click();
+    await row('film-look-2-0-guide').getByText('已下线').waitFor();
+    assert.equal(await row('film-look-2-0-guide').getByText('Hub 首屏主位').count(), 0);
+    await admin.getByLabel('状态筛选').selectOption('archived');
+    assert.equal(await admin.getByTestId('content-row').count(), 1);
+    await admin.getByLabel('搜索').fill('no such post');
+    await admin.getByText('没有匹配内容').waitFor();
+    await admin.getByLabel('搜索').fill('');
+    await admin.getByLabel('状态筛选').selectOption('all');
+  });
+
+  it('reads in Chinese', async () => {
+    await openAdmin(admin, 'zh');
+    await admin.getByTestId('content-row').first().waitFor();
+    await screenshot(admin, 'admin-content-zh');
+    await row('film-look-2-0-guide').getByRole('button', { name: '编辑' }).click();
+    await editorDialog().getByText('基础信息').waitFor();
+    await screenshot(admin, 'admin-content-editor-zh');
+    assert.deepEqual(h.pageErrors, []);
+  });
+});
