@@ -1,7 +1,9 @@
 // The Secret Service store against a real keyring. The test run provides a
 // private D-Bus session with an unlocked gnome-keyring; without a session
 // bus these tests are skipped.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -80,6 +82,79 @@ TEST_F(SecretServiceStore, SessionCommandsRoundTrip) {
                        "from index 1");
   EXPECT_TRUE(test::call_command("clear_auth_token", Json::object()).ok);
   EXPECT_EQ(test::call_command("load_auth_token", Json::object()).value, nullptr);
+}
+
+// A keyring that is locked hides its items: the session must then fail with
+// the lock named, never read as "signed out" (no token) or "cleared".
+// Runs only in the child the next test starts, on a locked keyring.
+TEST(LockedKeyring, SessionCommandsNameTheLock) {
+  if (!std::getenv("KIVO_LOCKED_KEYRING_CHILD")) GTEST_SKIP() << "runs in its own keyring session";
+  platform::install_credential_store(nullptr);
+  const Reply loaded = test::call_command("load_auth_token", Json::object());
+  EXPECT_FALSE(loaded.ok) << loaded.value.dump();
+  EXPECT_EQ(loaded.error,
+            "Loading auth token from Windows Credential Manager failed: The keyring is locked "
+            "(0x80070005)");
+  const Reply cleared = test::call_command("clear_auth_token", Json::object());
+  EXPECT_EQ(cleared.error,
+            "Clearing auth token from Windows Credential Manager failed: The keyring is locked "
+            "(0x80070005)");
+  // Storing asks the Secret Service to unlock, which asks the user through
+  // its prompter; with no display to show it on, that fails.
+  const Json token = {{"token", "t"}, {"expiresAt", 1893456000000}, {"cachedUser", nullptr}};
+  const Reply saved = test::call_command("save_auth_token", {{"token", token}});
+  EXPECT_FALSE(saved.ok);
+  EXPECT_EQ(saved.error.rfind("Saving auth token to Windows Credential Manager failed: ", 0), 0u)
+      << saved.error;
+}
+
+// A private D-Bus session with its own keyring, locked, and the case above in
+// it. The child has no $DISPLAY: the keyring's unlock prompt (a window) would
+// otherwise wait for a person. Its input is /dev/null (the keyring daemon
+// reads the password from it) and its output goes to a file, not a pipe the
+// daemon could hold open.
+TEST(LockedKeyring, InItsOwnSession) {
+  if (std::system("command -v dbus-run-session gnome-keyring-daemon gdbus >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no dbus-run-session or gnome-keyring-daemon";
+  test::TempDir dir;
+  const std::string output = (dir.path() / "child.log").string();
+  static const char* kRecipe = R"sh(set -u
+export XDG_DATA_HOME="$KIVO_KEYRING_DIR/data" XDG_RUNTIME_DIR="$KIVO_KEYRING_DIR" HOME="$KIVO_KEYRING_DIR"
+mkdir -p "$XDG_DATA_HOME"
+eval "$(printf 'pw' | gnome-keyring-daemon --unlock --components=secrets)"
+gdbus wait --session --timeout 10 org.freedesktop.secrets || exit 90
+keyring=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+  --method org.freedesktop.DBus.GetConnectionUnixProcessID org.freedesktop.secrets |
+  sed -n 's/.*uint32 \([0-9]*\).*/\1/p')
+gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets \
+  --method org.freedesktop.Secret.Service.Lock "['/org/freedesktop/secrets/aliases/default']" || exit 91
+"$0" --gtest_filter=LockedKeyring.SessionCommandsNameTheLock
+rc=$?
+kill "$keyring"
+exit $rc
+)sh";
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::setenv("KIVO_LOCKED_KEYRING_CHILD", "1", 1);
+    ::setenv("KIVO_KEYRING_DIR", dir.path().c_str(), 1);
+    ::execlp("dbus-run-session", "dbus-run-session", "--", "sh", "-c", kRecipe, self.c_str(),
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  const std::string log = test::read_file(output);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+  EXPECT_NE(log.find("[  PASSED  ] 1 test."), std::string::npos) << log;
 }
 
 }  // namespace
