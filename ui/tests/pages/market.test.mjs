@@ -67,6 +67,25 @@ describe('the Market in Chromium', () => {
     await screenshot(main, 'market-en');
   });
 
+  it('shows Hub stories in the rail; a dot shows the spotlight and a story opens as an article', async () => {
+    const rail = main.getByTestId('market-rail');
+    const ids = await rail.locator('[data-story-id]').evaluateAll((list) => list.map((n) => n.dataset.storyId));
+    // The server's scheduled story holds a Market slot; the spotlight follows the first story.
+    assert.equal(ids[1], 'market-rotator-mock');
+    assert.ok(ids.length >= 3, ids.join());
+    await rail.getByRole('button', { name: 'Show "Plugin spotlight"' }).click();
+    await rail.locator('[data-current][data-story-id="market-rotator-mock"]').waitFor();
+    await main.waitForTimeout(600); // the cross-fade
+    await screenshot(main, 'market-rail-spotlight-en');
+
+    const story = rail.locator(`[data-story-id="${ids[2]}"]`);
+    const title = await story.locator('h3').textContent();
+    await story.click();
+    await waitFor(() => h.windows.has('kivo-popout-article'));
+    await waitFor(() => api.state.events.some((e) => e.body?.event === 'content_view' && e.body.postId === ids[2]));
+    await h.windows.get('kivo-popout-article').getByRole('dialog', { name: new RegExp(title) }).waitFor();
+  });
+
   it('searches names, descriptions and tags, and filters by type, status and newest', async () => {
     const search = main.getByRole('searchbox', { name: 'Search plugins' });
     for (const [text, ids] of [
@@ -125,7 +144,7 @@ describe('the Market in Chromium', () => {
 
     await main.locator('[data-plugin-id="teal-orange"]').getByRole('button', { name: 'View' }).click();
     await detail.getByRole('dialog', { name: 'Details of Teal & Orange LUT' }).waitFor();
-    assert.equal(h.shellOps('webview:create_webview_window').length, 1);
+    assert.equal(h.shellOps('webview:create_webview_window').filter((m) => m.args.label === 'kivo-popout-plugin-detail').length, 1);
     assert.ok(h.shellOps('window:set_title').some((m) => m.args.title === 'Teal & Orange LUT'));
   });
 
@@ -184,6 +203,15 @@ describe('the Market in Chromium', () => {
     // A page of cards first, the next as the end of the grid scrolls into view.
     assert.equal(await cards().count(), 60);
     await screenshot(main, 'market-long-zh');
+    // Wheel turns over the rail leave the grid where it is; over the grid they scroll it.
+    const scrolled = () => main.evaluate(() => document.querySelector('[data-testid="market-grid"]').closest('.m10-scroll-area').scrollTop);
+    await main.getByTestId('market-rail').hover();
+    await main.mouse.wheel(0, 600);
+    await main.waitForTimeout(200);
+    assert.equal(await scrolled(), 0);
+    await cards().first().hover();
+    await main.mouse.wheel(0, 600);
+    await waitFor(async () => (await scrolled()) > 0);
     await cards().last().scrollIntoViewIfNeeded();
     await waitFor(async () => (await cards().count()) === 120);
     catalog.items = demo;

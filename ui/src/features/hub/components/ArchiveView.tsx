@@ -2,10 +2,9 @@
 import { useEffect, useRef, useState } from 'react';
 import { Archive, Search } from 'lucide-react';
 import type { HubPost } from '@/domain/content';
-import { formatPostDate, kickerLabel } from '@/domain/content';
+import { formatPostDate, kickerLabel, toneColours } from '@/domain/content';
 import { t, useLang } from '../../../shared/i18n';
 import { CloseButton, EmptyState, useModalLayer } from '@/shared/ui';
-import { toneColours } from '../lib/tones';
 import { StoryNotes } from './ArticleView';
 import { MediaBox } from './MediaBox';
 

@@ -4,10 +4,9 @@
 import { useRef } from 'react';
 import { ArrowUpRight } from 'lucide-react';
 import type { HubPost } from '@/domain/content';
-import { checkWebAddress, formatPostDate, kickerLabel, NoteRenderer, openOutside, storyBlocks, useContentPostStore } from '@/domain/content';
+import { checkWebAddress, formatPostDate, kickerLabel, NoteRenderer, openOutside, storyBlocks, toneColours, useContentPostStore } from '@/domain/content';
 import { t, useLang } from '../../../shared/i18n';
 import { Button, CloseButton, ScrollHintBar, useModalLayer, useScrollHint } from '@/shared/ui';
-import { toneColours } from '../lib/tones';
 import { MediaBox } from './MediaBox';
 
 interface ArticleViewProps {

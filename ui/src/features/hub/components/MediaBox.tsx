@@ -1,7 +1,7 @@
 // What sits on top of every story: its clip, its cover image, or a drawing.
 import { useState } from 'react';
 import type { HubPost } from '@/domain/content';
-import { checkImageAddress, cropStyle } from '@/domain/content';
+import { checkImageAddress, CroppedImage } from '@/domain/content';
 import { HubVideo } from '../video/HubVideo';
 import { VisualPlaceholder } from './VisualPlaceholder';
 
@@ -30,18 +30,7 @@ export function MediaBox({ story, compact = false, detail = false, active = true
   if (isVideoStory(story)) {
     content = <HubVideo story={story} compact={compact} detail={detail} active={active} loop={!detail} />;
   } else if (image && failed !== image) {
-    const crop = cropStyle(story.crop);
-    content = (
-      <img
-        src={image}
-        alt=""
-        draggable={false}
-        loading="lazy"
-        onError={() => setFailed(image)}
-        className="h-full w-full object-cover"
-        style={{ objectPosition: crop.objectPosition, transform: crop.transform }}
-      />
-    );
+    content = <CroppedImage src={image} crop={story.crop} onError={() => setFailed(image)} />;
   } else {
     content = <VisualPlaceholder visual={story.visual} tone={story.tone} />;
   }

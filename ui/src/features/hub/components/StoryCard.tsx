@@ -1,9 +1,7 @@
 // One story as a card: its media, kicker row, title and summary.
 import type { HubPost } from '@/domain/content';
-import { kickerLabel } from '@/domain/content';
+import { kickerLabel, storyButtonProps, toneColours } from '@/domain/content';
 import { useLang } from '../../../shared/i18n';
-import { selectOnKey } from '../lib/selectKeys';
-import { toneColours } from '../lib/tones';
 import { isVideoStory, MediaBox } from './MediaBox';
 
 interface StoryCardProps {
@@ -30,13 +28,9 @@ export function StoryCard({ story, onSelect, kicker, className = '', compact = t
   const select = () => onSelect(story);
   return (
     <div
-      role="button"
-      tabIndex={0}
-      data-story-id={story.id}
-      data-user-content=""
+      {...storyButtonProps(story.id, select, { isVideo: isVideoStory(story) })}
       data-tone={story.tone}
       onClick={select}
-      onKeyDown={(event) => selectOnKey(event, isVideoStory(story), select)}
       className={`hub-story-card group flex min-w-0 cursor-pointer flex-col overflow-hidden rounded-2xl border border-white/8 bg-gradient-to-b ${toneColours(story.tone).wash} to-white/[0.02] text-left transition outline-none hover:border-white/16 focus-visible:ring-2 focus-visible:ring-amber-200/50 ${className}`}
     >
       <MediaBox story={story} compact={compact} />

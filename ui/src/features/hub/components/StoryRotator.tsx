@@ -1,15 +1,12 @@
 // A slot of the Hub that shows several stories in turn: one stage per story,
 // the current one shown, advancing every 10 s, with one dot per story.
-import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useLayoutEffect, useRef, useState } from 'react';
 import type { HubPost } from '@/domain/content';
-import { kickerLabel } from '@/domain/content';
+import { kickerLabel, STORY_ROTATE_MS, storyButtonProps, toneColours, useStoryRotation } from '@/domain/content';
 import { t, useLang } from '../../../shared/i18n';
-import { selectOnKey } from '../lib/selectKeys';
-import { toneColours } from '../lib/tones';
 import { isVideoStory, MediaBox } from './MediaBox';
 
-export const ROTATE_MS = 10_000;
-const PULSE_MS = 260;
+export const ROTATE_MS = STORY_ROTATE_MS;
 
 interface StoryRotatorProps {
   stories: HubPost[];
@@ -41,25 +38,11 @@ function useSingleLine(ref: React.RefObject<HTMLElement | null>, key: unknown): 
 
 export function StoryRotator({ stories, onSelect, slotKicker, placementKey, className = '' }: StoryRotatorProps) {
   const lang = useLang();
-  const [index, setIndex] = useState(0);
-  const [pulsing, setPulsing] = useState<number | null>(null);
   const count = stories.length;
-  const current = count ? Math.min(index, count - 1) : 0;
+  // A jump gives the chosen story a full period.
+  const { current, pulsing, jump } = useStoryRotation(count, { restartOnJump: true });
   const titleRef = useRef<HTMLHeadingElement | null>(null);
   const singleLine = useSingleLine(titleRef, `${current}:${stories[current]?.title}`);
-
-  // Every change of index starts the period again, so a jump gets a full one.
-  useEffect(() => {
-    if (count < 2) return undefined;
-    const timer = setTimeout(() => setIndex((i) => (Math.min(i, count - 1) + 1) % count), ROTATE_MS);
-    return () => clearTimeout(timer);
-  }, [current, count]);
-
-  useEffect(() => {
-    if (pulsing === null) return undefined;
-    const timer = setTimeout(() => setPulsing(null), PULSE_MS);
-    return () => clearTimeout(timer);
-  }, [pulsing]);
 
   if (count === 0) return null;
   const shown = stories[current];
@@ -81,14 +64,10 @@ export function StoryRotator({ stories, onSelect, slotKicker, placementKey, clas
         return (
           <div
             key={story.id}
-            role="button"
-            tabIndex={isCurrent ? 0 : -1}
+            {...storyButtonProps(story.id, select, { isVideo: isVideoStory(story), tabbable: isCurrent })}
             aria-hidden={!isCurrent}
-            data-story-id={story.id}
-            data-user-content=""
             data-current={isCurrent || undefined}
             onClick={isCurrent ? select : undefined}
-            onKeyDown={(event) => selectOnKey(event, isVideoStory(story), select)}
             className={`hub-stage absolute inset-0 flex cursor-pointer outline-none transition-[opacity,visibility] duration-500 focus-visible:ring-2 focus-visible:ring-amber-200/50 focus-visible:ring-inset ${
               isCurrent ? 'visible opacity-100' : 'invisible opacity-0'
             } ${style === 'standard' ? 'flex-col' : ''}`}
@@ -141,8 +120,7 @@ export function StoryRotator({ stories, onSelect, slotKicker, placementKey, clas
               data-pulsing={pulsing === i || undefined}
               onClick={(event) => {
                 event.stopPropagation();
-                setIndex(i);
-                setPulsing(i);
+                jump(i);
               }}
               className={`h-1.5 rounded-full transition-all duration-300 ${i === current ? 'w-5 bg-white/90' : 'w-1.5 bg-white/35 hover:bg-white/60'} ${
                 pulsing === i ? 'scale-125' : ''

@@ -2,7 +2,7 @@
 // drawing per kind of story, in the story's tone.
 import type { ReactNode } from 'react';
 import type { Visual } from '@/domain/content';
-import { toneColours } from '../lib/tones';
+import { toneColours } from '@/domain/content';
 
 const DRAWINGS: Record<Visual, ReactNode> = {
   cinema: (

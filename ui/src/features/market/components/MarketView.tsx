@@ -6,6 +6,7 @@ import { getLang, t, useLang } from '@/shared/i18n';
 import { Button, EmptyState, Spinner, OptionPicker, ScrollArea } from '@/shared/ui';
 import { filterMarket, initialMarketFilters, SORT_OPTIONS, STATUS_OPTIONS, TYPE_OPTIONS, type MarketFilters } from './marketFilters';
 import { PluginCard } from './PluginCard';
+import { StoryRail } from './StoryRail';
 import { useRevealed } from './useRevealed';
 
 const PICKERS = [
@@ -50,6 +51,7 @@ export function MarketView({ onViewPlugin }: { onViewPlugin: (plugin: CatalogPlu
   const { count, sentinel } = useRevealed(shown.length, JSON.stringify(filters));
 
   let body;
+  let withRail = false;
   if (source === 'loading' && plugins.length === 0) {
     body = (
       <div className="flex h-64 items-center justify-center gap-3 text-sm text-neutral-400">
@@ -68,8 +70,10 @@ export function MarketView({ onViewPlugin }: { onViewPlugin: (plugin: CatalogPlu
   } else if (plugins.length === 0) {
     body = <EmptyState icon={<Store className="h-6 w-6" />} title={t('market.emptyTitle')} hint={t('market.emptyHint')} />;
   } else if (shown.length === 0) {
+    withRail = true;
     body = <EmptyState icon={<Search className="h-6 w-6" />} title={t('market.noMatchTitle')} hint={t('market.noMatchHint')} />;
   } else {
+    withRail = true;
     body = (
       <div data-testid="market-grid" className="grid grid-cols-[repeat(auto-fill,minmax(260px,1fr))] gap-4 px-6 pt-1 pb-16">
         {shown.slice(0, count).map((plugin) => (
@@ -80,9 +84,10 @@ export function MarketView({ onViewPlugin }: { onViewPlugin: (plugin: CatalogPlu
     );
   }
 
+  // The grid and the rail scroll apart, under a toolbar that stays put.
   return (
-    <ScrollArea>
-      <div className="sticky top-0 z-20 flex flex-wrap items-center gap-2 bg-neutral-950/80 px-6 py-4 backdrop-blur">
+    <div className="flex h-full flex-col">
+      <div className="z-20 flex shrink-0 flex-wrap items-center gap-2 px-6 py-4">
         {PICKERS.map(({ key, options, labelKey }) => (
           <OptionPicker
             key={key}
@@ -117,7 +122,12 @@ export function MarketView({ onViewPlugin }: { onViewPlugin: (plugin: CatalogPlu
         </Button>
       </div>
       {source === 'fallback' && plugins.length > 0 && <OfflineLine cachedAt={cachedAt} />}
-      {body}
-    </ScrollArea>
+      <div className="flex min-h-0 flex-1">
+        <div className="min-w-0 flex-1">
+          <ScrollArea>{body}</ScrollArea>
+        </div>
+        {withRail && <StoryRail />}
+      </div>
+    </div>
   );
 }

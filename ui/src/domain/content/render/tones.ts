@@ -1,6 +1,6 @@
 // The six story tones as colours: the card's wash, its accent and the
 // placeholder drawing's ink.
-import type { Tone } from '@/domain/content';
+import type { Tone } from '../model/hubPost';
 
 export interface ToneColours {
   /** Background wash of a card or cover. */

@@ -10,3 +10,15 @@ export function selectOnKey(event: KeyboardEvent, isVideo: boolean, select: () =
   if (space && isVideo) return;
   select();
 }
+
+/** What makes an element a story's button: its role, its place in the tab order, its marks and its keys. */
+export function storyButtonProps(storyId: string, select: () => void, { isVideo = false, tabbable = true } = {}) {
+  return {
+    role: 'button',
+    tabIndex: tabbable ? 0 : -1,
+    'data-story-id': storyId,
+    // Authored text: the Chinese text walk leaves it alone.
+    'data-user-content': '',
+    onKeyDown: (event: KeyboardEvent) => selectOnKey(event, isVideo, select),
+  } as const;
+}
