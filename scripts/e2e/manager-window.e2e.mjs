@@ -1,0 +1,160 @@
+// The Manager in the real program window: files dragged in from another
+// program (the drag-source stand-in, driven with xdotool) are copied into the
+// grading application's redirected folders and listed after the scan, and a
+// PowerGrade still held and dragged out lands on the drop-target stand-in with
+// the card's picture under the pointer. Screenshots in English and Chinese,
+// with many files and with none, go to $KIVO_RESULTS.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
+import { Session, clickScript, sleep, startDriver, startXvfb, stopAll, track, until } from './webdriver.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
+const fakes = path.join(path.dirname(binary), 'tests/fakes');
+const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results');
+// The main window is centred on the 1920 x 1080 screen: its page starts here.
+const PAGE = { x: 350, y: 65 };
+
+describe('the Manager in the program window', () => {
+  let api;
+  let session;
+  let runtime;
+  let env;
+  let resolveDir;
+
+  const run = (script, ...args) => session.run(script, ...args);
+  const click = (text, css = 'button') => run(clickScript(css, text));
+  const xdotool = (args) => new Promise((resolve) => spawn('xdotool', args, { env, stdio: 'inherit' }).once('exit', resolve));
+  const bodyText = () => run(`return document.body.innerText;`);
+  const screenPoint = async (css, dx = 0.5, dy = 0.5) => {
+    const box = await run(`const r = document.querySelector(args[0])?.getBoundingClientRect();
+      return r ? { x: r.x + r.width * args[1], y: r.y + r.height * args[2] } : null;`, css, dx, dy);
+    assert.ok(box, `no ${css}`);
+    return [String(Math.round(PAGE.x + box.x)), String(Math.round(PAGE.y + box.y))];
+  };
+
+  async function shot(name) {
+    await run(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);
+    fs.mkdirSync(results, { recursive: true });
+    fs.writeFileSync(path.join(results, `e2e-${name}.png`), await session.screenshot());
+  }
+  const shellReady = () =>
+    until('the shell without its intro', () =>
+      run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
+    20000);
+
+  before(async () => {
+    api = await startApiServer();
+    runtime = fs.mkdtempSync(path.join(os.tmpdir(), 'kivo-manager-e2e-'));
+    fs.chmodSync(runtime, 0o700);
+    resolveDir = path.join(runtime, 'resolve');
+    for (const dir of ['data', 'home', 'user', 'outside', 'resolve/LUT/Film', 'resolve/PowerGrades']) fs.mkdirSync(path.join(runtime, dir), { recursive: true });
+    // Many files found by the scan, and one still to drag out.
+    for (let i = 0; i < 60; i++) fs.writeFileSync(path.join(resolveDir, 'LUT', `Look ${String(i).padStart(2, '0')}.cube`), 'LUT_3D_SIZE 2\n');
+    for (let i = 0; i < 12; i++) fs.writeFileSync(path.join(resolveDir, 'LUT/Film', `Stock ${i}.cube`), 'LUT_3D_SIZE 2\n');
+    fs.writeFileSync(path.join(resolveDir, 'PowerGrades', 'Teal Orange.drx'), '<?xml version="1.0"?><still/>\n');
+    const display = await startXvfb();
+    env = {
+      ...process.env,
+      DISPLAY: display,
+      HOME: path.join(runtime, 'home'),
+      XDG_RUNTIME_DIR: runtime,
+      XDG_DATA_HOME: path.join(runtime, 'data'),
+      KIVO_RESOLVE_DIR: resolveDir,
+      KIVO_RESOLVE_USER_DIR: path.join(runtime, 'user'),
+      KIVO_API_BASE_URL: api.origin,
+      NO_AT_BRIDGE: '1',
+    };
+    session = await Session.create(await startDriver(env), binary, ['--automation']);
+    await shellReady();
+    await click('Manager', '[role=tab]');
+    await click('All Files', '[data-pinned="all"] span').catch(() => run(`document.querySelector('[data-pinned="all"]').click(); return true;`));
+    await until('the scanned files', () => run(`return document.querySelectorAll('[data-card]').length === 73;`), 15000);
+  });
+
+  after(async () => {
+    if (session) await session.delete().catch(() => {});
+    await stopAll();
+    await api?.close();
+    if (runtime) fs.rmSync(runtime, { recursive: true, force: true });
+  });
+
+  it('lists what the scan found', async () => {
+    const text = await bodyText();
+    assert.match(text, /Files in this folder\s+61/);
+    assert.match(text, /Files in subfolders\s+12/);
+    await shot('manager-many-en');
+  });
+
+  it('installs a file dragged in from another program into the redirected LUT folder', async () => {
+    const file = path.join(runtime, 'outside', 'Night Sky.cube');
+    fs.writeFileSync(file, 'LUT_3D_SIZE 2\n0 0 0\n');
+    const source = track(spawn(path.join(fakes, 'kivo-fake-drag-source'), [file], { env, stdio: ['ignore', 'pipe', 'inherit'] }), 'drag source');
+    await new Promise((resolve) => source.stdout.once('data', resolve));
+    const [x, y] = await screenPoint('[data-manager-content]');
+    await xdotool(['mousemove', '100', '100', 'mousedown', '1', 'sleep', '0.1', 'mousemove', '130', '130',
+      'sleep', '0.1', 'mousemove', '600', '400', 'sleep', '0.2', 'mousemove', x, y, 'sleep', '0.3']);
+    await until('the drop overlay', () => run(`return document.querySelector('[data-drop-overlay]')?.innerText ?? '';`));
+    assert.match(await run(`return document.querySelector('[data-drop-overlay]').innerText;`), /Release to install[\s\S]*LUT/);
+    await shot('manager-drop-overlay-en');
+    await xdotool(['mousemove', String(Number(x) + 10), String(Number(y) + 10), 'sleep', '0.3', 'mouseup', '1']);
+    await until('the copy toast', async () => /Copied Night Sky\.cube into the Resolve folders/.test(await bodyText()), 10000);
+    assert.equal(fs.readFileSync(path.join(resolveDir, 'LUT', 'Night Sky.cube'), 'utf8'), 'LUT_3D_SIZE 2\n0 0 0\n');
+    await until('the new file listed', () => run(`return !!document.querySelector('[data-card="Night Sky"]');`), 10000);
+    assert.equal(await run(`return !!document.querySelector('[data-drop-overlay]');`), false);
+    source.kill();
+  });
+
+  it('drags a held still out onto another program with the card as its picture', async () => {
+    const target = track(spawn(path.join(fakes, 'kivo-fake-drop-target'), [], { env, stdio: ['ignore', 'pipe', 'inherit'] }), 'drop target');
+    let printed = '';
+    target.stdout.on('data', (d) => { printed += d; });
+    await until('the drop target', () => printed.includes('ready'));
+    await run(`document.querySelector('[data-group="powergrade"]').click(); return true;`);
+    await until('the still', () => run(`return !!document.querySelector('[data-card="Teal Orange"]');`));
+    const [x, y] = await screenPoint('[data-card="Teal Orange"] h3', 0.2);
+    await xdotool(['mousemove', x, y, 'mousedown', '1', 'sleep', '0.5']);
+    await until('the card armed', () => run(`return !!document.querySelector('[data-card="Teal Orange"][data-armed]');`), 5000);
+    await xdotool(['mousemove', String(Number(x) + 3), y, 'sleep', '0.2', 'mousemove', String(Number(x) + 30), y, 'sleep', '0.6',
+      'mousemove', '600', '750', 'sleep', '0.2', 'mousemove', '100', '800', 'sleep', '0.2', 'mousemove', '110', '810', 'sleep', '0.3', 'mouseup', '1']);
+    const out = await until('the dropped still', () => printed.includes('end') && printed, 10000);
+    const still = path.join(resolveDir, 'PowerGrades', 'Teal Orange.drx');
+    assert.deepEqual(out.split('\n').filter((l) => l.startsWith('file:')), [`file://${encodeURI(still)}`]);
+    // The shell saved the card's picture for the drag.
+    const previews = fs.readdirSync(runtime, { recursive: true }).filter((n) => n.endsWith('drag-preview.png'));
+    assert.equal(previews.length, 1, `the drag preview file: ${previews.join(', ')}`);
+    assert.deepEqual([...fs.readFileSync(path.join(runtime, previews[0])).subarray(1, 4)].map((c) => String.fromCharCode(c)).join(''), 'PNG');
+    fs.copyFileSync(path.join(runtime, previews[0]), path.join(results, 'e2e-manager-drag-preview.png'));
+    target.kill();
+  });
+
+  it('reads in Chinese, with files and with none', async () => {
+    await run(`localStorage.setItem('kivo_lang', 'zh'); location.reload(); return true;`);
+    await shellReady();
+    await click('Manager', '[role=tab]');
+    await run(`document.querySelector('[data-pinned="all"]').click(); return true;`);
+    await until('the files in Chinese', async () => /本層檔案/.test(await bodyText()), 15000);
+    await shot('manager-many-zh');
+    // Every file gone from the folders and the list: the empty view.
+    fs.rmSync(path.join(resolveDir, 'LUT'), { recursive: true });
+    fs.rmSync(path.join(resolveDir, 'PowerGrades'), { recursive: true });
+    fs.mkdirSync(path.join(resolveDir, 'LUT'));
+    fs.mkdirSync(path.join(resolveDir, 'PowerGrades'));
+    await run(`document.querySelector('[data-manager] button[aria-label="刷新"]')?.click(); return true;`);
+    await until('the empty view', async () => /尚未安裝任何插件/.test(await bodyText()), 15000);
+    await shot('manager-empty-zh');
+    await run(`localStorage.setItem('kivo_lang', 'en'); location.reload(); return true;`);
+    await shellReady();
+    await click('Manager', '[role=tab]');
+    await until('the empty view in English', async () => /No plugins installed yet/.test(await bodyText()), 15000);
+    await shot('manager-empty-en');
+    await sleep(0);
+  });
+});
