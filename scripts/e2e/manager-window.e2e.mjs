@@ -50,6 +50,12 @@ describe('the Manager in the program window', () => {
       run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
     20000);
 
+  async function openAllFiles() {
+    await click('Manager', '[role=tab]');
+    await until('the sidebar', () => run(`return !!document.querySelector('[data-pinned="all"]');`), 15000);
+    await run(`document.querySelector('[data-pinned="all"]').click(); return true;`);
+  }
+
   before(async () => {
     api = await startApiServer();
     runtime = fs.mkdtempSync(path.join(os.tmpdir(), 'kivo-manager-e2e-'));
@@ -74,8 +80,7 @@ describe('the Manager in the program window', () => {
     };
     session = await Session.create(await startDriver(env), binary, ['--automation']);
     await shellReady();
-    await click('Manager', '[role=tab]');
-    await click('All Files', '[data-pinned="all"] span').catch(() => run(`document.querySelector('[data-pinned="all"]').click(); return true;`));
+    await openAllFiles();
     await until('the scanned files', () => run(`return document.querySelectorAll('[data-card]').length === 73;`), 15000);
   });
 
@@ -122,13 +127,17 @@ describe('the Manager in the program window', () => {
     const [x, y] = await screenPoint('[data-card="Teal Orange"] h3', 0.2);
     await xdotool(['mousemove', x, y, 'mousedown', '1', 'sleep', '0.5']);
     await until('the card armed', () => run(`return !!document.querySelector('[data-card="Teal Orange"][data-armed]');`), 5000);
-    await xdotool(['mousemove', String(Number(x) + 3), y, 'sleep', '0.2', 'mousemove', String(Number(x) + 30), y, 'sleep', '0.6',
-      'mousemove', '600', '750', 'sleep', '0.2', 'mousemove', '100', '800', 'sleep', '0.2', 'mousemove', '110', '810', 'sleep', '0.3', 'mouseup', '1']);
+    await xdotool(['mousemove', String(Number(x) + 3), y, 'sleep', '0.2', 'mousemove', String(Number(x) + 30), y, 'sleep', '0.6']);
+    // The drag has begun once the shell has its picture (the button is still held).
+    const preview = () => fs.readdirSync(runtime, { recursive: true }).filter((n) => n.endsWith('drag-preview.png'));
+    await until('the drag preview', () => preview().length === 1, 5000);
+    await sleep(300);
+    await xdotool(['mousemove', '600', '750', 'sleep', '0.2', 'mousemove', '100', '800', 'sleep', '0.2', 'mousemove', '110', '810', 'sleep', '0.3', 'mouseup', '1']);
     const out = await until('the dropped still', () => printed.includes('end') && printed, 10000);
     const still = path.join(resolveDir, 'PowerGrades', 'Teal Orange.drx');
     assert.deepEqual(out.split('\n').filter((l) => l.startsWith('file:')), [`file://${encodeURI(still)}`]);
     // The shell saved the card's picture for the drag.
-    const previews = fs.readdirSync(runtime, { recursive: true }).filter((n) => n.endsWith('drag-preview.png'));
+    const previews = preview();
     assert.equal(previews.length, 1, `the drag preview file: ${previews.join(', ')}`);
     assert.deepEqual([...fs.readFileSync(path.join(runtime, previews[0])).subarray(1, 4)].map((c) => String.fromCharCode(c)).join(''), 'PNG');
     fs.copyFileSync(path.join(runtime, previews[0]), path.join(results, 'e2e-manager-drag-preview.png'));
@@ -138,8 +147,7 @@ describe('the Manager in the program window', () => {
   it('reads in Chinese, with files and with none', async () => {
     await run(`localStorage.setItem('kivo_lang', 'zh'); location.reload(); return true;`);
     await shellReady();
-    await click('Manager', '[role=tab]');
-    await run(`document.querySelector('[data-pinned="all"]').click(); return true;`);
+    await openAllFiles();
     await until('the files in Chinese', async () => /本層檔案/.test(await bodyText()), 15000);
     await shot('manager-many-zh');
     // Every file gone from the folders and the list: the empty view.
@@ -155,6 +163,5 @@ describe('the Manager in the program window', () => {
     await click('Manager', '[role=tab]');
     await until('the empty view in English', async () => /No plugins installed yet/.test(await bodyText()), 15000);
     await shot('manager-empty-en');
-    await sleep(0);
   });
 });

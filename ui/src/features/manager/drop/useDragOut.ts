@@ -10,6 +10,8 @@ import { makeDragPreview } from './dragPreview';
 const ARM_MS = 280;
 const MOVE_PX = 6;
 const RELEASE_MS = 450;
+// The drag waits this long for its picture at most: the user is holding the button meanwhile.
+const PREVIEW_WAIT_MS = 400;
 const INTERACTIVE = 'button, input, [role="button"], [role="tab"], select, textarea, a';
 
 // Asked once; until the answer the drag waits for its preview as it does off Windows.
@@ -88,7 +90,8 @@ export function useDragOut(record: InstallationRecord, language: string | null =
         console.warn('startDrag preview missing: no snapshot in flight');
         return;
       }
-      void shot.path.then((icon) => {
+      const late = new Promise<string>((resolve) => setTimeout(() => resolve(''), PREVIEW_WAIT_MS));
+      void Promise.race([shot.path, late]).then((icon) => {
         if (generation.current !== mine) return; // a newer press took over
         // Without a picture the stills still leave, under the desktop's own drag icon.
         if (!icon) console.warn('startDrag: empty preview icon path, dragging without one');
