@@ -1,12 +1,15 @@
 // In Chinese every text the page shows comes from the dictionaries: walk the
 // rendered windows, menus and dialogs and list any English left over.
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+// @ts-expect-error -- plain JavaScript test server outside the page's sources
+import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
+import { authApi } from '@/domain/auth';
 import { installFakeBridge } from '@/shared/bridge/fakeBridge';
 import { applyLang } from '@/shared/i18n';
 import { App } from './App';
 
-installFakeBridge('main');
+const bridge = installFakeBridge('main');
 
 // Names that stay as they are in both languages (products, sites), and the KORVA+ panel's
 // first preset name (the user's data, not a label).
@@ -16,8 +19,10 @@ const NAMES = new Set(['KORVA+', 'Hub', 'Market', 'Manager', 'KIVO·TEK', 'Engli
 const FIXED_LABELS = new Set(['Close auth modal']);
 
 // Authored content (Hub posts: titles, summaries, dates, bodies) is shown in
-// the language it was written in; its elements carry data-user-content.
-const inContent = (node: Node | null) => !!(node instanceof Element ? node : node?.parentElement)?.closest('[data-user-content]');
+// the language it was written in; its elements carry data-user-content. Parts
+// whose texts are fixed in one language whatever the interface's (the admin
+// console's side bar, its Plugins and Settings panels) declare it with lang.
+const inContent = (node: Node | null) => !!(node instanceof Element ? node : node?.parentElement)?.closest('[data-user-content], body [lang]');
 
 function englishLeft(): string[] {
   const texts: string[] = [];
@@ -32,6 +37,8 @@ function englishLeft(): string[] {
   }
   return [...new Set(texts)].filter((text) => {
     if (FIXED_LABELS.has(text)) return false;
+    // Words joined by dots or underscores name a recorded action (a tooltip), not prose.
+    if (/^[a-z0-9]+(?:[._][a-z0-9]+)+$/i.test(text)) return false;
     const words = text.match(/[A-Za-z][A-Za-z'’]+/g) ?? [];
     // Capitals only are acronyms and ids (DCTL, a support id), not prose.
     return words.some((word) => word.length > 2 && word !== word.toUpperCase() && ![...NAMES].some((name) => name.includes(word)));
@@ -75,4 +82,54 @@ describe('Chinese texts', () => {
       expect(englishLeft()).toEqual([]);
     },
   );
+});
+
+describe('the admin console in Chinese', () => {
+  /* eslint-disable @typescript-eslint/no-explicit-any */
+  let api: any;
+  beforeAll(async () => {
+    api = await startApiServer();
+    vi.stubEnv('VITE_KIVO_API_BASE_URL', api.origin);
+    const reply = await authApi.login('admin@kivo.test', 'admin-pass-1');
+    const record = { token: reply.token, expiresAt: Date.now() + 3_600_000, cachedUser: reply.user };
+    bridge.respond = (message) => (message.cmd === 'load_auth_token' ? record : null);
+    // An entry for the audit log.
+    await fetch(`${api.origin}/api/v1/admin/users/u-member`, {
+      method: 'PATCH',
+      headers: { authorization: `Bearer ${reply.token}`, 'content-type': 'application/json' },
+      body: JSON.stringify({ isAdmin: false }),
+    });
+  });
+  afterAll(async () => {
+    bridge.respond = () => null;
+    vi.unstubAllEnvs();
+    await api.close();
+  });
+
+  it('every panel, the user drawer and its confirmation', async () => {
+    render(<App search="?window=admin" />);
+    const nav = await screen.findByRole('navigation', { name: 'Admin' }, { timeout: 10_000 });
+    // Each panel with what shows it has loaded.
+    const panels: [string, () => unknown][] = [
+      ['Overview', () => screen.getByTestId('trend-chart')],
+      ['Plugins', () => screen.getAllByTestId('admin-plugin-row')],
+      ['Users', () => screen.getAllByTestId('admin-user-row')],
+      ['Audit Log', () => screen.getAllByTestId('audit-row')],
+      ['Funnel', () => screen.getAllByTestId('funnel-step')],
+      ['Settings', () => screen.getByText(/未配置/)],
+    ];
+    for (const [panel, loaded] of panels) {
+      fireEvent.click(within(nav).getByRole('button', { name: panel }));
+      await waitFor(loaded, { timeout: 10_000 });
+      expect(englishLeft(), panel).toEqual([]);
+    }
+    fireEvent.click(within(nav).getByRole('button', { name: 'Users' }));
+    fireEvent.click((await screen.findAllByTestId('admin-user-row'))[0]);
+    const drawer = await screen.findByRole('dialog');
+    await waitFor(() => expect(within(drawer).getAllByRole('button').length).toBeGreaterThan(3));
+    expect(englishLeft(), 'user drawer').toEqual([]);
+    fireEvent.click(within(drawer).getAllByRole('button').at(-1)!);
+    await screen.findByRole('alertdialog');
+    expect(englishLeft(), 'confirmation').toEqual([]);
+  });
 });

@@ -264,6 +264,10 @@ describe('admin console in Chromium', () => {
     await admin.getByRole('button', { name: 'Users', exact: true }).click();
     await admin.getByTestId('admin-user-row').first().waitFor();
     await screenshot(admin, 'admin-users-zh');
+    await admin.getByTestId('admin-user-row').filter({ hasText: 'member@kivo.test' }).click();
+    await admin.getByRole('dialog').getByText('管理员更新用户').first().waitFor();
+    await screenshot(admin, 'admin-user-drawer-zh');
+    await admin.keyboard.press('Escape');
     await admin.getByRole('button', { name: 'Overview', exact: true }).click();
     await screenshot(admin, 'admin-overview-zh');
     await admin.getByRole('button', { name: 'Funnel', exact: true }).click();

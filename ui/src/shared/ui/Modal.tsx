@@ -15,10 +15,12 @@ interface Props {
   closeLabel?: string;
   /** The backdrop moves the window (a drag region) instead of closing the card. */
   backdropMovesWindow?: boolean;
+  /** The card's language when its texts are fixed in one language, whatever the interface's. */
+  lang?: string;
 }
 
 /** A centred modal card over the window, closed by Escape, its button or the backdrop. */
-export function Modal({ open, title, onClose, children, width = 'max-w-2xl', label, closeLabel, backdropMovesWindow = false }: Props) {
+export function Modal({ open, title, onClose, children, width = 'max-w-2xl', label, closeLabel, backdropMovesWindow = false, lang }: Props) {
   useLang();
   const { layerRef, handleBackdropClick } = useModalLayer(open, onClose);
   if (!open) return null;
@@ -31,6 +33,7 @@ export function Modal({ open, title, onClose, children, width = 'max-w-2xl', lab
     >
       <section
         role="dialog"
+        lang={lang}
         aria-modal="true"
         aria-label={label ?? title}
         data-no-drag-region=""

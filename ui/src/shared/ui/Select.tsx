@@ -5,6 +5,8 @@ export interface SelectOption<V extends string> {
   value: V;
   label: string;
   disabled?: boolean;
+  /** The label's language when it is fixed whatever the interface's (an identifier shown as it is). */
+  lang?: string;
 }
 
 interface SelectProps<V extends string> {
@@ -37,7 +39,7 @@ export function Select<V extends string>({ label, value, options, onChange, hide
           className="h-9 w-full appearance-none rounded-lg border border-white/10 bg-neutral-900 pr-8 pl-3 text-sm text-neutral-100 outline-none focus:border-amber-300/50 focus:ring-2 focus:ring-amber-200/30 disabled:opacity-50"
         >
           {options.map((option) => (
-            <option key={option.value} value={option.value} disabled={option.disabled}>
+            <option key={option.value} value={option.value} disabled={option.disabled} lang={option.lang}>
               {option.label}
             </option>
           ))}

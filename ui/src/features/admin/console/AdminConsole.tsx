@@ -28,7 +28,7 @@ export default function AdminConsole() {
   const Panel = ADMIN_PANELS.find((p) => p.id === panel)?.view;
   return (
     <div className="flex h-full min-h-0" data-testid="admin-console">
-      <nav aria-label="Admin" className="flex w-44 shrink-0 flex-col gap-1 border-r border-white/6 p-3">
+      <nav aria-label="Admin" lang="en" className="flex w-44 shrink-0 flex-col gap-1 border-r border-white/6 p-3">
         {ADMIN_PANELS.map((p) => (
           <button
             key={p.id}

@@ -57,7 +57,8 @@ export function SettingsPanel() {
   };
 
   return (
-    <section>
+    // Its texts are Chinese whatever the interface language.
+    <section lang="zh-CN">
       <PanelHeader title="Settings" desc="Notion 集成与后台配置。" />
       <div className="max-w-2xl rounded-xl border border-white/8 bg-white/2 p-5">
         <div className="mb-4 flex items-center justify-between">

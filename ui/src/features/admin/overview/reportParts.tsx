@@ -15,7 +15,7 @@ export const RANGE_LABELS: Record<string, string> = {
 
 export function RangeBar({ ranges, value, onChange }: { ranges: readonly string[]; value: string; onChange: (range: string) => void }) {
   return (
-    <div role="group" aria-label="Range" className="flex flex-wrap gap-1 rounded-lg border border-white/8 p-1">
+    <div role="group" aria-label={t('admin.range')} className="flex flex-wrap gap-1 rounded-lg border border-white/8 p-1">
       {ranges.map((r) => (
         <button
           key={r}

@@ -76,7 +76,7 @@ export function PluginEditor() {
   const label = LANG_LABEL[lang];
 
   return (
-    <Modal open title={editing ? `Edit — ${record.name}` : 'New Plugin'} label="Plugin editor" closeLabel="Close" onClose={close} width="max-w-3xl">
+    <Modal open title={editing ? `Edit — ${record.name}` : 'New Plugin'} label="Plugin editor" closeLabel="Close" onClose={close} width="max-w-3xl" lang="en">
       {waiting ? (
         <p className="p-6 text-sm text-neutral-400">Loading plugins...</p>
       ) : (

@@ -15,7 +15,8 @@ export function PluginsPanel() {
   const needle = search.trim().toLowerCase();
   const rows = needle ? plugins.filter((p) => [p.name, p.slug, p.type].join(' ').toLowerCase().includes(needle)) : plugins;
   return (
-    <section>
+    // Its texts are English whatever the interface language.
+    <section lang="en">
       <PanelHeader title="Plugins" desc="Plugin List, 分類管理, and 市場可見度 in one place.">
         <Button variant="primary" onClick={() => openPanel(null)}>New Plugin</Button>
       </PanelHeader>

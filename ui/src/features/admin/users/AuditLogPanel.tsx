@@ -52,7 +52,7 @@ export function AuditLogPanel() {
           hideLabel
           value={targetType}
           onChange={setTargetType}
-          options={[{ value: 'all', label: t('auditLog.allTypes') }, ...AUDIT_TARGET_TYPES.map((type) => ({ value: type, label: type }))]}
+          options={[{ value: 'all', label: t('auditLog.allTypes') }, ...AUDIT_TARGET_TYPES.map((type) => ({ value: type, label: type, lang: 'en' }))]}
         />
       </div>
       <AdminTable
@@ -66,14 +66,14 @@ export function AuditLogPanel() {
           return (
             <tr key={e.id} data-testid="audit-row">
               <td className={`${TD} whitespace-nowrap tabular-nums`}>{utcTime(e.createdAt)}</td>
-              <td className={TD} title={e.actorId ?? undefined}>{e.actorEmail || e.actorId?.slice(0, 12) || t('auditLog.anonymous')}</td>
+              <td className={TD} title={e.actorId ?? undefined} data-user-content>{e.actorEmail || e.actorId?.slice(0, 12) || t('auditLog.anonymous')}</td>
               <td className={TD} title={e.action}>{actionLabel(e.action)}</td>
-              <td className={TD} title={e.targetId ?? undefined}>
+              <td className={TD}>
                 {e.targetType ? targetTypeLabel(e.targetType) : ''}
-                {e.targetId ? `:${e.targetId.slice(0, 10)}` : ''}
+                {e.targetId && <span title={e.targetId} data-user-content>:{e.targetId.slice(0, 10)}</span>}
               </td>
               <td className={TD}>{e.ip || '—'}</td>
-              <td className={`${TD} max-w-72 truncate font-mono text-xs text-neutral-400`} title={changes}>{changes.slice(0, 60)}</td>
+              <td className={`${TD} max-w-72 truncate font-mono text-xs text-neutral-400`} title={changes} data-user-content>{changes.slice(0, 60)}</td>
             </tr>
           );
         })}

@@ -70,10 +70,11 @@ export function UserDrawer({ userId, onClose, onUserUpdated, onUserDeleted }: Pr
     }
   };
 
-  const field = (label: string, value: string) => (
+  // userData: the account's own words (address, name), shown as they are.
+  const field = (label: string, value: string, userData = false) => (
     <div className="flex justify-between gap-4 border-b border-white/5 py-1.5 text-sm">
       <dt className="text-neutral-500">{t(label)}</dt>
-      <dd className="truncate text-right text-neutral-100">{value}</dd>
+      <dd className="truncate text-right text-neutral-100" data-user-content={userData || undefined}>{value}</dd>
     </div>
   );
 
@@ -89,13 +90,13 @@ export function UserDrawer({ userId, onClose, onUserUpdated, onUserDeleted }: Pr
         <section>
           <h3 className="mb-2 text-xs font-semibold tracking-wide text-neutral-500 uppercase">{t('adminUsers.sectionAccount')}</h3>
           <dl>
-            {field('adminUsers.fieldEmail', user.email || '—')}
-            {field('adminUsers.fieldPhone', user.phone || '—')}
-            {field('adminUsers.fieldDisplayName', user.displayName || '—')}
+            {field('adminUsers.fieldEmail', user.email || '—', true)}
+            {field('adminUsers.fieldPhone', user.phone || '—', true)}
+            {field('adminUsers.fieldDisplayName', user.displayName || '—', true)}
             {field('adminUsers.fieldRegistered', when(user.createdAt))}
             {field('adminUsers.fieldLastActive', when(user.lastActiveAt))}
-            {field('adminUsers.fieldLastIp', user.lastIp || '—')}
-            {field('adminUsers.fieldRegion', user.region || '—')}
+            {field('adminUsers.fieldLastIp', user.lastIp || '—', true)}
+            {field('adminUsers.fieldRegion', user.region || '—', true)}
             {field('adminUsers.fieldTotp', t(user.totpVerifiedAt ? 'adminUsers.totpEnabled' : 'adminUsers.totpDisabled'))}
           </dl>
         </section>
@@ -129,7 +130,7 @@ export function UserDrawer({ userId, onClose, onUserUpdated, onUserDeleted }: Pr
                   <div className="min-w-0">
                     <span className="mr-2 text-xs text-neutral-500">{t(`adminUsers.timelineType.${item.type}`)}</span>
                     <span title={item.label} className="text-neutral-100">{actionLabel(item.label)}</span>
-                    {item.summary && <span className="ml-2 text-neutral-400">{item.summary}</span>}
+                    {item.summary && <span className="ml-2 text-neutral-400" data-user-content>{item.summary}</span>}
                     <div className="text-xs text-neutral-500">
                       {item.createdAt ? utcTime(item.createdAt) : ''}
                       {item.ip ? ` · ${item.ip}` : ''}
@@ -156,7 +157,7 @@ export function UserDrawer({ userId, onClose, onUserUpdated, onUserDeleted }: Pr
 
   return (
     <Modal open title={t('adminUsers.detailTitle')} closeLabel={t('adminUsers.detailClose')} onClose={onClose} width="max-w-lg">
-      {body}
+      <div className="p-6">{body}</div>
     </Modal>
   );
 }

@@ -71,7 +71,7 @@ export function UsersPanel() {
           const [first, second] = userLines(u);
           return (
             <tr key={u.id} className="cursor-pointer hover:bg-white/3" onClick={() => setOpenId(u.id)} data-testid="admin-user-row">
-              <td className={TD}>
+              <td className={TD} data-user-content>
                 <div className="font-medium text-neutral-100">{first}</div>
                 {second !== null && <div className="text-xs text-neutral-500">{second}</div>}
               </td>
