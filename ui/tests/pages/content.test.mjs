@@ -213,6 +213,54 @@ describe('admin content in Chromium', () => {
     await admin.getByLabel('状态筛选').selectOption('all');
   });
 
+  it("edits a plugin's content blocks, reordered by dragging, that its detail view shows", async () => {
+    await admin.getByRole('button', { name: 'Plugins', exact: true }).click();
+    await admin.getByTestId('admin-plugin-row').filter({ hasText: 'Film Look' }).getByRole('button', { name: 'Edit' }).click();
+    const editor = admin.getByRole('dialog', { name: 'Plugin editor' });
+    const blocks = editor.getByTestId('content-block');
+    await blocks.nth(4).waitFor();
+    const summaries = () => editor.getByTestId('block-summary').allTextContents();
+    assert.deepEqual((await summaries()).slice(0, 2), ['功能介绍', 'Film Look 一键安装，复制任何文件前都会校验 SHA-256。']);
+
+    // Only the Chinese text written: the English one is missing.
+    await editor.getByRole('button', { name: 'Heading', exact: true }).click();
+    await editor.getByPlaceholder('Section heading').fill('颗粒与光晕');
+    await blocks.nth(5).getByText('未填: EN').waitFor();
+
+    await editor.getByRole('button', { name: 'Paragraph', exact: true }).click();
+    await editor.getByTestId('rich-text-field').locator('.ProseMirror').click();
+    await admin.keyboard.type('颗粒放在最后一个节点。');
+    await blocks.nth(6).getByTestId('block-summary').getByText('颗粒放在最后一个节点。').waitFor();
+    await editor.getByRole('button', { name: 'Edit block' }).nth(6).click();
+
+    // Drag the paragraph by its grip over the first block.
+    const grip = await blocks.nth(6).getByTestId('block-grip').boundingBox();
+    const first = await blocks.nth(0).boundingBox();
+    await admin.mouse.move(grip.x + grip.width / 2, grip.y + grip.height / 2);
+    await admin.mouse.down();
+    await admin.mouse.move(first.x + 40, first.y + first.height / 2, { steps: 12 });
+    await admin.mouse.up();
+    assert.deepEqual((await summaries()).slice(0, 2), ['颗粒放在最后一个节点。', '功能介绍']);
+    await screenshot(admin, 'admin-plugin-blocks-en');
+
+    await editor.getByRole('button', { name: 'Save changes' }).click();
+    await editor.getByText(/updated\./).waitFor();
+    await editor.getByRole('button', { name: 'Cancel' }).click();
+
+    const plugins = (await (await fetch(`${api.origin}/api/v1/plugins`)).json()).items;
+    const record = plugins.find((p) => p.slug === 'film-look');
+    assert.equal(record.contentBlocks[0].data.html.CN, '<p>颗粒放在最后一个节点。</p>');
+    const detail = await h.openMain('?window=plugin-detail&plugin=film-look');
+    await detail.getByText('颗粒放在最后一个节点。').waitFor();
+    const order = await detail.evaluate(() => {
+      const text = document.body.innerText;
+      return [text.indexOf('颗粒放在最后一个节点。'), text.indexOf('What it does')];
+    });
+    assert.ok(order[0] >= 0 && order[0] < order[1], `the dragged paragraph comes first: ${order}`);
+    await detail.close();
+    await admin.getByRole('button', { name: 'Content', exact: true }).click();
+  });
+
   it('reads in Chinese', async () => {
     await openAdmin(admin, 'zh');
     await admin.getByTestId('content-row').first().waitFor();

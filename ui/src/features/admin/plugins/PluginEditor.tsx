@@ -1,9 +1,10 @@
 // The plugin editor overlay: create or edit a record, its package and its
-// language files. The content-block editor takes its place in the last
-// section when it arrives.
+// language files, and the blocks of its detail page.
 import { useEffect, useState } from 'react';
 import { apiErrorMessage } from '@/shared/api';
+import type { ContentBlock } from '@/domain/catalog';
 import { Button, Modal } from '@/shared/ui';
+import { BlockListEditor } from '../blocks/BlockListEditor';
 import type { AdminPlugin, LanguageFileRecord, PluginForm } from '../api/adminTypes';
 import { useAdminPluginStore } from './adminPluginStore';
 import { Field, INPUT, ImageField, Message, Section } from './fields';
@@ -152,7 +153,12 @@ export function PluginEditor() {
             )}
           </Section>
           <Section title="Content blocks " note="drives the detail page · text per language tab">
-            <p className="text-xs text-neutral-500" data-testid="content-blocks-slot">{form.contentBlocks.length} blocks</p>
+            <BlockListEditor
+              blocks={form.contentBlocks as ContentBlock[]}
+              onChange={(contentBlocks) => patch({ contentBlocks })}
+              lang={lang}
+              declaredLangs={form.languages.filter((l) => l === 'CN' || l === 'EN')}
+            />
           </Section>
           <footer className="flex flex-wrap items-center justify-between gap-3 border-t border-white/8 pt-4">
             <label className="flex items-center gap-2 text-sm text-neutral-200">

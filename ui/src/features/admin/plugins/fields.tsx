@@ -32,7 +32,7 @@ export function Section({ title, note, children }: { title: string; note?: strin
 }
 
 /** An image address with an upload button; a non-empty address is previewed. */
-export function ImageField({ label, value, onChange }: { label: string; value: string; onChange: (value: string) => void }) {
+export function ImageField({ label, value, onChange, uploadLabel = 'Upload cover', uploadingLabel = 'Uploading…' }: { label: string; value: string; onChange: (value: string) => void; uploadLabel?: string; uploadingLabel?: string }) {
   const [uploading, setUploading] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const upload = async (file: File | undefined) => {
@@ -53,7 +53,7 @@ export function ImageField({ label, value, onChange }: { label: string; value: s
       <div className="flex gap-2">
         <input aria-label={label} className={INPUT} value={value} placeholder="https://…" onChange={(e) => onChange(e.target.value)} />
         <label className="inline-flex shrink-0 cursor-pointer items-center rounded-lg border border-white/10 bg-white/5 px-3 text-sm text-neutral-100 hover:bg-white/10">
-          {uploading ? 'Uploading…' : 'Upload cover'}
+          {uploading ? uploadingLabel : uploadLabel}
           <input
             type="file"
             className="sr-only"

@@ -1,0 +1,118 @@
+// The fields of one open content block, in the editing language.
+import { Plus, Trash2 } from 'lucide-react';
+import type { ContentBlock } from '@/domain/catalog';
+import { sanitizeNoteHtml } from '@/domain/content';
+import { Button } from '@/shared/ui';
+import { ImageField, INPUT } from '../plugins/fields';
+import type { Localized } from '../api/adminTypes';
+import { readLoc, writeLoc } from '../plugins/pluginForm';
+import { toImageMap, toSingleImage, type EditLang, type FaqItem } from './blockModel';
+import { RichTextField } from './RichTextField';
+
+type Change = (block: ContentBlock) => void;
+// Block data is outside input: a text field may hold anything.
+const loc = (v: unknown) => (typeof v === 'string' || (v && typeof v === 'object') ? (v as Localized) : undefined);
+
+export function LocalizedInput({ value, onChange, lang, placeholder, textarea = false, rows = 2 }: { value: unknown; onChange: (v: Record<string, string>) => void; lang: EditLang; placeholder?: string; textarea?: boolean; rows?: number }) {
+  const text = readLoc(loc(value), lang);
+  const write = (next: string) => onChange(writeLoc(loc(value), lang, next));
+  return textarea ? (
+    <textarea aria-label={placeholder} rows={rows} className={INPUT} placeholder={placeholder} value={text} onChange={(e) => write(e.target.value)} />
+  ) : (
+    <input aria-label={placeholder} className={INPUT} placeholder={placeholder} value={text} onChange={(e) => write(e.target.value)} />
+  );
+}
+
+export function LocalizedImageField({ value, onChange, label, uploadingLabel }: { value: unknown; onChange: (v: unknown) => void; label: string; uploadingLabel: string }) {
+  const perLanguage = Boolean(value) && typeof value === 'object';
+  if (!perLanguage) {
+    return (
+      <div className="flex flex-col gap-1.5">
+        <ImageField label={label} value={typeof value === 'string' ? value : ''} onChange={onChange} uploadLabel={label} uploadingLabel={uploadingLabel} />
+        <button type="button" title="Text inside the image differs per language" onClick={() => onChange(toImageMap(value))} className="self-start text-xs text-amber-300 hover:text-amber-200">
+          🌐 per-language image
+        </button>
+      </div>
+    );
+  }
+  const map = value as Record<string, string>;
+  return (
+    <div className="flex flex-col gap-2">
+      {(['CN', 'EN'] as const).map((lang) => (
+        <ImageField key={lang} label={`${label} ${lang === 'CN' ? '中文' : 'English'}`} value={map[lang] ?? ''} onChange={(v) => onChange({ ...map, [lang]: v })} uploadLabel={label} uploadingLabel={uploadingLabel} />
+      ))}
+      <button type="button" onClick={() => onChange(toSingleImage(value))} className="self-start text-xs text-amber-300 hover:text-amber-200">
+        ↺ one image for all languages
+      </button>
+    </div>
+  );
+}
+
+export function FaqItemsEditor({ items, onChange, lang }: { items: FaqItem[]; onChange: (items: FaqItem[]) => void; lang: EditLang }) {
+  const set = (i: number, item: FaqItem) => onChange(items.map((x, j) => (j === i ? item : x)));
+  return (
+    <div className="flex flex-col gap-3">
+      {items.map((item, i) => (
+        <div key={i} className="flex flex-col gap-1.5 rounded-lg border border-white/8 p-3">
+          <div className="flex items-center justify-between text-xs text-neutral-400">
+            <span>{`#${i + 1}`}</span>
+            <button type="button" title="Remove question" aria-label="Remove question" onClick={() => onChange(items.filter((_, j) => j !== i))} className="rounded p-1 hover:bg-white/10 hover:text-rose-300">
+              <Trash2 className="h-3.5 w-3.5" aria-hidden />
+            </button>
+          </div>
+          <LocalizedInput value={item.q} lang={lang} placeholder="Question" onChange={(q) => set(i, { ...item, q })} />
+          <LocalizedInput value={item.a} lang={lang} placeholder="Answer" textarea rows={2} onChange={(a) => set(i, { ...item, a })} />
+        </div>
+      ))}
+      <Button variant="ghost" className="self-start px-2 py-1 text-xs" onClick={() => onChange([...items, { q: '', a: '' }])}>
+        <Plus className="h-3.5 w-3.5" aria-hidden />
+        Add question
+      </Button>
+    </div>
+  );
+}
+
+export function BlockFields({ block, onChange, lang }: { block: ContentBlock; onChange: Change; lang: EditLang }) {
+  const d = block.data ?? {};
+  const set = (changes: Record<string, unknown>) => onChange({ ...block, data: { ...d, ...changes } });
+  const caption = <LocalizedInput value={d.caption} lang={lang} placeholder="Caption (optional)" onChange={(c) => set({ caption: c })} />;
+  switch (block.type) {
+    case 'heading':
+      return <LocalizedInput value={d.text} lang={lang} placeholder="Section heading" onChange={(text) => set({ text })} />;
+    case 'paragraph':
+      return <RichTextField key={lang} value={readLoc(loc(d.html), lang)} placeholder="Write a paragraph…" onChange={(html) => set({ html: writeLoc(loc(d.html), lang, sanitizeNoteHtml(html)) })} />;
+    case 'image':
+      return (
+        <div className="flex flex-col gap-2">
+          <LocalizedImageField value={d.url} onChange={(url) => set({ url })} label="Upload" uploadingLabel="Uploading…" />
+          {caption}
+        </div>
+      );
+    case 'comparison':
+      return (
+        <div className="flex flex-col gap-2">
+          <div role="tablist" className="flex gap-1">
+            {(['slider', 'crossfade'] as const).map((mode) => (
+              <button key={mode} type="button" role="tab" aria-selected={(d.mode ?? 'slider') === mode} onClick={() => set({ mode })} className={`rounded-md px-3 py-1 text-xs ${(d.mode ?? 'slider') === mode ? 'bg-white/10 text-white' : 'text-neutral-400'}`}>
+                {mode === 'slider' ? 'Slider' : 'Crossfade'}
+              </button>
+            ))}
+          </div>
+          <LocalizedImageField value={d.beforeUrl} onChange={(beforeUrl) => set({ beforeUrl })} label="Upload before" uploadingLabel="Uploading…" />
+          <LocalizedImageField value={d.afterUrl} onChange={(afterUrl) => set({ afterUrl })} label="Upload after" uploadingLabel="Uploading…" />
+          {caption}
+        </div>
+      );
+    case 'video':
+      return (
+        <div className="flex flex-col gap-2">
+          <LocalizedInput value={d.embedUrl} lang={lang} placeholder="Video embed URL (e.g. Bilibili / YouTube iframe src)" onChange={(embedUrl) => set({ embedUrl })} />
+          {caption}
+        </div>
+      );
+    case 'faq':
+      return <FaqItemsEditor items={Array.isArray(d.items) ? (d.items as FaqItem[]) : []} lang={lang} onChange={(items) => set({ items })} />;
+    default:
+      return <p className="text-xs text-neutral-500">{`Unknown block type "${block.type}"`}</p>;
+  }
+}

@@ -1,0 +1,62 @@
+// The HTML editor of a plugin paragraph. A value from outside replaces the
+// content only when it differs from the last value this field sent: the
+// sanitiser rewrites the HTML, and comparing with the editor's own HTML would
+// reset the content on every keystroke.
+import { EditorContent, useEditor } from '@tiptap/react';
+import { useEffect, useRef, useState } from 'react';
+import { LinkBar } from '../editor/LinkBar';
+import { richTextExtensions } from '../editor/noteExtensions';
+import { uploadAndInsertImage, useImagePicker } from '../editor/NoteEditor';
+import { RichToolbar, type ToolbarTitles } from '../editor/RichToolbar';
+
+const TITLES: ToolbarTitles = {
+  h1: 'Heading 1',
+  h2: 'Heading 2',
+  h3: 'Heading 3',
+  bold: 'Bold',
+  italic: 'Italic',
+  strike: 'Strikethrough',
+  link: 'Link',
+  bullet: 'Bullet list',
+  ordered: 'Ordered list',
+  quote: 'Quote',
+  table: 'Insert table',
+  rule: 'Horizontal rule',
+  image: 'Insert image (upload)',
+  undo: 'Undo',
+  redo: 'Redo',
+};
+
+export function RichTextField({ value, onChange, placeholder = 'Write something…', compact = false }: { value: string; onChange: (html: string) => void; placeholder?: string; compact?: boolean }) {
+  const [linkOpen, setLinkOpen] = useState(false);
+  const lastSent = useRef(value);
+  const changed = useRef(onChange);
+  changed.current = onChange;
+  const editor = useEditor({
+    extensions: richTextExtensions(placeholder, false),
+    content: value,
+    immediatelyRender: true,
+    onUpdate: ({ editor: e }) => {
+      const html = e.isEmpty ? '' : e.getHTML();
+      lastSent.current = html;
+      changed.current(html);
+    },
+  });
+  useEffect(() => {
+    if (!editor || value === lastSent.current) return;
+    lastSent.current = value;
+    editor.commands.setContent(value, { emitUpdate: false });
+  }, [editor, value]);
+  const picker = useImagePicker((file) => {
+    if (editor) void uploadAndInsertImage(editor, file, '图片已插入', '图片上传失败');
+  });
+  if (!editor) return null;
+  return (
+    <div className={`rich-text flex flex-col overflow-hidden rounded-lg border border-white/10 bg-black/30 ${compact ? 'compact' : ''}`} data-testid="rich-text-field">
+      <RichToolbar editor={editor} titles={TITLES} label="Formatting" onLink={() => setLinkOpen((o) => !o)} onImage={picker.open} />
+      {linkOpen && <LinkBar editor={editor} removeTitle="Remove link" onClose={() => setLinkOpen(false)} />}
+      <EditorContent editor={editor} />
+      {picker.element}
+    </div>
+  );
+}
