@@ -6,6 +6,7 @@
 namespace kivo {
 
 std::vector<CommandRow> loopback_command_rows() {
+  using namespace args;
   return {
       async_command(
           "prepare_bilibili_video",
@@ -13,7 +14,7 @@ std::vector<CommandRow> loopback_command_rows() {
             if (!state) return Outcome<std::string>::fail("video loopback is not running");
             return loopback::prepare_bilibili_video(video_url, *state);
           },
-          args::Text{"videoUrl"}, args::Loopback{}),
+          Text{"videoUrl"}, Loopback{}),
   };
 }
 

@@ -8,16 +8,18 @@
 namespace kivo {
 
 std::vector<CommandRow> session_command_rows() {
-  std::vector<CommandRow> rows;
-  rows.push_back(command("save_auth_token", save_auth_token, args::Record<AuthTokenPayload>{"token"}));
-  rows.push_back(command("load_auth_token", load_auth_token));
-  rows.push_back(command("clear_auth_token", clear_auth_token));
-  rows.push_back(command("start_file_drag",
-                         [](App& app, std::vector<std::string>& paths, std::string& icon) {
-                           start_file_drag(app, std::move(paths), icon);
-                         },
-                         args::AppHandle{}, args::Texts{"paths"}, args::OptionalText{"icon"}));
-  return rows;
+  using namespace args;
+  return {
+      command("save_auth_token", save_auth_token, Record<AuthTokenPayload>{"token"}),
+      command("load_auth_token", load_auth_token),
+      command("clear_auth_token", clear_auth_token),
+      command(
+          "start_file_drag",
+          [](App& app, std::vector<std::string>& paths, std::string& icon) {
+            start_file_drag(app, std::move(paths), icon);
+          },
+          AppHandle{}, Texts{"paths"}, OptionalText{"icon"}),
+  };
 }
 
 }  // namespace kivo

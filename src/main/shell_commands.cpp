@@ -18,24 +18,23 @@ static std::string current_platform() {
 }
 
 std::vector<CommandRow> shell_command_rows() {
-  std::vector<CommandRow> rows;
-  rows.push_back(command("get_platform", [] { return current_platform(); }));
-  rows.push_back(command("get_manager_version", [] { return std::string("0.1.0"); }));
-  rows.push_back(command("check_system_permissions", [] {
-    log_line("global_hotkey", "sys_perms: always granted on Windows");
-    return Json::array({true, true});
-  }));
-  rows.push_back(command("open_accessibility_settings", [] {
-    log_line("global_hotkey", "accessibility: not needed on Windows");
-  }));
-  rows.push_back(command("open_input_monitoring_settings", [] {
-    log_line("global_hotkey", "input_monitoring: not needed on Windows");
-  }));
-  auto use_dialog = [] { return Reply::failure("Use frontend dialog plugin instead"); };
-  rows.push_back(command("choose_folder", use_dialog));
-  rows.push_back(command("select_package_file", use_dialog));
-  rows.push_back(command("get_hotkey_enabled", [] { return hotkey_master_switch.load(); }));
-  return rows;
+  const auto use_dialog = [] { return Reply::failure("Use frontend dialog plugin instead"); };
+  return {
+      command("get_platform", [] { return current_platform(); }),
+      command("get_manager_version", [] { return std::string("0.1.0"); }),
+      command("check_system_permissions",
+              [] {
+                log_line("global_hotkey", "sys_perms: always granted on Windows");
+                return Json::array({true, true});
+              }),
+      command("open_accessibility_settings",
+              [] { log_line("global_hotkey", "accessibility: not needed on Windows"); }),
+      command("open_input_monitoring_settings",
+              [] { log_line("global_hotkey", "input_monitoring: not needed on Windows"); }),
+      command("choose_folder", use_dialog),
+      command("select_package_file", use_dialog),
+      command("get_hotkey_enabled", [] { return hotkey_master_switch.load(); }),
+  };
 }
 
 }  // namespace kivo

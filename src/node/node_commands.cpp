@@ -18,6 +18,7 @@ Reply written(const Outcome<T>& o, Writer write) {
 }  // namespace
 
 std::vector<CommandRow> node_command_rows() {
+  using namespace args;
   return {
       command("query_nodes", [] { return written(query_nodes(), query_nodes_result_to_json); }),
       command("check_resolve_connection",
@@ -27,20 +28,20 @@ std::vector<CommandRow> node_command_rows() {
           [](const ToggleList& toggles, bool enabled) {
             return written(toggle_nodes(toggles, enabled), toggle_result_to_json);
           },
-          args::TextLists{"toggles"}, args::Bool{"enabled"}),
+          TextLists{"toggles"}, Bool{"enabled"}),
       command(
           "batch_toggle_nodes",
           [](const ToggleList& toggles, bool enabled) {
             return written(batch_toggle_nodes(toggles, enabled), toggle_result_to_json);
           },
-          args::TextLists{"toggles"}, args::Bool{"enabled"}),
+          TextLists{"toggles"}, Bool{"enabled"}),
       command("refresh_resolve_dctl_lists", refresh_resolve_dctl_lists),
-      command("sync_groups", sync_groups, args::RecordList<GroupState>{"groups"}),
-      command("load_preset", load_preset, args::Text{"name"}),
-      command("save_preset", save_preset, args::Text{"name"}, args::Text{"data"}),
+      command("sync_groups", sync_groups, RecordList<GroupState>{"groups"}),
+      command("load_preset", load_preset, Text{"name"}),
+      command("save_preset", save_preset, Text{"name"}, Text{"data"}),
       command("list_presets", list_presets),
-      command("delete_preset", delete_preset, args::Text{"name"}),
-      command("rename_preset", rename_preset, args::Text{"oldName"}, args::Text{"newName"}),
+      command("delete_preset", delete_preset, Text{"name"}),
+      command("rename_preset", rename_preset, Text{"oldName"}, Text{"newName"}),
   };
 }
 
