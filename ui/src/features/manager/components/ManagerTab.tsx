@@ -78,9 +78,17 @@ export function ManagerTab() {
   }, []);
 
   const favorites = useMemo(() => new Set(favoriteIds), [favoriteIds]);
-  const content = useMemo(() => nodeContent(records, selectedNode, search, favoriteIds), [records, selectedNode, search, favoriteIds]);
-  const plugins = useMemo(() => sortRecords(content.plugins.filter((r) => passesFilters(r, typeFilter, statusFilter)), sort), [content, typeFilter, statusFilter, sort]);
-  const files = useMemo(() => sortRecords(content.files.filter((r) => passesFilters(r, typeFilter, statusFilter)), sort), [content, typeFilter, statusFilter, sort]);
+  // Sorted once per list and sort key: the node, search and filters only pick
+  // from it, keeping its order, so a keystroke never sorts thousands of files.
+  const sorted = useMemo(() => sortRecords(records, sort), [records, sort]);
+  const content = useMemo(() => nodeContent(sorted, selectedNode, search, favoriteIds), [sorted, selectedNode, search, favoriteIds]);
+  // "Recent" comes newest first and is sorted after that (its few records).
+  const reordered = selectedNode === 'recent' && !search.trim();
+  const plugins = useMemo(() => content.plugins.filter((r) => passesFilters(r, typeFilter, statusFilter)), [content, typeFilter, statusFilter]);
+  const files = useMemo(() => {
+    const list = content.files.filter((r) => passesFilters(r, typeFilter, statusFilter));
+    return reordered ? sortRecords(list, sort) : list;
+  }, [content, typeFilter, statusFilter, reordered, sort]);
   const grouped = !search.trim() && content.grouped;
   const view = useMemo(() => pageOf(groupFiles(files, grouped, content.baseFolder), page), [files, grouped, content.baseFolder, page]);
 

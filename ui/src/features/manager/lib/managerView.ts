@@ -14,6 +14,18 @@ export const PAGE_SIZE = 200;
 
 export const isDiscovered = (r: InstallationRecord) => r.installStrategy === 'discovered';
 export const isVisible = (r: InstallationRecord) => r.status !== 'removed';
+
+// A record's name in lower case, worked out once per record object (records
+// are replaced, never changed, so a new name is a new entry).
+const lowerNames = new WeakMap<object, string>();
+export function lowerName(r: Pick<InstallationRecord, 'pluginName'>): string {
+  let name = lowerNames.get(r);
+  if (name === undefined) {
+    name = r.pluginName.toLowerCase();
+    lowerNames.set(r, name);
+  }
+  return name;
+}
 export const hasError = (r: InstallationRecord) => r.status === 'failed' || !!r.lastError;
 
 export interface NodeContent {
@@ -72,7 +84,7 @@ export function nodeContent(
     baseFolder,
   });
   if (text) {
-    const hits = live.filter((r) => r.pluginName.toLowerCase().includes(text));
+    const hits = live.filter((r) => lowerName(r).includes(text));
     return result(
       hits.filter((r) => !isDiscovered(r)),
       hits.filter(isDiscovered),

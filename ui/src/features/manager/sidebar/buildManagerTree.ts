@@ -1,6 +1,7 @@
 // The sidebar's tree: discovered files grouped by kind, install root and
 // folder, with the folders the last scan saw added as empty nodes.
 import { INSTALL_KINDS, type InstallationRecord, type InstallKind } from '@/domain/installs';
+import { lowerName } from '../lib/managerView';
 
 export interface FolderNode {
   dirName: string;
@@ -165,7 +166,7 @@ export function filterTree(groups: readonly TypeGroup[], search: string): TypeGr
   const text = search.trim().toLowerCase();
   if (!text) return [...groups];
   const keep = (node: FolderNode): FolderNode | null => {
-    if (node.dirName.toLowerCase().includes(text) || node.files.some((f) => f.pluginName.toLowerCase().includes(text))) return node;
+    if (node.dirName.toLowerCase().includes(text) || node.files.some((f) => lowerName(f).includes(text))) return node;
     const children = node.children.map(keep).filter((n): n is FolderNode => !!n);
     if (!children.length) return null;
     return { ...node, files: [], children, totalCount: children.reduce((n, c) => n + c.totalCount, 0) };
