@@ -5,9 +5,8 @@
 // change, which needs a second page), and their ratios (goal: <= 2). Each
 // action paints a full page of 200 cards at both sizes.
 import { startHarness } from '../../ui/tests/pages/harness.mjs';
+import { manifest as manifestText, R, ROOTS } from '../../ui/tests/pages/managerFixtures.mjs';
 
-const R = '/home/u/Resolve';
-const ROOTS = { dctl: `${R}/LUT`, lut: `${R}/LUT`, powergrade: `${R}/PowerGrades`, scripts: `${R}/Fusion/Scripts` };
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 /** The folders of a disk of `count` LUT files, 1,000 to a folder, as read_directory lists them. */
@@ -27,19 +26,6 @@ function disk(count) {
   return folders;
 }
 
-function emptyManifest() {
-  const root = (path) => ({ path, status: 'exists', lastValidatedAt: '2025-01-01T00:00:00.000Z' });
-  return JSON.stringify({
-    schemaVersion: 1,
-    managerVersion: '0.2.8',
-    createdAt: '2025-01-01T00:00:00.000Z',
-    updatedAt: '2025-01-01T00:00:00.000Z',
-    settings: { language: 'en' },
-    hostApps: { davinciResolve: { enabled: true, installRoots: { dctl: root(ROOTS.dctl), lut: root(ROOTS.lut), powergrade: root(ROOTS.powergrade), scripts: { path: null, status: 'not_set' } } } },
-    installations: [],
-    activity: [],
-  });
-}
 
 // Runs `act` in the page and answers the time to the paint after it.
 const timed = (page, act, arg) =>
@@ -60,7 +46,7 @@ const TYPE = `const input = document.querySelector('input[placeholder="Search in
 
 async function measure(count, rounds = 7) {
   const folders = disk(count);
-  let manifest = emptyManifest();
+  let manifest = manifestText([]);
   const h = await startHarness({
     commands: (cmd, args) => {
       if (cmd === 'read_manifest') return manifest;

@@ -6,13 +6,12 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { startHarness } from './harness.mjs';
+import { manifest, R, ROOTS } from './managerFixtures.mjs';
 
 const shots = process.env.KIVO_RESULTS ? `${process.env.KIVO_RESULTS}/ui-pages` : null;
 if (shots) mkdirSync(shots, { recursive: true });
 const screenshot = (page, name) => (shots ? page.screenshot({ path: `${shots}/${name}.png` }) : undefined);
 
-const R = '/home/u/Resolve';
-const ROOTS = { dctl: `${R}/LUT`, lut: `${R}/LUT`, powergrade: `${R}/PowerGrades`, scripts: `${R}/Fusion/Scripts` };
 
 /** A disk of files (path → size) with the folders above them. */
 function fakeDisk(files) {
@@ -71,19 +70,6 @@ function fakeDisk(files) {
   return disk;
 }
 
-function manifest(installations) {
-  const root = (path) => ({ path, status: 'exists', lastValidatedAt: '2025-01-01T00:00:00.000Z' });
-  return JSON.stringify({
-    schemaVersion: 1,
-    managerVersion: '0.2.8',
-    createdAt: '2025-01-01T00:00:00.000Z',
-    updatedAt: '2025-01-01T00:00:00.000Z',
-    settings: { language: 'en' },
-    hostApps: { davinciResolve: { enabled: true, installRoots: { dctl: root(ROOTS.dctl), lut: root(ROOTS.lut), powergrade: root(ROOTS.powergrade), scripts: { path: null, status: 'not_set' } } } },
-    installations,
-    activity: [],
-  });
-}
 
 const managedRecord = (id, name, extra = {}) => ({
   pluginId: id,
