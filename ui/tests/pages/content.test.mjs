@@ -190,6 +190,7 @@ describe('admin content in Chromium', () => {
     await editor.waitFor({ state: 'detached' });
     // A new post left is removed whole: it was blank when the window opened.
     await row('imported-page').waitFor({ state: 'detached' });
+    assert.equal(await admin.locator('[data-post-id^="draft-content-"]').count(), 0);
     await new Promise((r) => setTimeout(r, 300));
     assert.equal((await fetch(cover)).status, 404);
 
@@ -198,6 +199,23 @@ describe('admin content in Chromium', () => {
     await admin.getByRole('button', { name: '新建内容' }).click();
     await editorDialog().getByRole('button', { name: '关闭内容编辑器' }).click();
     assert.equal(await admin.getByTestId('content-row').count(), before);
+  });
+
+  it('saves a crop from its window, which counts as saved for the editor', async () => {
+    await row('server-grain-study').getByRole('button', { name: '编辑' }).click();
+    const editor = editorDialog();
+    await editor.getByRole('tab', { name: '图片封面', selected: true }).waitFor();
+    await editor.getByRole('button', { name: '裁切' }).click();
+    const crop = admin.getByRole('dialog', { name: 'Crop cover image' });
+    await crop.getByLabel('Focal X').fill('20');
+    await crop.getByLabel('Zoom').fill('1.5');
+    await crop.getByRole('button', { name: 'Save crop' }).click();
+    await toast('裁切已保存');
+    await editor.getByRole('button', { name: '关闭内容编辑器' }).click();
+    await editor.waitFor({ state: 'detached' });
+    const style = await row('server-grain-study').locator('img').getAttribute('style');
+    assert.match(style, /object-position: 20% 40%/);
+    assert.match(style, /scale\(1\.5\)/);
   });
 
   it('takes a published post offline: placements cleared, kept as archived', async () => {

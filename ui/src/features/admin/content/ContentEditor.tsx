@@ -93,7 +93,9 @@ export function ContentEditor({ postId, onIdChange, onClose, onCrop }: Props) {
   };
   const leave = () => {
     const kept = baseline.copy;
-    if (kept) useContentPostStore.getState().setPosts((posts) => posts.map((p) => (p.id === post.id ? kept : p)));
+    // A new post's kept copy is blank: leaving drops it rather than keeping an empty draft.
+    if (!kept || isBlankPost(kept)) useContentPostStore.getState().removePost(post.id);
+    else useContentPostStore.getState().setPosts((posts) => posts.map((p) => (p.id === post.id ? kept : p)));
     void deleteUploads(uploads.current.splice(0));
     setAsking(null);
     onClose();

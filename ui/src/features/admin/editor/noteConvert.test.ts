@@ -2,7 +2,7 @@ import { Editor } from '@tiptap/core';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { NoteBlock } from '@/domain/content';
 import { blocksToDocument, documentToBlocks } from './noteConvert';
-import { richTextExtensions } from './noteExtensions';
+import { linkAddressProblem, richTextExtensions } from './noteExtensions';
 
 const editors: Editor[] = [];
 afterEach(() => editors.splice(0).forEach((e) => e.destroy()));
@@ -84,5 +84,18 @@ describe('note blocks and the editor document', () => {
     expect(html).toContain('<div data-columns="" class="m10-hub-note-columns"><div data-column="" class="m10-hub-note-column"><hr></div></div>');
     // And what it writes reads back the same.
     expect(throughEditor(html)).toEqual(documentToBlocks(editor.getJSON()));
+  });
+});
+
+describe('link addresses the editor accepts', () => {
+  it.each<[string, string | null]>([
+    ['  ', '先输入链接 URL'],
+    ['example.com', '链接需要 http(s):// 开头'],
+    ['javascript:alert(1)', '链接需要 http(s):// 开头'],
+    ['ftp://files.test/a', '链接需要 http(s):// 开头'],
+    ['HTTPS://Example.com/a', null],
+    [' http://a.test ', null],
+  ])('%j', (address, problem) => {
+    expect(linkAddressProblem(address)).toBe(problem);
   });
 });
