@@ -44,8 +44,8 @@ try {
   await until('the page', () => session.run(`return !!window.__KIVO__ && document.readyState === 'complete';`), 15000);
   await session.run(`${await pageModuleScript('scripts/e2e/install-engine.entry.ts', '__kivoInstalls')}\nreturn true;`);
 
-  // The page's run, with the bridge calls timed: chunk saves (bridge and
-  // disk) and the digest; the rest of the download is fetch.
+  // The page's run: chunks counted through its progress reports, the digest
+  // (a bridge message) timed.
   const pageRun = () =>
     session.runWithin(
       600_000,
@@ -53,34 +53,49 @@ try {
        const [url, sha, token] = args;
        const handler = window.webkit.messageHandlers.kivo;
        const original = handler.postMessage;
-       const spent = { chunks: 0, chunkMs: 0, hashMs: 0 };
+       const spent = { chunks: 0, hashMs: 0 };
        handler.postMessage = function (m) {
          const t0 = performance.now();
          return original.call(handler, m).finally(() => {
-           const ms = performance.now() - t0;
-           if (m.cmd === 'save_package_chunk') { spent.chunks++; spent.chunkMs += ms; }
-           if (m.cmd === 'calculate_sha256') spent.hashMs += ms;
+           if (m.cmd === 'calculate_sha256') spent.hashMs += performance.now() - t0;
          });
        };
+       const progress = (p) => { if (p.phase === 'downloading' && p.bytesDownloaded > 0) spent.chunks++; };
        const t0 = performance.now();
        try {
-         const r = await I.downloadVerifiedPackage(url, sha, 'bench.zip', null, undefined, undefined, { Authorization: 'Bearer ' + token });
+         const r = await I.downloadVerifiedPackage(url, sha, 'bench.zip', null, undefined, progress, { Authorization: 'Bearer ' + token });
          return { ms: performance.now() - t0, bytes: r.bytesDownloaded, path: r.filePath, ...spent };
        } finally { handler.postMessage = original; }`,
       url,
       pkg.sha256,
       token,
     );
+  // The same body fetched and read by the page with nothing saved.
+  const fetchOnly = () =>
+    session.runWithin(
+      600_000,
+      `const [url, token] = args;
+       const t0 = performance.now();
+       const reader = (await fetch(url, { headers: { Authorization: 'Bearer ' + token } })).body.getReader();
+       for (;;) { const { done } = await reader.read(); if (done) break; }
+       return performance.now() - t0;`,
+      url,
+      token,
+    );
   // The bridge's own cost per byte: a command that does no work (path_exists)
-  // carrying 8 MiB in the same encoded form as a chunk.
+  // carrying 8 MiB chunks the way a download chunk goes.
   const bridgeMsPerByte = () =>
     session.runWithin(
       120_000,
       `const I = window.__kivoInstalls;
-       const pad = { $bytes: I.bytesToBase64(new Uint8Array(8 * 1024 * 1024)) };
-       const t0 = performance.now();
-       await window.webkit.messageHandlers.kivo.postMessage({ type: 'invoke', cmd: 'path_exists', args: { path: '/', pad } });
-       return (performance.now() - t0) / (8 * 1024 * 1024);`,
+       const pad = new Uint8Array(8 * 1024 * 1024);
+       let best = Infinity;
+       for (let i = 0; i < 5; i++) {
+         const t0 = performance.now();
+         await I.nativeInvoke('path_exists', { path: '/', pad });
+         best = Math.min(best, performance.now() - t0);
+       }
+       return best / pad.length;`,
     );
 
   // Asynchronous: the stand-in server answers from this process.
@@ -107,21 +122,22 @@ try {
     if (!best || ours.ms < best.ms) best = ours;
     if (!bestCurl || theirs.ms < bestCurl.ms) bestCurl = theirs;
   }
+  let fetchMs = Infinity;
+  for (let i = 0; i < runs; i++) fetchMs = Math.min(fetchMs, await fetchOnly());
   const perByte = await bridgeMsPerByte();
   const mib = SIZE / 1024 / 1024;
   const s = (ms) => (ms / 1000).toFixed(3);
-  const fetchMs = best.ms - best.chunkMs - best.hashMs;
-  const bridgeMs = Math.min(best.chunkMs, perByte * SIZE);
+  const bridgeMs = perByte * SIZE;
   console.log(`package: ${mib} MiB, best of ${runs}`);
   console.log(`${'path'.padEnd(22)} ${'total s'.padStart(8)}`);
   console.log(`${'page (window)'.padEnd(22)} ${s(best.ms).padStart(8)}`);
   console.log(`${'curl + sha256sum'.padEnd(22)} ${s(bestCurl.ms).padStart(8)}`);
   console.log(`ratio (curl + sha256sum) / page: ${(bestCurl.ms / best.ms).toFixed(2)}  (goal 0.50 or more)`);
-  console.log('where the page’s time goes:');
-  console.log(`  fetch (waiting for body reads)          ${s(fetchMs)} s`);
-  console.log(`  bridge (moving ${best.chunks} chunks' text to the shell) ${s(bridgeMs)} s`);
-  console.log(`  decode and disk (rest of the chunk calls) ${s(best.chunkMs - bridgeMs)} s`);
-  console.log(`  hash (calculate_sha256)                 ${s(best.hashMs)} s`);
+  console.log(`where the page’s time goes (${best.chunks} chunks; the parts overlap while the body streams in):`);
+  console.log(`  fetch (the same body read with nothing saved)   ${s(fetchMs)} s`);
+  console.log(`  bridge (${mib} MiB to the shell, measured alone)  ${s(bridgeMs)} s`);
+  console.log(`  disk and waiting (the rest of the download)     ${s(Math.max(0, best.ms - best.hashMs - Math.max(fetchMs, bridgeMs)))} s`);
+  console.log(`  hash (calculate_sha256)                         ${s(best.hashMs)} s`);
   console.log(`curl: fetch ${s(bestCurl.fetchMs)} s, sha256sum ${s(bestCurl.hashMs)} s`);
 } finally {
   if (session) await session.delete().catch(() => {});

@@ -4,7 +4,7 @@
 export * from '../../ui/src/domain/installs';
 export { useAuthStore } from '../../ui/src/domain/auth';
 export { getManifestPath } from '../../ui/src/shared/bridge';
-export { bytesToBase64 } from '../../ui/src/shared/bridge/nativeBridge';
+export { nativeInvoke } from '../../ui/src/shared/bridge/nativeBridge';
 
 interface Handler {
   postMessage(message: unknown): Promise<unknown>;

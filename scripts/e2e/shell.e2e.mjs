@@ -82,6 +82,33 @@ test('a sub-frame cannot call the bridge', async () => {
   assert.equal(answer, 'refused: Command get_platform not found');
 });
 
+test('a byte body reaches its command unchanged, and only from the top page with the window key', async () => {
+  const r = await ctx.session.run(`
+    const bytes = new Uint8Array(256).map((_, i) => i);
+    const named = { fileName: 'body road.zip' };
+    await window.__KIVO__.invokeBytes('save_package_chunk', named, 'data', new Uint8Array(0));
+    const saved = await window.__KIVO__.invokeBytes('save_package_chunk', named, 'data', bytes);
+    const address = 'kivo://localhost/__kivo/invoke?cmd=save_package_chunk&bytes=data&args=' + encodeURIComponent(JSON.stringify(named));
+    const answer = async (response) => [response.status, await response.json()];
+    const bare = await answer(await fetch(address, { method: 'POST', body: bytes }));
+    const forged = await answer(await fetch(address, { method: 'POST', body: bytes, headers: { 'X-Kivo-Key': 'f'.repeat(32) } }));
+    const frame = document.createElement('iframe');
+    document.body.appendChild(frame);
+    let fromFrame;
+    try { fromFrame = await answer(await frame.contentWindow.fetch(address, { method: 'POST', body: bytes })); } finally { frame.remove(); }
+    let unknown;
+    try { await window.__KIVO__.invokeBytes('no_such_command', {}, 'data', bytes); } catch (e) { unknown = e; }
+    return { saved, bare, forged, fromFrame, unknown };`);
+  assert.equal(r.saved.size, 256);
+  assert.deepEqual([...fs.readFileSync(r.saved.path)], Array.from({ length: 256 }, (_, i) => i));
+  const refused = [403, { ok: false, error: 'Command save_package_chunk not found' }];
+  assert.deepEqual(r.bare, refused, 'no key');
+  assert.deepEqual(r.forged, refused, 'a wrong key');
+  assert.deepEqual(r.fromFrame, refused, 'a sub-frame');
+  assert.equal(fs.statSync(r.saved.path).size, 256, 'a refused request wrote nothing');
+  assert.equal(r.unknown, 'Command no_such_command not found');
+});
+
 test('shell operations follow the permission set', async () => {
   assert.equal(await ctx.session.run(shellOp('app:version')), '0.2.8');
   assert.equal(

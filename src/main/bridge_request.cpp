@@ -1,5 +1,6 @@
 #include "main/bridge_request.h"
 
+#include <gio/gio.h>
 #include <sys/random.h>
 
 #include <cstdio>
@@ -96,6 +97,46 @@ BridgeDecision read_bridge_message(const Json& message, std::string_view page_ur
   return d;
 }
 
+BridgeDecision read_body_invoke(std::string_view uri, std::string_view origin,
+                                std::string_view key, std::vector<std::uint8_t> body,
+                                std::string_view page_uri, std::string_view expected_key) {
+  BridgeDecision refused;
+  const auto refuse = [&](std::string name, std::string reason) {
+    refused.refusal = command_not_found(name);
+    refused.log_reason = std::move(reason);
+    return refused;
+  };
+  const std::string prefix = std::string(kAppOrigin) + std::string(kBodyInvokePath) + "?";
+  if (uri.substr(0, prefix.size()) != prefix) return refuse("", "not a command address");
+  std::string query(uri.substr(prefix.size()));
+  if (auto hash = query.find('#'); hash != std::string::npos) query.resize(hash);
+  GHashTable* params = g_uri_parse_params(query.c_str(), -1, "&", G_URI_PARAMS_NONE, nullptr);
+  const auto param = [&](const char* name) {
+    const auto* v = params ? static_cast<const char*>(g_hash_table_lookup(params, name)) : nullptr;
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  const auto cmd = param("cmd");
+  const auto bytes_name = param("bytes");
+  const auto args_text = param("args");
+  if (params) g_hash_table_unref(params);
+
+  const std::string name = cmd.value_or("");
+  // WebKit leaves the Origin header out of the page's own requests; one from
+  // anywhere else names its origin.
+  if (!origin.empty() && origin != kAppOrigin) return refuse(name, "request from origin \"" + std::string(origin) + "\"");
+  Json args = args_text ? Json::parse(*args_text, nullptr, false) : Json::object();
+  if (!cmd || !bytes_name || bytes_name->empty() || !args.is_object())
+    return refuse(name, "malformed command address");
+  const Json message{{"type", "invoke"},
+                     {"cmd", name},
+                     {"args", std::move(args)},
+                     {std::string(kKeyField), std::string(key)}};
+  BridgeDecision d = read_bridge_message(message, page_uri, expected_key);
+  // Added after the checks, so the body is never copied.
+  if (d.request) d.request->args[*bytes_name] = Json::binary(std::move(body));
+  return d;
+}
+
 std::optional<std::string> shell_op_refusal(std::string_view label, std::string_view op) {
   const auto colon = op.find(':');
   const bool allowed = colon != std::string_view::npos &&
@@ -143,8 +184,24 @@ std::string bridge_page_script(std::string_view label, std::string_view key,
          "      });\n"
          "    };\n"
          "  }\n"
+         "  var send = window.fetch.bind(window);\n"
          "  window.__KIVO__ = Object.freeze({\n"
          "    label: label,\n"
+         "    invokeBytes: function(cmd, args, name, bytes) {\n"
+         "      var address = " + script_json(std::string(kAppOrigin) + std::string(kBodyInvokePath)) +
+         " + '?cmd=' + encodeURIComponent(cmd) +\n"
+         "        '&bytes=' + encodeURIComponent(name) + '&args=' + encodeURIComponent(JSON.stringify(args || {}));\n"
+         "      var headers = {};\n"
+         "      headers[" + script_json(std::string(kBodyKeyHeader)) + "] = key;\n"
+         "      return send(address, {method: 'POST', headers: headers, body: bytes, cache: 'no-store'})\n"
+         "        .then(function(r) { return r.json(); }, function(e) {\n"
+         "          return Promise.reject(String(e && e.message || e));\n"
+         "        })\n"
+         "        .then(function(r) {\n"
+         "          if (r && r.ok === true) return r.value;\n"
+         "          return Promise.reject(r && typeof r.error === 'string' ? r.error : 'bridge error');\n"
+         "        });\n"
+         "    },\n"
          "    apiBaseUrl: " + script_json(std::string(api_base_url)) + ",\n"
          "    listen: function(event, callback) {\n"
          "      if (!listeners.has(event)) listeners.set(event, new Set());\n"

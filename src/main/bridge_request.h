@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <cstdint>
 
 #include "core/json.h"
 
@@ -37,6 +39,19 @@ struct BridgeDecision {
 // address) and reads the message. `expected_key` is the window's private key.
 BridgeDecision read_bridge_message(const Json& message, std::string_view page_uri,
                                    std::string_view expected_key);
+
+// A command call whose one byte argument is the body of a POST to the app's
+// own scheme (large byte arguments skip the message's JSON): the address
+// kivo://localhost/__kivo/invoke?cmd=<name>&bytes=<argument>&args=<JSON>
+// names the command, the byte argument and the other arguments. The same
+// sender checks as a message apply: the window's key in the key header, the
+// window's page at the app, and an Origin header, when there is one, at the
+// app's origin (`origin` empty: none).
+inline constexpr std::string_view kBodyInvokePath = "/__kivo/invoke";
+inline constexpr std::string_view kBodyKeyHeader = "X-Kivo-Key";
+BridgeDecision read_body_invoke(std::string_view uri, std::string_view origin,
+                                std::string_view key, std::vector<std::uint8_t> body,
+                                std::string_view page_uri, std::string_view expected_key);
 
 // Nothing when `label` may call the shell operation `op`, else the refusal.
 std::optional<std::string> shell_op_refusal(std::string_view label, std::string_view op);

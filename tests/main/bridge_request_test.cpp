@@ -73,6 +73,57 @@ TEST(BridgeMessage, RefusesEverySenderButOurTopPage) {
                    .request);
 }
 
+TEST(BridgeBody, CarriesTheBodyAsTheByteArgumentBesideTheOthers) {
+  const std::string address =
+      "kivo://localhost/__kivo/invoke?cmd=save_package_chunk&bytes=data&args=%7B%22fileName%22%3A%22a%2Bb%20%E4%B8%AD.zip%22%7D";
+  for (const char* origin : {"", "kivo://localhost"}) {
+    auto d = read_body_invoke(address, origin, "k1", {0, 1, 255}, kPage, "k1");
+    ASSERT_TRUE(d.request) << origin << d.log_reason;
+    EXPECT_EQ(d.request->kind, BridgeRequest::Kind::Invoke);
+    EXPECT_EQ(d.request->name, "save_package_chunk");
+    EXPECT_EQ(d.request->args["fileName"], "a+b \u4e2d.zip");
+    ASSERT_TRUE(d.request->args["data"].is_binary());
+    const auto& bytes = d.request->args["data"].get_binary();
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), (std::vector<std::uint8_t>{0, 1, 255}));
+  }
+  // No other arguments; an empty body is an empty byte argument.
+  auto d = read_body_invoke("kivo://localhost/__kivo/invoke?cmd=path_exists&bytes=pad", "", "k1", {}, kPage, "k1");
+  ASSERT_TRUE(d.request);
+  EXPECT_EQ(d.request->args, (Json{{"pad", Json::binary({})}}));
+}
+
+TEST(BridgeBody, RefusesEverySenderButOurTopPage) {
+  const std::string ok = "kivo://localhost/__kivo/invoke?cmd=save_package_chunk&bytes=data&args=%7B%7D";
+  struct Case {
+    const char* name;
+    std::string address;
+    const char* origin;
+    const char* key;
+    const char* page;
+  };
+  const Case cases[] = {
+      {"no key (a sub-frame)", ok, "", "", kPage},
+      {"wrong key", ok, "", "k2", kPage},
+      {"foreign origin", ok, "https://evil.example", "k1", kPage},
+      {"look-alike origin", ok, "kivo://localhost.evil", "k1", kPage},
+      {"opaque origin", ok, "null", "k1", kPage},
+      {"window's page elsewhere", ok, "", "k1", "https://evil.example/index.html"},
+      {"another path", "kivo://localhost/index.html?cmd=save_package_chunk&bytes=data", "", "k1", kPage},
+      {"no byte argument name", "kivo://localhost/__kivo/invoke?cmd=save_package_chunk&args=%7B%7D", "", "k1", kPage},
+      {"arguments not an object", "kivo://localhost/__kivo/invoke?cmd=save_package_chunk&bytes=data&args=%5B1%5D", "", "k1", kPage},
+      {"arguments not JSON", "kivo://localhost/__kivo/invoke?cmd=save_package_chunk&bytes=data&args=%7B", "", "k1", kPage},
+  };
+  for (const auto& c : cases) {
+    auto d = read_body_invoke(c.address, c.origin, c.key, {1, 2}, c.page, "k1");
+    EXPECT_FALSE(d.request) << c.name;
+    EXPECT_FALSE(d.log_reason.empty()) << c.name;
+  }
+  EXPECT_EQ(read_body_invoke(ok, "https://evil.example", "k1", {}, kPage, "k1").refusal,
+            "Command save_package_chunk not found");
+  // A window without a key refuses everything.
+  EXPECT_FALSE(read_body_invoke(ok, "", "", {}, kPage, "").request);
+}
+
 TEST(BridgeMessage, ShellOperationsFollowThePermissionSet) {
   EXPECT_EQ(shell_op_refusal("main", "window:start_dragging"), std::nullopt);
   EXPECT_EQ(shell_op_refusal("kivo-popout-admin", "dialog:save"), std::nullopt);

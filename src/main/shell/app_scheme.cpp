@@ -3,10 +3,12 @@
 #include <libsoup/soup.h>
 
 #include <string>
+#include <string_view>
 
 #include "config/assets.h"
 #include "config/security_policy.h"
 #include "main/bridge_request.h"
+#include "main/shell/body_invoke.h"
 
 namespace kivo::shell {
 namespace {
@@ -17,7 +19,10 @@ void fail(WebKitURISchemeRequest* request, const std::string& message) {
   g_error_free(error);
 }
 
-void serve(WebKitURISchemeRequest* request, gpointer) {
+void serve(WebKitURISchemeRequest* request, gpointer shell) {
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (method && std::string_view(method) == "POST")
+    return answer_body_invoke(*static_cast<GtkShell*>(shell), request);
   const std::string uri = webkit_uri_scheme_request_get_uri(request);
   if (!is_app_page(uri)) return fail(request, "not found: " + uri);
   std::string path = webkit_uri_scheme_request_get_path(request);
@@ -49,9 +54,9 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
 
 }  // namespace
 
-void register_app_scheme(WebKitWebContext* context) {
+void register_app_scheme(WebKitWebContext* context, GtkShell* shell) {
   const std::string scheme(kAppScheme);
-  webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, nullptr, nullptr);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, shell, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   // A secure context, so the page may use the clipboard and other
   // secure-only APIs.

@@ -50,22 +50,27 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   }
 
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-  BridgeRequest& request = *decision.request;
-  if (request.kind == BridgeRequest::Kind::Shell) {
-    run_shell_op(shell, window.label, request.name, request.args,
-                 [pending](const Reply& r) { pending->answer(r); });
-    return TRUE;
-  }
-  CommandCall call{request.name, request.args, false, window.label};
-  // The command thread answers; the reply goes back on the main thread.
-  const bool known = shell.dispatcher().dispatch(call, [&shell, pending](Reply r) {
-    shell.run_on_main([pending, r = std::move(r)] { pending->answer(r); });
-  });
-  if (!known) pending->answer(Reply::failure(command_not_found(request.name)));
+  run_bridge_request(shell, window.label, *decision.request,
+                     [pending](const Reply& r) { pending->answer(r); });
   return TRUE;
 }
 
 }  // namespace
+
+void run_bridge_request(GtkShell& shell, const std::string& label, BridgeRequest& request,
+                        std::function<void(const Reply&)> answer) {
+  if (request.kind == BridgeRequest::Kind::Shell) {
+    run_shell_op(shell, label, request.name, request.args, std::move(answer));
+    return;
+  }
+  CommandCall call{request.name, std::move(request.args), false, label};
+  // The command thread answers; the reply goes back on the main thread.
+  auto shared = std::make_shared<std::function<void(const Reply&)>>(std::move(answer));
+  const bool known = shell.dispatcher().dispatch(std::move(call), [&shell, shared](Reply r) {
+    shell.run_on_main([shared, r = std::move(r)] { (*shared)(r); });
+  });
+  if (!known) (*shared)(Reply::failure(command_not_found(request.name)));
+}
 
 void disconnect_bridge(ShellWindow& window) {
   if (!window.view) return;

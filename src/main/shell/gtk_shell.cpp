@@ -98,7 +98,7 @@ void make_transparent(GtkWindow* window, WebKitWebView* view) {
 
 GtkShell::GtkShell(ShellOptions options) : options_(options) {
   context_ = webkit_web_context_new();
-  register_app_scheme(context_);
+  register_app_scheme(context_, this);
   if (options_.automation) enable_automation(*this);
   dispatcher_ = std::make_unique<CommandDispatcher>(command_table(), this);
 }
@@ -183,6 +183,12 @@ void GtkShell::forget_window(GtkWidget* window) {
       return;
     }
   }
+}
+
+ShellWindow* GtkShell::find_by_view(WebKitWebView* view) {
+  for (auto& [label, w] : windows_)
+    if (view && w->view == view) return w.get();
+  return nullptr;
 }
 
 ShellWindow* GtkShell::find(std::string_view label) {

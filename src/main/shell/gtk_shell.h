@@ -67,6 +67,7 @@ class GtkShell : public App, public ShellWindows {
 
   // Windows.
   ShellWindow* find(std::string_view label);
+  ShellWindow* find_by_view(WebKitWebView* view);
   // Creates a window and its web view; the error text on failure.
   std::optional<std::string> create_window(const WindowSpec& spec);
   // Close request from the page or the window manager: main hides.

@@ -10,17 +10,22 @@ export interface BridgeMessage {
 }
 
 export interface FakeBridge {
+  /** Every call as the command reads it (byte arguments as lists of numbers). */
   sent: BridgeMessage[];
+  /** The calls that sent their byte argument as a request body: its name. */
+  bodies: { cmd: string; name: string }[];
   respond: (message: BridgeMessage) => unknown;
   /** Delivers an event to this page's listeners, as the native side does. */
   dispatch(event: string, payload?: unknown): void;
   remove(): void;
 }
 
-export function installFakeBridge(label = 'main'): FakeBridge {
+/** `byteBodies`: the shell takes a byte argument as a request body, as the desktop shell does. */
+export function installFakeBridge(label = 'main', options: { byteBodies?: boolean } = {}): FakeBridge {
   const listeners = new Map<string, Set<(payload: unknown) => void>>();
   const fake: FakeBridge = {
     sent: [],
+    bodies: [],
     respond: () => null,
     dispatch(event, payload) {
       for (const cb of [...(listeners.get(event) ?? [])]) cb(payload);
@@ -55,6 +60,18 @@ export function installFakeBridge(label = 'main'): FakeBridge {
     },
     dispatch: (event, payload) => fake.dispatch(event, payload),
   };
+  if (options.byteBodies) {
+    kivo.invokeBytes = async (cmd, args, name, bytes) => {
+      const message: BridgeMessage = {
+        type: 'invoke',
+        cmd,
+        args: { ...(JSON.parse(JSON.stringify(args)) as Record<string, unknown>), [name]: Array.from(bytes) },
+      };
+      fake.bodies.push({ cmd, name });
+      fake.sent.push(message);
+      return fake.respond(message);
+    };
+  }
   window.__KIVO__ = kivo;
   return fake;
 }

@@ -14,6 +14,11 @@ export interface KivoGlobal {
   apiBaseUrl?: string;
   listen(event: string, callback: (payload: unknown) => void): () => void;
   dispatch(event: string, payload: unknown): void;
+  /**
+   * Runs a command whose one byte argument `name` travels as a request body
+   * (no JSON, no Base64); resolves and rejects as a bridge message does.
+   */
+  invokeBytes?(cmd: string, args: NativeArgs, name: string, bytes: Uint8Array): Promise<unknown>;
 }
 
 declare global {
@@ -82,6 +87,16 @@ function asJson(args: NativeArgs): NativeArgs {
  * desktop test. For the few callers that guard on their own.
  */
 export function nativeInvoke<T = unknown>(cmd: string, args: NativeArgs = {}): Promise<T> {
+  // One byte argument goes as the body of a request to the shell (the
+  // cheapest road for large chunks); the rest as JSON beside it.
+  const byteArgs = Object.entries(args).filter(([, value]) => value instanceof Uint8Array);
+  const kivo = window.__KIVO__;
+  if (byteArgs.length === 1 && typeof kivo?.invokeBytes === 'function') {
+    const [name, bytes] = byteArgs[0] as [string, Uint8Array];
+    const rest: NativeArgs = { ...args };
+    delete rest[name];
+    return kivo.invokeBytes(cmd, asJson(rest), name, bytes) as Promise<T>;
+  }
   return loadHandler().postMessage({ type: 'invoke', cmd, args: asJson(args) }) as Promise<T>;
 }
 

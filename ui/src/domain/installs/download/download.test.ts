@@ -9,7 +9,8 @@ import { downloadPackage, type DownloadLimits, type DownloadProgress } from './p
 import { RESUME_KEY_PREFIX } from './resumeRecords';
 import { downloadVerifiedPackage } from './verifiedDownload';
 
-const bridge = installFakeBridge();
+// Byte arguments as request bodies, as in the desktop shell.
+const bridge = installFakeBridge('main', { byteBodies: true });
 const files = nativeFiles();
 const FAST: DownloadLimits = { stallMs: 400, retryDelayMs: 10 };
 let api: StandIn;
@@ -57,6 +58,7 @@ describe('downloadPackage against the stand-in', () => {
     expect(last(progress)).toEqual({ phase: 'completed', bytesDownloaded: 300_000, totalBytes: 300_000, percent: 100 });
     expect(api.state.data.downloads.requests[0].authorization).toBe(auth.Authorization);
     expect(record('fresh')).toBeNull();
+    expect(bridge.bodies.filter((b) => b.cmd === 'save_package_chunk').length).toBeGreaterThan(2);
   });
 
   it('resumes from the record with a Range request', async () => {
