@@ -1,12 +1,17 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { useContentPostStore } from '@/domain/content';
 import { installFakeBridge } from '../shared/bridge/fakeBridge';
 import { applyLang } from '../shared/i18n';
 import { useToastStore } from '../shared/ui';
+import { AccountPanel } from '@/features/account';
+import { DonationPanel, SettingsOverlay, SupportOverlay } from '@/features/settings';
 import { App } from './App';
 
 const fake = installFakeBridge('main');
+// The account menu's overlays load their code on first opening; fetch it once
+// ahead (the first transform of those modules takes seconds on a busy machine).
+beforeAll(() => Promise.all([AccountPanel, SettingsOverlay, SupportOverlay, DonationPanel].map((overlay) => overlay.preload())), 120_000);
 
 beforeEach(() => {
   applyLang('en');
@@ -102,7 +107,7 @@ describe('main window shell', () => {
     render(<App search="" />);
     fireEvent.click(screen.getByRole('button', { name: 'Account' }));
     fireEvent.click(screen.getByRole('menuitem', { name: 'Settings' }));
-    fireEvent.click(screen.getByRole('radio', { name: '中文' }));
+    fireEvent.click(await screen.findByRole('radio', { name: '中文' }));
     expect(screen.getByRole('dialog', { name: '设置' })).toBeTruthy();
     await waitFor(() => expect(useToastStore.getState().toasts.slice(-1)[0]?.message).toBe('语言已切换为中文'));
     const langEmits = () => fake.sent.filter((m) => m.op === 'event:emit' && (m.args as { event?: string }).event === 'sync:lang-changed');

@@ -7,9 +7,14 @@ import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
 import { authApi } from '@/domain/auth';
 import { installFakeBridge } from '@/shared/bridge/fakeBridge';
 import { applyLang } from '@/shared/i18n';
+import { AccountPanel } from '@/features/account';
+import { DonationPanel, SettingsOverlay, SupportOverlay } from '@/features/settings';
 import { App } from './App';
 
 const bridge = installFakeBridge('main');
+// The account menu's overlays load their code on first opening; fetch it once
+// ahead (the first transform of those modules takes seconds on a busy machine).
+beforeAll(() => Promise.all([AccountPanel, SettingsOverlay, SupportOverlay, DonationPanel].map((overlay) => overlay.preload())), 120_000);
 
 // Names that stay as they are in both languages (products, sites), and the KORVA+ panel's
 // first preset name (the user's data, not a label).
@@ -24,11 +29,11 @@ const FIXED_LABELS = new Set(['Close auth modal']);
 // console's side bar, its Plugins and Settings panels) declare it with lang.
 const inContent = (node: Node | null) => !!(node instanceof Element ? node : node?.parentElement)?.closest('[data-user-content], body [lang]');
 
-function englishLeft(): string[] {
+function englishLeft(root: Element = document.body): string[] {
   const texts: string[] = [];
-  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
   for (let node = walker.nextNode(); node; node = walker.nextNode()) if (!inContent(node)) texts.push(node.textContent ?? '');
-  for (const el of document.body.querySelectorAll('[aria-label], [title], [placeholder], [alt]')) {
+  for (const el of root.querySelectorAll('[aria-label], [title], [placeholder], [alt]')) {
     if (inContent(el)) continue;
     for (const name of ['aria-label', 'title', 'placeholder', 'alt']) {
       const value = el.getAttribute(name);
@@ -39,6 +44,8 @@ function englishLeft(): string[] {
     if (FIXED_LABELS.has(text)) return false;
     // Words joined by dots or underscores name a recorded action (a tooltip), not prose.
     if (/^[a-z0-9]+(?:[._][a-z0-9]+)+$/i.test(text)) return false;
+    // Folder paths and version numbers are data, not prose.
+    if (/^(→ )?\/\S*$/.test(text) || /^v\S+$/.test(text)) return false;
     const words = text.match(/[A-Za-z][A-Za-z'’]+/g) ?? [];
     // Capitals only are acronyms and ids (DCTL, a support id), not prose.
     return words.some((word) => word.length > 2 && word !== word.toUpperCase() && ![...NAMES].some((name) => name.includes(word)));
@@ -52,7 +59,7 @@ afterEach(() => {
 });
 
 describe('Chinese texts', () => {
-  it('the main window, its tabs, the KORVA+ menu and the account menu', () => {
+  it('the main window, its tabs, the KORVA+ menu and the account menu', async () => {
     vi.useFakeTimers();
     render(<App search="" />);
     const korvaGroup = screen.getByRole('tab', { name: 'KORVA+' }).parentElement!;
@@ -69,8 +76,9 @@ describe('Chinese texts', () => {
     for (const row of rows) {
       if (!screen.queryByRole('menu')) fireEvent.click(screen.getByRole('button', { name: '账号' }));
       fireEvent.click(document.querySelector(`[data-item="${row}"]`)!);
-      expect(screen.getByRole('dialog'), row).toBeTruthy();
-      expect(englishLeft(), row).toEqual([]);
+      // The dialogs' code was fetched ahead; it takes a turn of the event loop to show.
+      await act(async () => undefined);
+      expect(englishLeft(screen.getByRole('dialog')), row).toEqual([]);
       fireEvent.keyDown(document, { key: 'Escape' });
     }
   });

@@ -68,6 +68,11 @@ export function AppShell() {
     return startCrossWindowSync(pageSyncChannels());
   }, []);
   useAutomaticUpdateCheck();
+  // The account menu's overlays load on first use; opening the menu fetches
+  // them, so the one picked opens at once.
+  useEffect(() => {
+    if (accountMenuOpen) for (const overlay of [AccountPanel, SettingsOverlay, SupportOverlay, DonationPanel]) void overlay.preload();
+  }, [accountMenuOpen]);
   // Every later change of tab refreshes the posts.
   const firstTab = useRef(true);
   useEffect(() => {

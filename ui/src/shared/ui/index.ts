@@ -29,3 +29,5 @@ export { toast, useToastStore } from './toast/toastStore';
 export type { NewToast, Toast, ToastType } from './toast/toastStore';
 export { ToastViewport } from './toast/ToastViewport';
 export { OptionPicker } from './OptionPicker';
+export { lazyOverlay } from './lazyOverlay';
+export type { LazyOverlay, OverlayProps } from './lazyOverlay';

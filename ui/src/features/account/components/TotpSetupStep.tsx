@@ -2,28 +2,44 @@
 // the QR code with the key and the first app code, then the backup codes
 // (shown this once).
 import { useEffect, useState } from 'react';
-import QRCode from 'qrcode';
 import { t } from '@/shared/i18n';
+import { Spinner } from '@/shared/ui';
 import { fill } from '../lib/fill';
 import type { AuthForm } from '../lib/useAuthForm';
 import { CodeInput, Field, SendCodeButton } from './formParts';
 
 const QR_OPTIONS = { width: 200, margin: 1, color: { dark: '#1c1917', light: '#faf9f7' } };
 
+// The QR drawing code is fetched with the step: few users ever reach it.
 function QrImage({ uri }: { uri: string }) {
   const [image, setImage] = useState<string | null>(null);
+  const [failed, setFailed] = useState(false);
   useEffect(() => {
     let live = true;
-    QRCode.toDataURL(uri, QR_OPTIONS)
+    setImage(null);
+    setFailed(false);
+    import('qrcode')
+      .then((QRCode) => QRCode.toDataURL(uri, QR_OPTIONS))
       .then((url) => live && setImage(url))
-      .catch((error: unknown) => console.error('[authModal] drawing the QR code failed:', error));
+      .catch((error: unknown) => {
+        console.error('[authModal] drawing the QR code failed:', error);
+        if (live) setFailed(true);
+      });
     return () => {
       live = false;
     };
   }, [uri]);
   return (
-    <div className="h-[200px] w-[200px] shrink-0 overflow-hidden rounded-xl bg-[#faf9f7]">
-      {image && <img src={image} alt="" width={200} height={200} data-testid="totp-qr" />}
+    <div className="flex h-[200px] w-[200px] shrink-0 items-center justify-center overflow-hidden rounded-xl bg-[#faf9f7]">
+      {image ? (
+        <img src={image} alt="" width={200} height={200} data-testid="totp-qr" />
+      ) : failed ? (
+        <p role="alert" className="p-4 text-center text-xs text-stone-700">
+          {t('auth.qrFailed')}
+        </p>
+      ) : (
+        <Spinner />
+      )}
     </div>
   );
 }

@@ -169,6 +169,7 @@ export const accountTexts: PairTable = {
   'auth.phoneCodeWillSend': ['A code will be sent to your phone.', '验证码将发送到你的手机。'],
   'auth.scanWithApp': ['Scan with your authenticator app', '使用身份验证器扫描'],
   'auth.manualKey': ['Or enter this key', '或手动输入密钥'],
+  'auth.qrFailed': ['The QR code could not be drawn. Enter the key beside it in your app.', '二维码无法生成。请在应用中手动输入旁边的密钥。'],
   'auth.sixDigitCode': ['Six-digit code', '6 位验证码'],
   'auth.fromAuthApp': ['From your authenticator app', '来自身份验证器应用'],
   'auth.saveBackupCodes': ['Save your backup codes', '保存备用码'],

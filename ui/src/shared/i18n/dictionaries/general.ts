@@ -19,6 +19,7 @@ export const generalTexts: PairTable = {
   'common.empty': ['Nothing here yet', '这里还没有内容'],
   'common.notFound': ['Not found', '未找到'],
   'common.somethingWentWrong': ['Something went wrong', '出了点问题'],
+  'common.screenLoadFailed': ['This screen could not be loaded. Close this and open it again; if it still fails, restart the program.', '此界面无法加载。请关闭后再次打开；若仍然失败，请重新启动程序。'],
 
   'detail.pluginNotFound': ['Plugin not found', '未找到该插件'],
   'detail.installed': ['Installed', '已安装'],
