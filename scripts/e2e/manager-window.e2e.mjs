@@ -2,7 +2,8 @@
 // program (the drag-source stand-in, driven with xdotool) are copied into the
 // grading application's redirected folders and listed after the scan, and a
 // PowerGrade still held and dragged out lands on the drop-target stand-in with
-// the card's picture under the pointer. Screenshots in English and Chinese,
+// the card's picture under the pointer; a file dragged onto a sidebar folder
+// moves there. Screenshots in English and Chinese,
 // with many files and with none, go to $KIVO_RESULTS.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -47,7 +48,7 @@ describe('the Manager in the program window', () => {
   }
   const shellReady = () =>
     until('the shell without its intro', () =>
-      run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
+      run(`return !window.__leaving && !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
     20000);
 
   async function openAllFiles() {
@@ -144,8 +145,28 @@ describe('the Manager in the program window', () => {
     target.kill();
   });
 
+  it('moves a file dragged onto a sidebar folder', async () => {
+    await run(`document.querySelector('[data-folder="LUT"]').click(); return true;`);
+    await until('the subfolder', () => run(`return !!document.querySelector('[data-folder="Film"]');`));
+    await run(`document.querySelector('[data-folder="Film"]').click(); return true;`);
+    await until('its files', () => run(`return !!document.querySelector('[data-card="Stock 3"]');`));
+    const [x, y] = await screenPoint('[data-card="Stock 3"] h3', 0.3);
+    const [tx, ty] = await screenPoint('[data-group="lut"]', 0.5);
+    // A page drag follows the pointer in small steps, as a hand moves it.
+    const steps = ['mousemove', x, y, 'mousedown', '1', 'sleep', '0.2'];
+    for (let i = 1; i <= 12; i++) {
+      const at = (a, b) => String(Math.round(Number(a) + ((Number(b) - Number(a)) * i) / 12));
+      steps.push('mousemove', at(x, tx), at(y, ty), 'sleep', '0.08');
+    }
+    steps.push('mousemove', String(Number(tx) + 3), ty, 'sleep', '0.2', 'mousemove', String(Number(tx) + 6), ty, 'sleep', '0.3', 'mouseup', '1');
+    await xdotool(steps);
+    await until('the moved file', () => fs.existsSync(path.join(resolveDir, 'LUT', 'Stock 3.cube')), 10000);
+    assert.equal(fs.existsSync(path.join(resolveDir, 'LUT/Film', 'Stock 3.cube')), false);
+    await until('the move toast', async () => /Moved file to "LUT"/.test(await bodyText()));
+  });
+
   it('reads in Chinese, with files and with none', async () => {
-    await run(`localStorage.setItem('kivo_lang', 'zh'); location.reload(); return true;`);
+    await run(`window.__leaving = true; localStorage.setItem('kivo_lang', 'zh'); location.reload(); return true;`);
     await shellReady();
     await openAllFiles();
     await until('the files in Chinese', async () => /本層檔案/.test(await bodyText()), 15000);
@@ -158,7 +179,7 @@ describe('the Manager in the program window', () => {
     await run(`document.querySelector('[data-manager] button[aria-label="刷新"]')?.click(); return true;`);
     await until('the empty view', async () => /尚未安裝任何插件/.test(await bodyText()), 15000);
     await shot('manager-empty-zh');
-    await run(`localStorage.setItem('kivo_lang', 'en'); location.reload(); return true;`);
+    await run(`window.__leaving = true; localStorage.setItem('kivo_lang', 'en'); location.reload(); return true;`);
     await shellReady();
     await click('Manager', '[role=tab]');
     await until('the empty view in English', async () => /No plugins installed yet/.test(await bodyText()), 15000);
