@@ -1,5 +1,6 @@
 // The admin console in the real program window against the stand-in API
-// server: an administrator creates a plugin, uploads its package and
+// server: an administrator opens the console window from the account menu,
+// creates a plugin, uploads its package and
 // publishes it, and a member then installs it from the Market into the
 // grading application's folder; the console shows the audit trail of a user
 // being disabled, and the audit export goes through the desktop save dialog
@@ -90,7 +91,7 @@ describe('admin console in the program window', () => {
     await run(invokeScript('clear_auth_token'));
     await run(`location.href = 'index.html'; return true;`);
     await until('the shell without its intro', () =>
-      run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]') && !!document.querySelector('[data-testid="account-button"]');`),
+      run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]') && document.querySelector('[data-testid="account-button"]')?.textContent.includes('Click to sign in');`),
     20000);
   }
 
@@ -103,7 +104,13 @@ describe('admin console in the program window', () => {
 
   it('an administrator publishes a plugin in the console and a member installs it from the Market', async () => {
     await signIn('admin@kivo.test', 'admin-pass-1');
-    await run(`location.href = 'index.html?window=admin'; return true;`);
+    // The console's own window, from the account menu's administrator row.
+    const mainWindow = await session.currentWindow();
+    await run(`document.querySelector('[data-testid="account-button"]').click(); return true;`);
+    await until('the administrator row', () => run(`return !!document.querySelector('[data-item="admin"]');`));
+    await run(`document.querySelector('[data-item="admin"]').click(); return true;`);
+    const popout = await until('the console window', async () => (await session.windowHandles()).find((h) => h !== mainWindow));
+    await session.switchToWindow(popout);
     await until('the console', () => run(`return !!document.querySelector('[data-testid="admin-console"]');`), 20000);
     await click('Plugins');
     await until('the plugin list', () => run(`return document.querySelectorAll('[data-testid="admin-plugin-row"]').length > 0;`));
@@ -136,6 +143,9 @@ describe('admin console in the program window', () => {
     await click('Save changes');
     await until('the saved plugin', () => bodyHas('Plugin "Soft Bloom" updated.'));
     await shot('admin-plugin-published-en');
+    await run(`document.querySelector('button[aria-label="Close"]').click(); return true;`);
+    await until('the console window closed', async () => !(await session.windowHandles()).includes(popout));
+    await session.switchToWindow(mainWindow);
 
     await signedOutShell();
     await signIn('member@kivo.test', 'member-pass-1');

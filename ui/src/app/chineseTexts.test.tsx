@@ -116,7 +116,8 @@ describe('the admin console in Chinese', () => {
 
   it('every panel, the user drawer and its confirmation', async () => {
     render(<App search="?window=admin" />);
-    const nav = await screen.findByRole('navigation', { name: 'Admin' }, { timeout: 10_000 });
+    // The console is its own chunk: its first import is slow on a busy machine.
+    const nav = await screen.findByRole('navigation', { name: 'Admin' }, { timeout: 30_000 });
     // Each panel with what shows it has loaded.
     const panels: [string, () => unknown][] = [
       ['Overview', () => screen.getByTestId('trend-chart')],
@@ -128,7 +129,7 @@ describe('the admin console in Chinese', () => {
     ];
     for (const [panel, loaded] of panels) {
       fireEvent.click(within(nav).getByRole('button', { name: panel }));
-      await waitFor(loaded, { timeout: 10_000 });
+      await waitFor(loaded, { timeout: 15_000 });
       expect(englishLeft(), panel).toEqual([]);
     }
     fireEvent.click(within(nav).getByRole('button', { name: 'Users' }));
@@ -139,5 +140,5 @@ describe('the admin console in Chinese', () => {
     fireEvent.click(within(drawer).getAllByRole('button').at(-1)!);
     await screen.findByRole('alertdialog');
     expect(englishLeft(), 'confirmation').toEqual([]);
-  });
+  }, 90_000);
 });

@@ -229,6 +229,22 @@ describe('admin console in Chromium', () => {
     assert.match(reports.at(-1).content, /\n"30d","registered","[1-9]/);
   });
 
+  // Another window's sign-in change makes this one restore its session: the
+  // open console stays, and so does what the editor holds unsaved.
+  it('keeps an unsaved editor through a session restore', async () => {
+    await openAdmin(admin);
+    await admin.getByTestId('admin-console').waitFor();
+    await admin.getByRole('button', { name: 'Plugins', exact: true }).click();
+    await admin.getByRole('button', { name: 'New Plugin' }).click();
+    await admin.getByRole('dialog').getByPlaceholder('Plugin name').fill('Unsaved Glow');
+    const restored = admin.waitForResponse((r) => r.url().endsWith('/api/v1/auth/me'));
+    await admin.evaluate(() => window.__KIVO__.dispatch('sync:auth-changed', null));
+    await restored;
+    await admin.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    assert.equal(await admin.getByRole('dialog').getByPlaceholder('Plugin name').inputValue(), 'Unsaved Glow');
+    await admin.getByRole('dialog').getByRole('button', { name: 'Cancel' }).click();
+  });
+
   // The server takes the role away while the console is open: the gate closes
   // when another window reports the change, and at the first refused call.
   it('closes when the administrator role is removed', async () => {

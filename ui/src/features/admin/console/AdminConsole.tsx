@@ -10,14 +10,16 @@ import { ADMIN_PANELS, type AdminPanelId } from './panels';
 
 export default function AdminConsole() {
   useLang();
-  const isBootstrapping = useAuthStore((s) => s.isBootstrapping);
+  // Another window's sign-in change restores the session again: a console
+  // already open stays (with its unsaved forms) until the answer says otherwise.
+  const restoring = useAuthStore((s) => s.isBootstrapping && !s.user);
   const isAdmin = useAuthStore((s) => Boolean(s.user?.isAdmin));
   const [panel, setPanel] = useState<AdminPanelId>('content');
   // Kept here so a switch to another panel does not lose the content editor's place.
   const [editingContentId, setEditingContentId] = useState<string | null>(null);
   const [cropContentId, setCropContentId] = useState<string | null>(null);
 
-  if (isBootstrapping) return <p className="p-8 text-sm text-neutral-400">{t('common.loading')}</p>;
+  if (restoring) return <p className="p-8 text-sm text-neutral-400">{t('common.loading')}</p>;
   if (!isAdmin) {
     return (
       <p role="alert" className="p-8 text-sm text-neutral-300" data-testid="admin-unauthorized">
