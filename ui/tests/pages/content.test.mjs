@@ -92,6 +92,13 @@ describe('admin content in Chromium', () => {
     await editor.getByLabel('视频 URL').fill('https://www.bilibili.com/video/BVhubclip0001');
     await editor.getByRole('button', { name: '确认' }).click();
     await toast('已解析：Video BVhubclip000（约 0 分钟）');
+    await editor.getByRole('button', { name: '设定' }).click();
+    const videoWindow = admin.getByRole('dialog', { name: 'Video display window' });
+    await videoWindow.getByRole('button', { name: '2.35:1 电影' }).click();
+    await videoWindow.getByRole('button', { name: 'Save window' }).click();
+    await toast('显示窗口已保存');
+    await videoWindow.getByRole('button', { name: 'Close video window' }).first().click();
+    await videoWindow.waitFor({ state: 'detached' });
 
     await editor.getByRole('button', { name: /Hub 首屏主位/ }).click();
     await editor.getByText('1 个位置已启用').waitFor();
@@ -118,6 +125,7 @@ describe('admin content in Chromium', () => {
     assert.equal(entry.videoUrl, 'https://www.bilibili.com/video/BVhubclip0001');
     assert.deepEqual(entry.blocks.map((b) => b.type), ['heading', 'paragraph', 'link', 'image']);
     assert.equal(entry.blocks[2].href, 'HTTPS://example.com/more');
+    assert.equal(JSON.parse(entry.videoAspect).preset, '2.35:1');
 
     await editor.getByRole('button', { name: '关闭内容编辑器' }).click();
     await row('film-look-2-0-guide').getByText('已发布').waitFor();
@@ -229,6 +237,15 @@ describe('admin content in Chromium', () => {
     await admin.getByText('没有匹配内容').waitFor();
     await admin.getByLabel('搜索').fill('');
     await admin.getByLabel('状态筛选').selectOption('all');
+
+    // Deleted for good: gone from the list and from the server.
+    await row('film-look-2-0-guide').getByRole('button', { name: '删除 Film Look: 2.0 Guide' }).click();
+    await admin.getByRole('alertdialog').getByRole('button', { name: '彻底删除' }).click();
+    await toast('已彻底删除');
+    await row('film-look-2-0-guide').waitFor({ state: 'detached' });
+    const login = await apiSession(api.origin, 'admin@kivo.test', 'admin-pass-1');
+    const all = await (await fetch(`${api.origin}/api/v1/admin/content-entries`, { headers: { authorization: `Bearer ${login.token}` } })).json();
+    assert.equal(all.items.some((e) => e.slug === 'film-look-2-0-guide'), false);
   });
 
   it("edits a plugin's content blocks, reordered by dragging, that its detail view shows", async () => {
@@ -283,7 +300,7 @@ describe('admin content in Chromium', () => {
     await openAdmin(admin, 'zh');
     await admin.getByTestId('content-row').first().waitFor();
     await screenshot(admin, 'admin-content-zh');
-    await row('film-look-2-0-guide').getByRole('button', { name: '编辑' }).click();
+    await row('server-grain-study').getByRole('button', { name: '编辑' }).click();
     await editorDialog().getByText('基础信息').waitFor();
     await screenshot(admin, 'admin-content-editor-zh');
     assert.deepEqual(h.pageErrors, []);
