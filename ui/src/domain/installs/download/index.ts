@@ -12,7 +12,6 @@ export {
 export { downloadVerifiedPackage, type VerifiedDownload } from './verifiedDownload';
 export {
   LARGE_DOWNLOAD_BYTES,
-  NOTIFY_LARGE_DOWNLOADS_KEY,
   largeDownloadNoticeOn,
   probeDownloadSize,
   sizeNeedingApproval,

@@ -1,10 +1,9 @@
 // The size check before a large package: past 100 MiB the user confirms the
 // download once per page (the notice can be turned off in Settings).
 import { parseDecimal } from './lengthRules';
-import { STORAGE_KEYS } from '@/shared/storage';
+import { localStore, STORAGE_KEYS } from '@/shared/storage';
 
 export const LARGE_DOWNLOAD_BYTES = 104_857_600;
-export const NOTIFY_LARGE_DOWNLOADS_KEY = STORAGE_KEYS.notifyLargeDownloads;
 
 /** The size a HEAD request reports; null when it fails or gives no length. */
 export async function probeDownloadSize(url: string, headers?: Record<string, string>): Promise<number | null> {
@@ -20,11 +19,7 @@ export async function probeDownloadSize(url: string, headers?: Record<string, st
 
 /** The notice is on unless the setting says "false". */
 export function largeDownloadNoticeOn(): boolean {
-  try {
-    return localStorage.getItem(NOTIFY_LARGE_DOWNLOADS_KEY) !== 'false';
-  } catch {
-    return true;
-  }
+  return localStore.read(STORAGE_KEYS.notifyLargeDownloads) !== 'false';
 }
 
 /**

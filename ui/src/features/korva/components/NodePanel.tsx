@@ -42,7 +42,7 @@ export function NodePanel({ active, native = korvaNative, storage = browserStora
   const [contact, setContact] = useState(false);
   const [spin, setSpin] = useState(0);
   const [confirmDelete, setConfirmDelete] = useState<string | null>(null);
-  const [storedOrder, setStoredOrder] = useState(() => parseStoredOrder(storage.get(KORVA_KEYS.presetOrder)));
+  const [storedOrder, setStoredOrder] = useState(() => parseStoredOrder(storage.read(KORVA_KEYS.presetOrder)));
   const presetArea = useRef<HTMLDivElement>(null);
 
   const assignHotkey = useCallback(
@@ -214,7 +214,7 @@ export function NodePanel({ active, native = korvaNative, storage = browserStora
                   if (storedOrder?.includes(oldName)) {
                     const order = storedOrder.map((n) => (n === oldName ? newName : n));
                     setStoredOrder(order);
-                    storage.set(KORVA_KEYS.presetOrder, JSON.stringify(order));
+                    storage.write(KORVA_KEYS.presetOrder, JSON.stringify(order));
                   }
                 }}
                 onRequestDelete={(name) => {
@@ -223,7 +223,7 @@ export function NodePanel({ active, native = korvaNative, storage = browserStora
                 }}
                 onReorder={(order) => {
                   setStoredOrder(order);
-                  storage.set(KORVA_KEYS.presetOrder, JSON.stringify(order));
+                  storage.write(KORVA_KEYS.presetOrder, JSON.stringify(order));
                 }}
               />
             )}

@@ -165,7 +165,7 @@ function split(lang: 0 | 1): Record<string, string> {
 export const PANEL_DICT: Record<PanelLang, Record<string, string>> = { en: split(0), zh: split(1) };
 
 function readLang(): PanelLang {
-  return browserStorage.get(KORVA_KEYS.lang) === 'en' ? 'en' : 'zh';
+  return browserStorage.read(KORVA_KEYS.lang) === 'en' ? 'en' : 'zh';
 }
 
 let current: PanelLang = readLang();
@@ -177,7 +177,7 @@ export function panelLang(): PanelLang {
 
 export function setPanelLang(lang: PanelLang): void {
   current = lang;
-  browserStorage.set(KORVA_KEYS.lang, lang);
+  browserStorage.write(KORVA_KEYS.lang, lang);
   for (const notify of [...listeners]) notify();
 }
 

@@ -1,6 +1,6 @@
 // The panel's values in the web view's local storage. Storage that cannot
 // be read or written is passed over: the panel then runs on its defaults.
-import { STORAGE_KEYS, STORAGE_PREFIXES } from '@/shared/storage';
+import { localStore, STORAGE_KEYS, STORAGE_PREFIXES, type SafeStore } from '@/shared/storage';
 
 export const KORVA_KEYS = {
   lang: STORAGE_KEYS.korvaLang,
@@ -10,47 +10,9 @@ export const KORVA_KEYS = {
   legacyPresets: STORAGE_KEYS.korvaLegacyPresets,
 } as const;
 
-export interface PanelStorage {
-  get(key: string): string | null;
-  set(key: string, value: string): void;
-  remove(key: string): void;
-  keys(): string[];
-}
+/** Where the panel keeps its values: the page's local storage, or a stand-in in tests. */
+export type PanelStorage = Pick<SafeStore, 'read' | 'write' | 'remove' | 'keys'>;
 
-export const browserStorage: PanelStorage = {
-  get(key) {
-    try {
-      return window.localStorage.getItem(key);
-    } catch {
-      return null;
-    }
-  },
-  set(key, value) {
-    try {
-      window.localStorage.setItem(key, value);
-    } catch {
-      /* full or refused: the value lives for this session only */
-    }
-  },
-  remove(key) {
-    try {
-      window.localStorage.removeItem(key);
-    } catch {
-      /* nothing to do */
-    }
-  },
-  keys() {
-    try {
-      const list: string[] = [];
-      for (let i = 0; i < window.localStorage.length; i++) {
-        const key = window.localStorage.key(i);
-        if (key !== null) list.push(key);
-      }
-      return list;
-    } catch {
-      return [];
-    }
-  },
-};
+export const browserStorage: PanelStorage = localStore;
 
 export const DEFAULT_PRESET = 'Preset 01';

@@ -79,8 +79,11 @@ export function memoryStorage(initial: Record<string, string> = {}): PanelStorag
   const data = new Map(Object.entries(initial));
   return {
     data,
-    get: (key) => data.get(key) ?? null,
-    set: (key, value) => void data.set(key, value),
+    read: (key) => data.get(key) ?? null,
+    write: (key, value) => {
+      data.set(key, value);
+      return true;
+    },
     remove: (key) => void data.delete(key),
     keys: () => [...data.keys()],
   };

@@ -39,7 +39,7 @@ describe('start-up load', () => {
     expect(state().groups.map((g) => [g.id, g.name])).toEqual([[0, 'Group 1']]);
     expect(state().presetList).toEqual(['Preset 01']);
     expect(state().activePreset).toBe('Preset 01');
-    expect(storage.get('kivo_nt_active')).toBe('Preset 01');
+    expect(storage.read('kivo_nt_active')).toBe('Preset 01');
     expect(native.presets.get('Preset 01')).toBe(
       '[{"name":"Group 1","hk":"","batch":false,"collapsed":false,"enabled":true,"sel":{}}]',
     );
@@ -58,7 +58,7 @@ describe('start-up load', () => {
     expect(state().presetList).toEqual(['A', 'B']);
     expect(state().activePreset).toBe(loaded);
     expect(state().groups[0].name).toBe(`${loaded.toLowerCase()}1`);
-    expect(storage.get('kivo_nt_active')).toBe(loaded);
+    expect(storage.read('kivo_nt_active')).toBe(loaded);
   });
 
   it('migrates legacy presets to files and removes their keys', async () => {
@@ -84,9 +84,9 @@ describe('start-up load', () => {
     };
     await start({ kivo_nt_data_A: presetText('a'), kivo_nt_data_B: presetText('b'), kivo_nt_presets: 'x' });
     expect([...native.presets.keys()]).toEqual(['A']);
-    expect(storage.get('kivo_nt_data_A')).toBeNull();
-    expect(storage.get('kivo_nt_data_B')).toBe(presetText('b'));
-    expect(storage.get('kivo_nt_presets')).toBe('x');
+    expect(storage.read('kivo_nt_data_A')).toBeNull();
+    expect(storage.read('kivo_nt_data_B')).toBe(presetText('b'));
+    expect(storage.read('kivo_nt_presets')).toBe('x');
   });
 
   it('a failed listing writes nothing, migrates nothing and saves nothing', async () => {
@@ -98,7 +98,7 @@ describe('start-up load', () => {
     state().addGroup();
     await settle();
     expect(native.callsOf('savePreset')).toEqual([]);
-    expect(storage.get('kivo_nt_data_A')).toBe(presetText('a'));
+    expect(storage.read('kivo_nt_data_A')).toBe(presetText('a'));
   });
 
   it('a preset that cannot be read starts empty and is never overwritten by automatic saves', async () => {
@@ -199,7 +199,7 @@ describe('preset operations', () => {
     expect(await state().savePreset('AA')).toBeNull();
     expect(state().presetList).toEqual(['A', 'AA', 'B', 'C']);
     expect(state().activePreset).toBe('AA');
-    expect(storage.get('kivo_nt_active')).toBe('AA');
+    expect(storage.read('kivo_nt_active')).toBe('AA');
     expect(native.presets.get('AA')).toBe(native.presets.get('A'));
   });
 

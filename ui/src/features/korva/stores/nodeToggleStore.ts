@@ -99,7 +99,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
     const updateGroup = (id: number, change: (g: NodeGroup) => NodeGroup) =>
       set({ groups: get().groups.map((g) => (g.id === id ? change(g) : g)) });
 
-    const rememberActive = (name: string) => storage.set(KORVA_KEYS.active, name);
+    const rememberActive = (name: string) => storage.write(KORVA_KEYS.active, name);
 
     const readGroups = async (name: string) => parsePreset(await native.loadPreset(name), nextId);
 
@@ -127,7 +127,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
     };
 
     const pickAndLoad = async (names: string[]) => {
-      const stored = storage.get(KORVA_KEYS.active) ?? DEFAULT_PRESET;
+      const stored = storage.read(KORVA_KEYS.active) ?? DEFAULT_PRESET;
       const name = names.includes(stored) ? stored : names[0];
       set({ activePreset: name });
       try {
@@ -147,7 +147,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
       let sent = 0;
       let failed = 0;
       for (const key of keys) {
-        const value = storage.get(key);
+        const value = storage.read(key);
         if (!value) continue;
         try {
           await native.savePreset(key.slice(KORVA_KEYS.legacyDataPrefix.length), value);
@@ -159,7 +159,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
         }
       }
       if (sent === 0) return false;
-      for (const key of keys) if (!storage.get(key)) storage.remove(key);
+      for (const key of keys) if (!storage.read(key)) storage.remove(key);
       if (failed === 0) storage.remove(KORVA_KEYS.legacyPresets);
       say('[preset] migration complete — localStorage presets moved to files');
       return true;
@@ -181,7 +181,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
       groups: [],
       nodes: {},
       presetList: [],
-      activePreset: storage.get(KORVA_KEYS.active) ?? DEFAULT_PRESET,
+      activePreset: storage.read(KORVA_KEYS.active) ?? DEFAULT_PRESET,
       connected: true,
       presetsError: null,
       initialLoadDone: false,
@@ -436,7 +436,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
       say('automatic save failed:', errorText(error));
       store.setState({ autosaveError: `Failed to save preset "${activePreset}": ${errorText(error)}` });
     }
-    storage.set(KORVA_KEYS.active, activePreset);
+    storage.write(KORVA_KEYS.active, activePreset);
   }
 
   const unsubscribe = store.subscribe((state, prev) => {

@@ -3,9 +3,10 @@
 // the update button, and the clipboard with its fall-backs.
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { createDefaultManifest, NOTIFY_LARGE_DOWNLOADS_KEY, useInstallStore, type InstallManifest } from '@/domain/installs';
+import { createDefaultManifest, useInstallStore, type InstallManifest } from '@/domain/installs';
 import { getLang, setLang } from '@/shared/i18n';
 import { useToastStore } from '@/shared/ui';
+import { STORAGE_KEYS } from '@/shared/storage';
 import { createFakeUpdater, type FakeUpdater } from '../api/fakeUpdater';
 import { resetUpdateCheckState, setUpdaterPort } from '../api/updates';
 import { useUpdateDialogStore } from '../stores/updateDialogStore';
@@ -127,9 +128,9 @@ describe('settings screen', () => {
     const toggle = screen.getByRole('switch', { name: 'Ask before large downloads' });
     expect(toggle.getAttribute('aria-checked')).toBe('true');
     fireEvent.click(toggle);
-    expect(window.localStorage.getItem(NOTIFY_LARGE_DOWNLOADS_KEY)).toBe('false');
+    expect(window.localStorage.getItem(STORAGE_KEYS.notifyLargeDownloads)).toBe('false');
     fireEvent.click(toggle);
-    expect(window.localStorage.getItem(NOTIFY_LARGE_DOWNLOADS_KEY)).toBe('true');
+    expect(window.localStorage.getItem(STORAGE_KEYS.notifyLargeDownloads)).toBe('true');
     expect(toasts()).toEqual(['success: Large-download prompt off', 'success: Large-download prompt on']);
   });
 
