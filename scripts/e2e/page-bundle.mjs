@@ -9,7 +9,8 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const requireFromUi = createRequire(path.join(root, 'ui/package.json'));
 
-export async function pageModuleScript(entry, globalName) {
+// `minify` makes a script that a run starting the program many times parses faster.
+export async function pageModuleScript(entry, globalName, { minify = false } = {}) {
   const { rolldown } = await import(pathToFileURL(requireFromUi.resolve('rolldown')).href);
   // The page's Vite settings (import.meta.env) are empty here: the shell hands the page its API origin.
   const bundle = await rolldown({
@@ -18,7 +19,7 @@ export async function pageModuleScript(entry, globalName) {
     resolve: { alias: { '@': path.join(root, 'ui/src') } },
     transform: { define: { 'import.meta.env': '{}' } },
   });
-  const { output } = await bundle.generate({ format: 'iife', name: globalName });
+  const { output } = await bundle.generate({ format: 'iife', name: globalName, minify });
   await bundle.close();
   return `${output[0].code}\nwindow.${globalName} = ${globalName};`;
 }

@@ -9,14 +9,14 @@
 // Screenshots go to $KIVO_RESULTS.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { makeZip } from '../../tests/fakes/api-server/routes/package-fixtures.mjs';
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
-import { Session, clickScript, fillScript, freePort, invokeScript, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
+import { programFolders } from './program-folders.mjs';
+import { Session, clickScript, fillScript, invokeScript, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -40,6 +40,7 @@ const detailButtons = `const d = document.querySelector('[aria-label^="Details o
 describe('the main road in the program window', () => {
   let api;
   let session;
+  let folders;
   let runtime;
   let resolveDir;
   let filmFolder;
@@ -50,8 +51,7 @@ describe('the main road in the program window', () => {
   const click = (text, css = 'button') => run(clickScript(css, text));
   const statePath = () => path.join(runtime, 'interpreter.json');
   const interpreter = () => JSON.parse(fs.readFileSync(statePath(), 'utf8'));
-  const dataRoot = () => path.join(runtime, 'data', 'com.kivo.plugin-manager', 'KIVO Manager');
-  const manifestPath = () => path.join(dataRoot(), 'manifest.json');
+  const manifestPath = () => path.join(folders.dataRoot, 'manifest.json');
   const manifest = () => JSON.parse(fs.readFileSync(manifestPath(), 'utf8'));
   const record = () => manifest().installations.find((r) => r.pluginId === 'film-look');
   const tree = (dir) =>
@@ -94,30 +94,15 @@ describe('the main road in the program window', () => {
     // A slow first download, so the card's progress shows.
     downloads.control('package', 'pkg-film-look-dctl', { chunk: 64, gapMs: 60, times: 1 });
 
-    runtime = fs.mkdtempSync(path.join(os.tmpdir(), 'kivo-road-e2e-'));
-    fs.chmodSync(runtime, 0o700);
-    resolveDir = path.join(runtime, 'resolve');
+    folders = programFolders('kivo-road-e2e-');
+    ({ runtime, resolveDir } = folders);
     filmFolder = path.join(resolveDir, 'LUT', 'DCTL', 'kivotek_Film Look');
-    for (const dir of ['data', 'home', 'appdata', 'tmp', 'user', 'resolve/libs/Fusion']) fs.mkdirSync(path.join(runtime, dir), { recursive: true });
+    fs.mkdirSync(path.join(resolveDir, 'libs/Fusion'), { recursive: true });
     fs.symlinkSync(path.join(root, 'tests/fakes/fuscript/fuscript'), path.join(resolveDir, 'libs/Fusion/fuscript'));
     fs.writeFileSync(statePath(), JSON.stringify({ project: {} }));
 
     const display = await startXvfb();
-    const env = {
-      ...process.env,
-      DISPLAY: display,
-      HOME: path.join(runtime, 'home'),
-      XDG_RUNTIME_DIR: runtime,
-      XDG_DATA_HOME: path.join(runtime, 'data'),
-      APPDATA: path.join(runtime, 'appdata'),
-      TMPDIR: path.join(runtime, 'tmp'),
-      KIVO_RESOLVE_DIR: resolveDir,
-      KIVO_RESOLVE_USER_DIR: path.join(runtime, 'user'),
-      KIVO_API_BASE_URL: api.origin,
-      KIVO_LOCAL_API_PORT: String(await freePort()),
-      FAKE_FUSCRIPT_STATE: statePath(),
-      NO_AT_BRIDGE: '1',
-    };
+    const env = await folders.env(display, { KIVO_API_BASE_URL: api.origin, FAKE_FUSCRIPT_STATE: statePath() });
     session = await Session.create(await startDriver(env), binary, ['--automation']);
     mainWindow = await session.currentWindow();
     await until('the shell without its intro', () =>
@@ -130,7 +115,7 @@ describe('the main road in the program window', () => {
     if (session) await session.delete().catch(() => {});
     await stopAll();
     await api?.close();
-    if (runtime) fs.rmSync(runtime, { recursive: true, force: true });
+    folders?.remove();
   });
 
   it('signs in and finds the DCTL plugin in the Market by search', async () => {
@@ -219,7 +204,7 @@ describe('the main road in the program window', () => {
     item.latestVersion = '1.3.0';
     item.pkg = 'pkg-film-look-13';
   };
-  const backups = () => tree(path.join(dataRoot(), 'update-backups'));
+  const backups = () => tree(path.join(folders.dataRoot, 'update-backups'));
 
   it('rolls an update that fails half way back to the older files', async () => {
     moveCatalogue();
@@ -257,9 +242,10 @@ describe('the main road in the program window', () => {
     await run(clickInCard('Update'));
     await cardShows('updated', 'Remove');
     const calls = await run('return window.__calls;');
-    const order = ['create_update_backup', 'copy_package_files', 'write_marker_file', 'delete_file', 'write_manifest', 'remove_update_backup'];
-    const at = order.map((c) => calls.lastIndexOf(c));
-    assert.deepEqual([...at].sort((a, b) => a - b), at, calls.join(' '));
+    // The backup first; the record of the new version before the dropped file goes.
+    const order = ['create_update_backup', 'copy_package_files', 'write_marker_file', 'write_manifest', 'delete_file', 'remove_update_backup'];
+    const at = [];
+    for (const c of order) at.push(calls.indexOf(c, (at.at(-1) ?? -1) + 1));
     assert.ok(at.every((i) => i >= 0), calls.join(' '));
 
     assert.deepEqual(tree(filmFolder), ['FilmLook.dctl', 'FilmLook_soft.dctl', 'kivo-installation.json']);
@@ -278,7 +264,7 @@ describe('the main road in the program window', () => {
     await click('Move to Trash');
     await cardShows('removed', 'Reinstall');
     assert.equal(fs.existsSync(path.join(filmFolder, 'FilmLook.dctl')), false);
-    const trash = path.join(runtime, 'data', 'Trash');
+    const trash = folders.trash;
     const infos = fs.readdirSync(path.join(trash, 'info')).map((n) => read(path.join(trash, 'info', n)));
     const trashed = infos.map((text) => decodeURIComponent(/^Path=(.*)$/m.exec(text)[1])).sort();
     for (const name of ['FilmLook.dctl', 'FilmLook_soft.dctl']) assert.ok(trashed.includes(`${filmFolder}/${name}`), trashed.join('\n'));

@@ -283,6 +283,9 @@ export async function installCatalogPlugin(
     }
     const old = R;
     try {
+      // The new record goes down before the files it drops go: a program
+      // killed in between leaves a spare file, never a record of a missing one.
+      await write(next);
       const allowed = allowedFoldersOf(old);
       for (const file of old.installedFiles) {
         if (installed.installedFiles.includes(file)) continue;
@@ -294,7 +297,6 @@ export async function installCatalogPlugin(
         }
         await deleteFile(file);
       }
-      await write(next);
     } catch (error) {
       const problems: string[] = [];
       let restored = false;

@@ -1,0 +1,40 @@
+// A private temp folder for one run of the program: the grading
+// application's folders, the data root (under XDG_DATA_HOME, so the trash is
+// there too), home, app data and temp files, and the environment that points
+// the program at them.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import { freePort } from './webdriver.mjs';
+
+export function programFolders(prefix) {
+  const runtime = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  fs.chmodSync(runtime, 0o700);
+  for (const dir of ['data', 'home', 'appdata', 'tmp', 'user', 'resolve']) fs.mkdirSync(path.join(runtime, dir));
+  const resolveDir = path.join(runtime, 'resolve');
+  return {
+    runtime,
+    resolveDir,
+    dataRoot: path.join(runtime, 'data', 'com.kivo.plugin-manager', 'KIVO Manager'),
+    trash: path.join(runtime, 'data', 'Trash'),
+    /** The program's environment; the local HTTP API on a free port, so runs never share one. */
+    async env(display, extra = {}) {
+      return {
+        ...process.env,
+        DISPLAY: display,
+        HOME: path.join(runtime, 'home'),
+        XDG_RUNTIME_DIR: runtime,
+        XDG_DATA_HOME: path.join(runtime, 'data'),
+        APPDATA: path.join(runtime, 'appdata'),
+        TMPDIR: path.join(runtime, 'tmp'),
+        KIVO_RESOLVE_DIR: resolveDir,
+        KIVO_RESOLVE_USER_DIR: path.join(runtime, 'user'),
+        KIVO_LOCAL_API_PORT: String(await freePort()),
+        NO_AT_BRIDGE: '1',
+        ...extra,
+      };
+    },
+    remove: () => fs.rmSync(runtime, { recursive: true, force: true }),
+  };
+}
