@@ -25,9 +25,10 @@ const RUNS = Number(process.argv[2] ?? 60);
 const PLUGIN = { id: 'kill-test', name: 'Kill Test', type: 'DCTL' }; // the one that is updated
 const BIG = 4; // files of 256 KiB each, so the copy takes a while
 
-// The native calls of an install (the page's other calls, such as the
-// interpreter's connection check, go on beside it and are not counted).
-const INSTALL_CALLS = ['read_manifest', 'write_manifest', 'manifest_exists', 'resolve_roots', 'read_directory', 'path_exists',
+// The native calls of an install. The page's other calls go on beside it and
+// are not counted: the interpreter's connection check, and the page's own
+// store reading the manifest again after each write.
+const INSTALL_CALLS = ['write_manifest', 'read_directory', 'path_exists',
   'create_folder', 'write_marker_file', 'delete_file', 'create_update_backup', 'restore_update_backup', 'remove_update_backup',
   'extract_package', 'copy_package_files', 'cleanup_temp_package', 'save_package_chunk', 'calculate_sha256',
   'refresh_resolve_dctl_lists', 'move_to_trash', 'remove_dir_if_empty'];
