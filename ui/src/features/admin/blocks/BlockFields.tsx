@@ -1,5 +1,6 @@
 // The fields of one open content block, in the editing language.
 import { Plus, Trash2 } from 'lucide-react';
+import { useRef } from 'react';
 import type { ContentBlock } from '@/domain/catalog';
 import { sanitizeNoteHtml } from '@/domain/content';
 import { Button } from '@/shared/ui';
@@ -72,6 +73,28 @@ export function FaqItemsEditor({ items, onChange, lang }: { items: FaqItem[]; on
   );
 }
 
+/**
+ * A paragraph's rich text, stored sanitised. The field is handed back the
+ * editor's own HTML while the stored text is what its last change became, so
+ * the sanitiser's rewriting (table widths, link attributes) never resets the
+ * content under the cursor.
+ */
+export function ParagraphField({ value, onChange }: { value: string; onChange: (html: string) => void }) {
+  const sent = useRef<{ raw: string; clean: string } | null>(null);
+  const shown = sent.current && sent.current.clean === value ? sent.current.raw : value;
+  return (
+    <RichTextField
+      value={shown}
+      placeholder="Write a paragraph…"
+      onChange={(raw) => {
+        const clean = raw ? sanitizeNoteHtml(raw) : '';
+        sent.current = { raw, clean };
+        onChange(clean);
+      }}
+    />
+  );
+}
+
 export function BlockFields({ block, onChange, lang }: { block: ContentBlock; onChange: Change; lang: EditLang }) {
   const d = block.data ?? {};
   const set = (changes: Record<string, unknown>) => onChange({ ...block, data: { ...d, ...changes } });
@@ -80,7 +103,7 @@ export function BlockFields({ block, onChange, lang }: { block: ContentBlock; on
     case 'heading':
       return <LocalizedInput value={d.text} lang={lang} placeholder="Section heading" onChange={(text) => set({ text })} />;
     case 'paragraph':
-      return <RichTextField key={lang} value={readLoc(loc(d.html), lang)} placeholder="Write a paragraph…" onChange={(html) => set({ html: writeLoc(loc(d.html), lang, sanitizeNoteHtml(html)) })} />;
+      return <ParagraphField key={lang} value={readLoc(loc(d.html), lang)} onChange={(html) => set({ html: writeLoc(loc(d.html), lang, html) })} />;
     case 'image':
       return (
         <div className="flex flex-col gap-2">
