@@ -323,6 +323,25 @@ describe('the Manager in Chromium', () => {
     assert.deepEqual(h.pageErrors, []);
   });
 
+  it('batch-disables the selected plugins, leaving discovered files alone', async () => {
+    await page.getByPlaceholder('Search installed files').fill('r');
+    // The managed plugin's card (its version from the catalogue), not the file of the same name.
+    const film = page.locator('[data-card="Film Print"]:has([data-version])');
+    await film.click({ button: 'right' });
+    await page.getByRole('menuitem', { name: '多選' }).click();
+    await film.getByRole('checkbox').check();
+    await page.locator('[data-card="Grain"]').getByRole('checkbox').check();
+    await page.locator('text=☑ 2').waitFor();
+    const before = disk.calls.filter((c) => c[0] === 'rename_file').length;
+    await page.getByRole('button', { name: 'Disable', exact: true }).click();
+    await page.locator('[data-card="Film Print"][data-disabled]:has([data-version])').waitFor();
+    const moves = disk.calls.filter((c) => c[0] === 'rename_file').slice(before);
+    assert.deepEqual(moves.map((c) => c[1]), [`${R}/LUT/DCTL/kivotek/Film Print`], 'the discovered Grain.dctl stays');
+    assert.equal(await page.locator('[data-card="Grain"][data-disabled]').count(), 0);
+    await page.getByRole('button', { name: 'Clear', exact: true }).click();
+    await page.getByRole('button', { name: 'Clear search' }).click();
+  });
+
   it('reads in Chinese', async () => {
     const zh = await openManager(h, 'zh');
     await zh.locator('[data-pinned="kivo"]').click();
