@@ -8,12 +8,12 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
+import { programFolders } from './program-folders.mjs';
 import { Session, clickScript, sleep, startDriver, startXvfb, stopAll, track, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -26,6 +26,7 @@ const PAGE = { x: 350, y: 65 };
 describe('the Manager in the program window', () => {
   let api;
   let session;
+  let folders;
   let runtime;
   let env;
   let resolveDir;
@@ -59,26 +60,14 @@ describe('the Manager in the program window', () => {
 
   before(async () => {
     api = await startApiServer();
-    runtime = fs.mkdtempSync(path.join(os.tmpdir(), 'kivo-manager-e2e-'));
-    fs.chmodSync(runtime, 0o700);
-    resolveDir = path.join(runtime, 'resolve');
-    for (const dir of ['data', 'home', 'user', 'outside', 'resolve/LUT/Film', 'resolve/PowerGrades']) fs.mkdirSync(path.join(runtime, dir), { recursive: true });
+    folders = programFolders('kivo-manager-e2e-');
+    ({ runtime, resolveDir } = folders);
+    for (const dir of ['outside', 'resolve/LUT/Film', 'resolve/PowerGrades']) fs.mkdirSync(path.join(runtime, dir), { recursive: true });
     // Many files found by the scan, and one still to drag out.
     for (let i = 0; i < 60; i++) fs.writeFileSync(path.join(resolveDir, 'LUT', `Look ${String(i).padStart(2, '0')}.cube`), 'LUT_3D_SIZE 2\n');
     for (let i = 0; i < 12; i++) fs.writeFileSync(path.join(resolveDir, 'LUT/Film', `Stock ${i}.cube`), 'LUT_3D_SIZE 2\n');
     fs.writeFileSync(path.join(resolveDir, 'PowerGrades', 'Teal Orange.drx'), '<?xml version="1.0"?><still/>\n');
-    const display = await startXvfb();
-    env = {
-      ...process.env,
-      DISPLAY: display,
-      HOME: path.join(runtime, 'home'),
-      XDG_RUNTIME_DIR: runtime,
-      XDG_DATA_HOME: path.join(runtime, 'data'),
-      KIVO_RESOLVE_DIR: resolveDir,
-      KIVO_RESOLVE_USER_DIR: path.join(runtime, 'user'),
-      KIVO_API_BASE_URL: api.origin,
-      NO_AT_BRIDGE: '1',
-    };
+    env = await folders.env(await startXvfb(), { KIVO_API_BASE_URL: api.origin });
     session = await Session.create(await startDriver(env), binary, ['--automation']);
     await shellReady();
     await openAllFiles();
@@ -89,7 +78,7 @@ describe('the Manager in the program window', () => {
     if (session) await session.delete().catch(() => {});
     await stopAll();
     await api?.close();
-    if (runtime) fs.rmSync(runtime, { recursive: true, force: true });
+    folders?.remove();
   });
 
   it('lists what the scan found', async () => {
