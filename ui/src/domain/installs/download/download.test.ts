@@ -1,11 +1,11 @@
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { installFakeBridge } from '@/shared/bridge/fakeBridge';
 import { nativeFiles, startStandIn, type StandIn } from '../testing/nativeFiles';
 import { formatDownloadSize, localDownloadName } from './downloadNames';
 import { LARGE_DOWNLOAD_BYTES, sizeNeedingApproval } from './largeDownload';
-import { downloadPackage, type DownloadLimits, type DownloadProgress } from './packageDownload';
+import { downloadPackage, SAVE_PIECE_BYTES, type DownloadLimits, type DownloadProgress } from './packageDownload';
 import { RESUME_KEY_PREFIX } from './resumeRecords';
 import { downloadVerifiedPackage } from './verifiedDownload';
 
@@ -180,6 +180,25 @@ describe('downloadPackage against the stand-in', () => {
     ).rejects.toThrow(/^Download failed: /);
     expect(progress.map((p) => p.message).filter(Boolean)).toContain('Network error, retrying (1/1)…');
     expect(api.state.data.downloads.requests.filter((r) => r.id === 'hang')).toHaveLength(2);
+  });
+
+  it('saves a large read in pieces of at most SAVE_PIECE_BYTES, in order, with one progress report', async () => {
+    const data = body(2 * SAVE_PIECE_BYTES + 12_345);
+    const response = new Response(new ReadableStream({ start: (c) => { c.enqueue(new Uint8Array(data)); c.close(); } }), {
+      headers: { 'Content-Length': String(data.length) },
+    });
+    const fetchSpy = vi.spyOn(globalThis, 'fetch').mockResolvedValueOnce(response);
+    bridge.sent.length = 0;
+    const progress: DownloadProgress[] = [];
+    try {
+      const result = await run('pieces', progress);
+      expect(files.read(result.filePath).equals(data)).toBe(true);
+    } finally {
+      fetchSpy.mockRestore();
+    }
+    const saved = bridge.sent.filter((m) => m.cmd === 'save_package_chunk').map((m) => (m.args.data as number[]).length);
+    expect(saved).toEqual([0, SAVE_PIECE_BYTES, SAVE_PIECE_BYTES, 12_345]);
+    expect(progress.filter((p) => p.phase === 'downloading' && p.bytesDownloaded > 0).map((p) => p.bytesDownloaded)).toEqual([data.length]);
   });
 
   it('refuses a blank address', async () => {

@@ -39,6 +39,12 @@ export const DEFAULT_DOWNLOAD_LIMITS: DownloadLimits = { stallMs: 60_000, retryD
 export const DEFAULT_HEAD_TIMEOUT_MS = 120_000;
 const ATTEMPTS = 2;
 const RESUME_EVERY_CHUNKS = 50;
+/**
+ * The shell takes a request body more slowly per byte the larger it is, and
+ * a read can hold tens of MiB when the page falls behind the network: a read
+ * goes to disk in pieces of at most this size, in order, each awaited.
+ */
+export const SAVE_PIECE_BYTES = 1 << 20;
 /** The desktop shell's name in the stall message. */
 const SHELL_NAME = 'WebKitGTK';
 
@@ -201,7 +207,7 @@ export async function downloadPackage(
       if (done) break;
       if (!value || value.length === 0) continue;
       if (desktop) {
-        bytes = (await savePackageChunk(value, localName)).size;
+        bytes = await appendChunk(value, localName);
       } else {
         kept.push(value);
         bytes += value.length;
@@ -235,6 +241,15 @@ export async function downloadPackage(
   const result: DownloadResult = { filePath: target, fileName: localName, bytesDownloaded: bytes, resumed: resuming };
   if (!desktop) result.body = concat(kept);
   return result;
+}
+
+/** Appends one body read; answers the size on disk after it. */
+async function appendChunk(chunk: Uint8Array, name: string): Promise<number> {
+  let size = 0;
+  for (let at = 0; at < chunk.length; at += SAVE_PIECE_BYTES) {
+    size = (await savePackageChunk(chunk.subarray(at, at + SAVE_PIECE_BYTES), name)).size;
+  }
+  return size;
 }
 
 function concat(parts: Uint8Array[]): Uint8Array {
