@@ -150,6 +150,10 @@ describe('the main road in the program window', () => {
     const progress = await until('the progress bar', async () => (await run(cardState))?.progress, 10000);
     assert.match(progress, /^Downloading/);
     assert.ok((await run(cardState)).buttons.includes('Installing...!'));
+    // The longer busy label must not push the language picker out of the card.
+    const outside = await run(`const c = ${card}.getBoundingClientRect();
+      return [...${card}.querySelectorAll('button')].filter((b) => { const r = b.getBoundingClientRect(); return r.right > c.right || r.left < c.left; }).map((b) => b.textContent.trim());`);
+    assert.deepEqual(outside, []);
     await shot('install-progress');
     await cardShows('installed', 'Remove');
 

@@ -95,7 +95,7 @@ export const PluginCard = memo(function PluginCard({ plugin, onView }: { plugin:
             </span>
           )}
         </div>
-        <div className="mt-auto flex items-center gap-2 pt-2">
+        <div className="mt-auto flex flex-wrap items-center gap-2 pt-2">
           {main}
           <Button variant="ghost" onClick={() => onView(plugin)}>
             {t('market.view')}
