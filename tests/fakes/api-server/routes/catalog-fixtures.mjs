@@ -85,85 +85,50 @@ const blocks = (slug, title) => [
 ];
 
 /**
- * The demo's server records. `pkg` names a package of the downloads route
- * (its size and digest are filled in when served); `files` names language files.
+ * One demo server record. `name` and `note` are [English, Chinese] (the
+ * English also being the plain name and description; no Chinese, no
+ * localised texts); `pkg` names a package of the downloads route (its size
+ * and digest are filled in when served); `files` names language files.
  */
+function plugin(slug, type, category, tags, latestVersion, [name, nameCn], [note, noteCn], more = {}) {
+  return {
+    slug,
+    name,
+    ...(nameCn && { nameLoc: { EN: name, CN: nameCn } }),
+    type,
+    category,
+    tags,
+    latestVersion,
+    description: note,
+    ...(noteCn && { descriptionLoc: { EN: note, CN: noteCn } }),
+    ...more,
+  };
+}
+
+/** The demo's server records, each with a drawn cover and a detail page. */
 export const DEMO_PLUGINS = [
-  {
-    slug: 'film-look',
-    name: 'Film Look',
-    nameLoc: { EN: 'Film Look', CN: '胶片质感' },
-    type: 'DCTL',
-    category: 'look',
-    tags: ['film', 'look'],
-    latestVersion: '1.2.0',
-    iconLetter: 'F',
-    description: 'A print-film response with gentle highlight roll-off.',
-    descriptionLoc: { EN: 'A print-film response with gentle highlight roll-off.', CN: '胶片印片响应，高光柔和过渡。' },
-    versionNotes: { EN: 'Softer shoulder; Chinese parameter names.', CN: '肩部更柔和；参数名称支持中文。' },
-    languages: ['EN', 'CN'],
-    pkg: 'pkg-film-look-dctl',
-  },
-  {
-    slug: 'teal-orange',
-    name: 'Teal & Orange LUT',
-    nameLoc: { EN: 'Teal & Orange LUT', CN: '青橙 LUT' },
-    type: 'LUT',
-    category: 'look',
-    tags: ['lut', 'cinematic'],
-    latestVersion: '2.0.1',
-    description: 'Two .cube looks: the classic split and a softer variant.',
-    descriptionLoc: { EN: 'Two .cube looks: the classic split and a softer variant.', CN: '两个 .cube 风格：经典青橙与柔和版本。' },
-    pkg: 'pkg-teal-orange-lut',
-  },
-  {
-    slug: 'night-stills',
-    name: 'Night Stills',
-    nameLoc: { EN: 'Night Stills', CN: '夜景调色静帧' },
-    type: 'POWERGRADE',
-    category: 'powergrade',
-    tags: ['powergrade', 'night'],
-    latestVersion: '1.1.1',
-    description: 'PowerGrade stills for blue-hour and street-light night scenes.',
-    descriptionLoc: { EN: 'PowerGrade stills for blue-hour and street-light night scenes.', CN: '适用于蓝调时刻与街灯夜景的 PowerGrade 静帧。' },
-    pkg: 'pkg-night-stills',
-  },
-  {
-    slug: 'grain-kit',
-    name: 'Grain Kit',
-    nameLoc: { EN: 'Grain Kit', CN: '颗粒套件' },
-    type: 'DCTL',
-    category: 'texture',
-    tags: ['grain', 'texture'],
-    latestVersion: '3.0.0',
-    description: 'Film grain DCTL with separate Chinese and English controls.',
-    descriptionLoc: { EN: 'Film grain DCTL with separate Chinese and English controls.', CN: '胶片颗粒 DCTL，中英文控件分别提供。' },
-    files: [
-      { id: 'lf-grain-cn', language: 'CN', fileType: 'dctl' },
-      { id: 'lf-grain-en', language: 'EN', fileType: 'dctl' },
-    ],
-  },
-  {
-    slug: 'timeline-notes',
-    name: 'Timeline Notes',
-    nameLoc: { EN: 'Timeline Notes', CN: '时间线备注' },
-    type: 'SCRIPT',
-    category: 'workflow',
-    tags: ['script', 'workflow'],
-    latestVersion: '0.9.0',
-    description: 'A script that lists the markers of the current timeline.',
-    descriptionLoc: { EN: 'A script that lists the markers of the current timeline.', CN: '列出当前时间线标记的脚本。' },
-    pkg: SCRIPT_PACKAGE.id,
-  },
-  {
-    slug: 'legacy-halation',
-    name: 'Legacy Halation',
-    type: 'DCTL',
-    category: 'look',
-    tags: ['deprecated', 'glow'],
-    latestVersion: '0.4.0',
-    description: 'Kept for old projects; the listing has no package yet.',
-  },
+  plugin('film-look', 'DCTL', 'look', ['film', 'look'], '1.2.0', ['Film Look', '胶片质感'],
+    ['A print-film response with gentle highlight roll-off.', '胶片印片响应，高光柔和过渡。'], {
+      iconLetter: 'F',
+      versionNotes: { EN: 'Softer shoulder; Chinese parameter names.', CN: '肩部更柔和；参数名称支持中文。' },
+      languages: ['EN', 'CN'],
+      pkg: 'pkg-film-look-dctl',
+    }),
+  plugin('teal-orange', 'LUT', 'look', ['lut', 'cinematic'], '2.0.1', ['Teal & Orange LUT', '青橙 LUT'],
+    ['Two .cube looks: the classic split and a softer variant.', '两个 .cube 风格：经典青橙与柔和版本。'], { pkg: 'pkg-teal-orange-lut' }),
+  plugin('night-stills', 'POWERGRADE', 'powergrade', ['powergrade', 'night'], '1.1.1', ['Night Stills', '夜景调色静帧'],
+    ['PowerGrade stills for blue-hour and street-light night scenes.', '适用于蓝调时刻与街灯夜景的 PowerGrade 静帧。'], { pkg: 'pkg-night-stills' }),
+  plugin('grain-kit', 'DCTL', 'texture', ['grain', 'texture'], '3.0.0', ['Grain Kit', '颗粒套件'],
+    ['Film grain DCTL with separate Chinese and English controls.', '胶片颗粒 DCTL，中英文控件分别提供。'], {
+      files: [
+        { id: 'lf-grain-cn', language: 'CN', fileType: 'dctl' },
+        { id: 'lf-grain-en', language: 'EN', fileType: 'dctl' },
+      ],
+    }),
+  plugin('timeline-notes', 'SCRIPT', 'workflow', ['script', 'workflow'], '0.9.0', ['Timeline Notes', '时间线备注'],
+    ['A script that lists the markers of the current timeline.', '列出当前时间线标记的脚本。'], { pkg: SCRIPT_PACKAGE.id }),
+  plugin('legacy-halation', 'DCTL', 'look', ['deprecated', 'glow'], '0.4.0', ['Legacy Halation'],
+    ['Kept for old projects; the listing has no package yet.']),
 ].map((p, i) => ({
   supportedHost: 'DAVINCI_RESOLVE',
   coverUrl: picture((i * 57) % 360, (i * 57 + 140) % 360),

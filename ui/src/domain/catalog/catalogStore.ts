@@ -3,6 +3,7 @@
 // back to the kept copy.
 import { create } from 'zustand';
 import { apiGet, apiPaths, apiTimeouts, readCachedData, readCachedEntry, writeCachedData } from '@/shared/api';
+import { afterNextPaint } from '@/shared/lib/afterPaint';
 import { compareVersions, normalizeCatalogPlugin, type CatalogPlugin } from './catalogModel';
 
 export const CATALOG_CACHE_KEY = 'catalog';
@@ -107,8 +108,11 @@ export const useCatalogStore = create<CatalogState>()((set, get) => ({
         try {
           const reply = await apiGet<{ items?: unknown }>(path, { timeoutMs: apiTimeouts.plugins });
           const items = Array.isArray(reply?.items) ? reply.items : [];
-          writeCachedData(CATALOG_CACHE_KEY, { items, total: items.length });
           set({ plugins: normalizeAll(items), catalogSource: 'api', catalogError: null, catalogCachedAt: Date.now() });
+          // Writing the copy of a large catalogue holds the page for a while
+          // (it is text in local storage): the new list paints first.
+          await afterNextPaint();
+          writeCachedData(CATALOG_CACHE_KEY, { items, total: items.length });
           return;
         } catch (error) {
           message = failureText(error);

@@ -75,7 +75,7 @@ export function MarketView({ onViewPlugin }: { onViewPlugin: (plugin: CatalogPlu
   } else {
     withRail = true;
     body = (
-      <div data-testid="market-grid" className="grid grid-cols-[repeat(auto-fill,minmax(260px,1fr))] gap-4 px-6 pt-1 pb-16">
+      <div data-testid="market-grid" data-search={filters.search} className="grid grid-cols-[repeat(auto-fill,minmax(260px,1fr))] gap-4 px-6 pt-1 pb-16">
         {shown.slice(0, count).map((plugin) => (
           <PluginCard key={plugin.id} plugin={plugin} onView={onViewPlugin} />
         ))}
@@ -86,7 +86,7 @@ export function MarketView({ onViewPlugin }: { onViewPlugin: (plugin: CatalogPlu
 
   // The grid and the rail scroll apart, under a toolbar that stays put.
   return (
-    <div className="flex h-full flex-col">
+    <div className="flex h-full flex-col" data-testid="market" aria-busy={source === 'loading'}>
       <div className="z-20 flex shrink-0 flex-wrap items-center gap-2 px-6 py-4">
         {PICKERS.map(({ key, options, labelKey }) => (
           <OptionPicker

@@ -15,6 +15,19 @@ export interface MarketFilters {
 
 export const initialMarketFilters: MarketFilters = { type: '全部', status: '全部', sort: '推荐排序', search: '' };
 
+// Each record's searchable text in lower case, made once per record (a new
+// catalogue brings new records), so a keystroke only scans.
+const searchTexts = new WeakMap<CatalogPlugin, string>();
+function searchText(p: CatalogPlugin): string {
+  let text = searchTexts.get(p);
+  if (text === undefined) {
+    // A separator no typed text holds, so a match never spans two fields.
+    text = [p.name, p.description, ...p.tags].join('\u0000').toLowerCase();
+    searchTexts.set(p, text);
+  }
+  return text;
+}
+
 export function filterMarket(plugins: CatalogPlugin[], installations: InstallationRecord[], f: MarketFilters): CatalogPlugin[] {
   const installed = new Set(installations.filter((r) => r.status === 'installed').map((r) => r.pluginId));
   const wantType = f.type === 'Apps' ? 'APP' : f.type;
@@ -23,10 +36,7 @@ export function filterMarket(plugins: CatalogPlugin[], installations: Installati
     (p) =>
       (f.type === '全部' || p.type === wantType) &&
       (f.status === '全部' || (f.status === '已经安装') === installed.has(p.id)) &&
-      (!needle ||
-        p.name.toLowerCase().includes(needle) ||
-        p.description.toLowerCase().includes(needle) ||
-        p.tags.some((tag) => tag.toLowerCase().includes(needle))),
+      (!needle || searchText(p).includes(needle)),
   );
   // "Newest" compares versions by their numbers; the other orders keep the server's.
   return f.sort === '新的' ? list.sort((a, b) => compareVersions(b.latestVersion, a.latestVersion)) : list;
