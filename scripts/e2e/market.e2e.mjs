@@ -5,12 +5,12 @@
 // trash again. Screenshots in English and Chinese go to $KIVO_RESULTS.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
+import { programFolders } from './program-folders.mjs';
 import { Session, clickScript, fillScript, invokeScript, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -28,7 +28,7 @@ const clickInCard = (id, text) => `
 describe('the Market in the program window', () => {
   let api;
   let session;
-  let runtime;
+  let folders;
   let lutDir;
 
   const run = (script) => session.run(script);
@@ -46,23 +46,10 @@ describe('the Market in the program window', () => {
     api = await startApiServer();
     // Slow enough downloads that the progress shows.
     api.state.data.downloads.control('package', 'pkg-teal-orange-lut', { chunk: 48, gapMs: 250 });
-    runtime = fs.mkdtempSync(path.join(os.tmpdir(), 'kivo-market-e2e-'));
-    fs.chmodSync(runtime, 0o700);
-    const resolveDir = path.join(runtime, 'resolve');
-    lutDir = path.join(resolveDir, 'LUT');
-    for (const dir of ['data', 'home', 'user', 'resolve/LUT', 'resolve/PowerGrades']) fs.mkdirSync(path.join(runtime, dir), { recursive: true });
-    const display = await startXvfb();
-    const env = {
-      ...process.env,
-      DISPLAY: display,
-      HOME: path.join(runtime, 'home'),
-      XDG_RUNTIME_DIR: runtime,
-      XDG_DATA_HOME: path.join(runtime, 'data'),
-      KIVO_RESOLVE_DIR: resolveDir,
-      KIVO_RESOLVE_USER_DIR: path.join(runtime, 'user'),
-      KIVO_API_BASE_URL: api.origin,
-      NO_AT_BRIDGE: '1',
-    };
+    folders = programFolders('kivo-market-e2e-');
+    lutDir = path.join(folders.resolveDir, 'LUT');
+    for (const dir of ['LUT', 'PowerGrades']) fs.mkdirSync(path.join(folders.resolveDir, dir));
+    const env = await folders.env(await startXvfb(), { KIVO_API_BASE_URL: api.origin });
     session = await Session.create(await startDriver(env), binary, ['--automation']);
     await until('the shell without its intro', () =>
       run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
@@ -82,7 +69,7 @@ describe('the Market in the program window', () => {
     if (session) await session.delete().catch(() => {});
     await stopAll();
     await api?.close();
-    if (runtime) fs.rmSync(runtime, { recursive: true, force: true });
+    folders?.remove();
   });
 
   it('installs a plugin from its card with progress, then offers and runs an update', async () => {
