@@ -18,7 +18,7 @@ beforeAll(() => Promise.all([AccountPanel, SettingsOverlay, SupportOverlay, Dona
 
 // Names that stay as they are in both languages (products, sites), and the KORVA+ panel's
 // first preset name (the user's data, not a label).
-const NAMES = new Set(['KORVA+', 'Hub', 'Market', 'Manager', 'KIVO·TEK', 'English', 'kivotek', 'PowerGrade', 'Resolve', 'YouTube', 'Instagram', 'Twitter', 'Preset 01']);
+const NAMES = new Set(['KORVA+', 'Hub', 'Market', 'Manager', 'KIVO·TEK', 'English', 'kivotek', 'PowerGrade', 'Resolve', 'Notion', 'YouTube', 'Instagram', 'Twitter', 'Preset 01']);
 
 // Accessible names kept in English on purpose (the sign-in dialog's close button).
 const FIXED_LABELS = new Set(['Close auth modal']);
@@ -121,6 +121,7 @@ describe('the admin console in Chinese', () => {
     // Each panel with what shows it has loaded.
     const panels: [string, () => unknown][] = [
       ['Overview', () => screen.getByTestId('trend-chart')],
+      ['Content', () => screen.getAllByTestId('content-row')],
       ['Plugins', () => screen.getAllByTestId('admin-plugin-row')],
       ['Users', () => screen.getAllByTestId('admin-user-row')],
       ['Audit Log', () => screen.getAllByTestId('audit-row')],

@@ -28,10 +28,11 @@ export interface ContentPanelProps {
 
 const SELECT = 'rounded-lg border border-white/10 bg-black/30 px-3 py-2 text-sm text-neutral-100 outline-none focus:ring-2 focus:ring-amber-200/40';
 const SLOT_LABEL = Object.fromEntries(PLACEMENT_SLOTS.map((s) => [s.slot, s.label]));
-const COLUMNS: { label: string; key?: SortKey; className: string }[] = [
+const COLUMNS: { label: string; key?: SortKey; className: string; lang?: string }[] = [
   { label: '内容', key: 'title', className: 'min-w-0 flex-1' },
   { label: '状态', key: 'status', className: 'w-16' },
-  { label: 'Views', key: 'views', className: 'w-14 text-right' },
+  // The one English header of the list, the same in both interface languages.
+  { label: 'Views', key: 'views', className: 'w-14 text-right', lang: 'en' },
   { label: '日期', key: 'date', className: 'w-28' },
   { label: '位置', className: 'w-40' },
   { label: '封面', className: 'w-20' },
@@ -92,7 +93,7 @@ export function ContentPanel({ editingContentId, cropContentId, setEditingConten
         <div className="flex items-center gap-3 border-b border-white/8 bg-white/3 px-4 py-2 text-xs font-medium text-neutral-400" role="row">
           {COLUMNS.map((c) =>
             c.key ? (
-              <button key={c.label} type="button" role="columnheader" className={`${c.className} text-left hover:text-neutral-100 ${sort.key === c.key ? 'text-neutral-100' : ''}`} onClick={() => setSort((s) => nextSort(s, c.key!))}>
+              <button key={c.label} type="button" role="columnheader" lang={c.lang} className={`${c.className} text-left hover:text-neutral-100 ${sort.key === c.key ? 'text-neutral-100' : ''}`} onClick={() => setSort((s) => nextSort(s, c.key!))}>
                 {c.label}
                 {sort.key === c.key ? (sort.dir === 'asc' ? ' ▲' : ' ▼') : ''}
               </button>
@@ -110,8 +111,12 @@ export function ContentPanel({ editingContentId, cropContentId, setEditingConten
           rows.map((post) => (
             <div key={post.id} className="flex items-center gap-3 border-b border-white/5 px-4 py-2.5 text-sm last:border-b-0 hover:bg-white/2" data-testid="content-row" data-post-id={post.id}>
               <div className="min-w-0 flex-1">
-                <p className="truncate font-medium text-neutral-100">{post.title || '未命名'}</p>
-                <p className="truncate text-xs text-neutral-500">{`${TYPE_LABELS[post.type] ?? post.type} · ${post.readTime ?? ''} · Notion`}</p>
+                {post.title ? <p className="truncate font-medium text-neutral-100" data-user-content>{post.title}</p> : <p className="truncate font-medium text-neutral-100">未命名</p>}
+                <p className="truncate text-xs text-neutral-500">
+                  {`${TYPE_LABELS[post.type] ?? post.type} · `}
+                  <span data-user-content>{post.readTime ?? ''}</span>
+                  {' · Notion'}
+                </p>
               </div>
               <div className="w-16"><StatusBadge status={effectivePostStatus(post)} /></div>
               <div className="w-14 text-right tabular-nums text-neutral-300" data-testid="content-views">{post.showInOverview !== false ? (views[post.id] ?? 0) : '—'}</div>
@@ -124,7 +129,8 @@ export function ContentPanel({ editingContentId, cropContentId, setEditingConten
               <div className="w-20"><CoverThumb post={post} className="h-10 w-16" /></div>
               <div className="flex w-24 items-center justify-end gap-1">
                 <Button variant="secondary" className="px-3 py-1 text-xs" onClick={() => setEditingContentId(post.id)}>编辑</Button>
-                <button type="button" title={`删除 ${post.title}`} aria-label={`删除 ${post.title}`} onClick={() => setDeleting(post)} className="rounded-md p-1.5 text-neutral-500 hover:bg-rose-400/10 hover:text-rose-300">
+                {/* Its name is mostly the post's own title. */}
+                <button type="button" data-user-content title={`删除 ${post.title}`} aria-label={`删除 ${post.title}`} onClick={() => setDeleting(post)} className="rounded-md p-1.5 text-neutral-500 hover:bg-rose-400/10 hover:text-rose-300">
                   <Trash2 className="h-4 w-4" aria-hidden />
                 </button>
               </div>
