@@ -55,6 +55,17 @@ describe('story rotator', () => {
     expect(currentStage()).toBe('a');
   });
 
+  it('gives only the shown stage its picture, and the one fading out until the fade ends', () => {
+    vi.useFakeTimers();
+    render(<StoryRotator stories={[post('a'), post('b'), post('c')]} onSelect={() => {}} placementKey="hub feature" />);
+    const withMedia = () => [...document.querySelectorAll<HTMLElement>('.hub-stage')].filter((s) => s.querySelector('.hub-media')).map((s) => s.dataset.storyId);
+    expect(withMedia()).toEqual(['a']);
+    act(() => vi.advanceTimersByTime(ROTATE_MS));
+    expect(withMedia()).toEqual(['a', 'b']);
+    act(() => vi.advanceTimersByTime(500));
+    expect(withMedia()).toEqual(['b']);
+  });
+
   it('hides the other stages from the keyboard and assistive technology', () => {
     render(<StoryRotator stories={[post('a'), post('b')]} onSelect={() => {}} placementKey="hub editor pick" />);
     const stages = document.querySelectorAll<HTMLElement>('.hub-stage');

@@ -1,12 +1,14 @@
 // A slot of the Hub that shows several stories in turn: one stage per story,
 // the current one shown, advancing every 10 s, with one dot per story.
-import { useLayoutEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import type { HubPost } from '@/domain/content';
 import { kickerLabel, STORY_ROTATE_MS, storyButtonProps, toneColours, useStoryRotation } from '@/domain/content';
 import { t, useLang } from '../../../shared/i18n';
 import { isVideoStory, MediaBox } from './MediaBox';
 
 export const ROTATE_MS = STORY_ROTATE_MS;
+// The stages' cross-fade (duration-500 below).
+const FADE_MS = 500;
 
 interface StoryRotatorProps {
   stories: HubPost[];
@@ -41,6 +43,19 @@ export function StoryRotator({ stories, onSelect, slotKicker, placementKey, clas
   const count = stories.length;
   // A jump gives the chosen story a full period.
   const { current, pulsing, jump } = useStoryRotation(count, { restartOnJump: true });
+  // The stage that fades out keeps its picture until the fade ends; stages not
+  // shown have none, so a rotator decodes one or two pictures, not all of them.
+  const [leaving, setLeaving] = useState<number | null>(null);
+  const [lastShown, setLastShown] = useState(current);
+  if (lastShown !== current) {
+    setLeaving(lastShown);
+    setLastShown(current);
+  }
+  useEffect(() => {
+    if (leaving === null) return undefined;
+    const timer = setTimeout(() => setLeaving(null), FADE_MS);
+    return () => clearTimeout(timer);
+  }, [leaving]);
   const titleRef = useRef<HTMLHeadingElement | null>(null);
   const singleLine = useSingleLine(titleRef, `${current}:${stories[current]?.title}`);
 
@@ -73,7 +88,7 @@ export function StoryRotator({ stories, onSelect, slotKicker, placementKey, clas
             } ${style === 'standard' ? 'flex-col' : ''}`}
           >
             <div className={style === 'standard' ? 'relative min-h-0 flex-1' : 'absolute inset-0'}>
-              <MediaBox story={story} active={isCurrent} />
+              {(isCurrent || i === leaving) && <MediaBox story={story} active={isCurrent} />}
             </div>
             <div
               className={
