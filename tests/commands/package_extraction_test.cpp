@@ -204,7 +204,11 @@ TEST_F(ExtractPackage, RefusesANulInAnyName) {
 
 TEST_F(ExtractPackage, EntryCountLimit) {
   std::vector<ZipItem> items;
-  for (int i = 0; i < 10000; ++i) items.push_back(file("f" + std::to_string(i), ""));
+  for (int i = 0; i < 10000; ++i) {
+    std::string name = "f";  // appended: GCC 12 misreads the join as overlapping copies
+    name += std::to_string(i);
+    items.push_back(file(name, ""));
+  }
   Reply ok = extract(items);
   ASSERT_TRUE(ok.ok) << ok.error;
   EXPECT_TRUE(fs::exists(fs::path(ok.value.get<std::string>()) / "f9999"));

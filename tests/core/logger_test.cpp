@@ -62,7 +62,10 @@ TEST(Logger, LinesGoToTheFileOnlyAfterInit) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([t] {
-      for (int i = 0; i < kLines; ++i) log_line("t" + std::to_string(t), std::string(200, 'x'));
+      // Appended, not joined: GCC 12 misreads a join here as overlapping copies.
+      std::string area = "t";
+      area += std::to_string(t);
+      for (int i = 0; i < kLines; ++i) log_line(area, std::string(200, 'x'));
     });
   for (auto& th : threads) th.join();
   log_fields("f", "", "connected=true", "");
