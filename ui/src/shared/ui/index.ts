@@ -6,6 +6,7 @@ export type { ConfirmDialogProps } from './ConfirmDialog';
 export { ContextMenu, clampMenuPosition } from './ContextMenu';
 export type { ContextMenuItem, ContextMenuProps } from './ContextMenu';
 export { EmptyState } from './EmptyState';
+export { InlineNameInput } from './InlineNameInput';
 export { Modal } from './Modal';
 export { ScrollArea } from './scroll/ScrollArea';
 export { ScrollHintBar } from './scroll/ScrollHintBar';

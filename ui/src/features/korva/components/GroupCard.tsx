@@ -3,12 +3,13 @@
 // and the node count.
 import { ChevronDown, ChevronRight, Pencil } from 'lucide-react';
 import { useState } from 'react';
+import { InlineNameInput } from '@/shared/ui';
 import type { ConflictReply } from '../api/korvaNative';
 import { kt } from '../i18n/panelDict';
 import { conflictLabels } from '../lib/functionLabels';
 import { nodeLabel, selectedCount, shownLevels, type NodeGroup, type NodeLevel, type NodeMap } from '../lib/groupModel';
 import { DeleteControl } from './DeleteControl';
-import { InlineNameField } from './InlineNameField';
+import { NAME_FIELD_LOOK } from './nameFieldLook';
 import { NodePill } from './NodePill';
 
 export interface GroupCardProps {
@@ -148,9 +149,9 @@ export function GroupCard(props: GroupCardProps) {
         </button>
         <div className="flex min-w-0 flex-1 items-center gap-1.5">
           {renaming ? (
-            <InlineNameField
+            <InlineNameInput
               initial={group.name}
-              className="w-56"
+              className={`w-56 ${NAME_FIELD_LOOK}`}
               onDone={(text) => {
                 setRenaming(false);
                 if (text) props.onRename(group.id, text);

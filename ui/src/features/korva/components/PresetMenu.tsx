@@ -2,11 +2,12 @@
 // marked) with grip, rename and two-click delete, and the add item.
 import { Check, GripVertical, Pencil, Plus } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
+import { InlineNameInput } from '@/shared/ui';
 import { kt } from '../i18n/panelDict';
 import { dropPosition, moveItem } from '../lib/presetOrder';
 import { TwoStepDelete, type TwoStepState } from '../lib/twoStepDelete';
 import { DeleteControl } from './DeleteControl';
-import { InlineNameField } from './InlineNameField';
+import { NAME_FIELD_LOOK } from './nameFieldLook';
 
 interface PresetMenuProps {
   names: string[];
@@ -107,9 +108,9 @@ export function PresetMenu({ names, activePreset, busy, onLoad, onAdd, onRename,
                 <GripVertical className="h-4 w-4" />
               </span>
               {renaming === name ? (
-                <InlineNameField
+                <InlineNameInput
                   initial={name}
-                  className="flex-1"
+                  className={`flex-1 ${NAME_FIELD_LOOK}`}
                   onDone={(text) => {
                     setRenaming(null);
                     if (text && text !== name) onRename(name, text);
@@ -155,10 +156,10 @@ export function PresetMenu({ names, activePreset, busy, onLoad, onAdd, onRename,
       <div className="mt-1 border-t border-white/5 pt-1">
         {adding ? (
           <div className="px-1 py-1">
-            <InlineNameField
+            <InlineNameInput
               initial=""
               placeholder={kt('presetNamePlaceholder')}
-              className="w-full"
+              className={`w-full ${NAME_FIELD_LOOK}`}
               focusDelayMs={10}
               onDone={(text) => {
                 setAdding(false);

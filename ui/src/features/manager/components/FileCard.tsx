@@ -13,14 +13,14 @@ import {
 } from '@/domain/catalog';
 import { needsUpdate, useInstallStore, type InstallationRecord } from '@/domain/installs';
 import { t, useLang } from '@/shared/i18n';
-import { OptionPicker } from '@/shared/ui';
+import { InlineNameInput, OptionPicker } from '@/shared/ui';
 import { fileTypeLabel, isDiscovered } from '../lib/managerView';
 import { useItemDrag } from '../drop/useItemDrag';
 import { renameItem, trashItem } from '../lib/itemActions';
 import { tf } from '../lib/text';
 import { updateItem } from '../lib/updateAction';
 import { TagChips, usePluginTags } from '../tags/TagChips';
-import { InlineNameEditor } from './InlineNameEditor';
+import { NAME_FIELD_LOOK } from './nameFieldLook';
 import { AddTagButton, FavoriteStar, isDraggableStill, SelectBox, StatusBadge } from './ItemBits';
 import type { ItemEnv } from './itemEnv';
 
@@ -139,14 +139,14 @@ function CardBody({ record, env, typeLabel, language = null, version, capsule, l
         <SelectBox id={id} env={env} />
         <FavoriteStar id={id} env={env} />
         {env.renamingId === id ? (
-          <InlineNameEditor
+          <InlineNameInput
             initial={record.pluginName}
-            className="flex-1"
-            onCommit={(name) => {
+            className={`flex-1 ${NAME_FIELD_LOOK}`}
+            holdPointer
+            onDone={(name) => {
               env.setRenamingId(null);
-              void renameItem(record, name);
+              if (name) void renameItem(record, name);
             }}
-            onCancel={() => env.setRenamingId(null)}
           />
         ) : (
           <h3 className="min-w-0 flex-1 truncate text-sm font-medium text-neutral-100" title={record.pluginName}>

@@ -2,12 +2,13 @@
 import { Fragment, memo } from 'react';
 import type { InstallationRecord } from '@/domain/installs';
 import { t } from '@/shared/i18n';
+import { InlineNameInput } from '@/shared/ui';
 import type { ColumnId } from '../lib/columnLayout';
 import { fileTypeLabel, formatDate, formatSize, rowStatus, type ManagerRecord } from '../lib/managerView';
 import { useItemDrag } from '../drop/useItemDrag';
 import { renameItem } from '../lib/itemActions';
 import { TagChips, usePluginTags } from '../tags/TagChips';
-import { InlineNameEditor } from './InlineNameEditor';
+import { NAME_FIELD_LOOK } from './nameFieldLook';
 import { AddTagButton, FavoriteStar, SelectBox } from './ItemBits';
 import type { ItemEnv } from './itemEnv';
 
@@ -41,14 +42,14 @@ export const FileRow = memo(function FileRow({ record, columns, env }: FileRowPr
         return <span className="rounded bg-white/8 px-1.5 py-0.5 font-mono text-[10px] text-neutral-300">{fileTypeLabel(record)}</span>;
       case 'name':
         return env.renamingId === id ? (
-          <InlineNameEditor
+          <InlineNameInput
             initial={record.pluginName}
-            className="w-full"
-            onCommit={(name) => {
+            className={`w-full ${NAME_FIELD_LOOK}`}
+            holdPointer
+            onDone={(name) => {
               env.setRenamingId(null);
-              void renameItem(record, name);
+              if (name) void renameItem(record, name);
             }}
-            onCancel={() => env.setRenamingId(null)}
           />
         ) : (
           <span className="block truncate text-neutral-100" title={record.pluginName}>{record.pluginName}</span>

@@ -4,10 +4,10 @@ import { useEffect, useMemo, useRef, useState, type DragEvent, type MouseEvent, 
 import { Clock, Lightbulb, Package, Star } from 'lucide-react';
 import { useInstallStore, type InstallationRecord } from '@/domain/installs';
 import { t } from '@/shared/i18n';
-import { ContextMenu, toast, type ContextMenuItem } from '@/shared/ui';
+import { ContextMenu, InlineNameInput, toast, type ContextMenuItem } from '@/shared/ui';
 import { messageOf, tf } from '../lib/text';
 import { useFavoriteStore } from '../tags/favoriteStore';
-import { InlineNameEditor } from '../components/InlineNameEditor';
+import { NAME_FIELD_LOOK } from '../components/nameFieldLook';
 import { buildManagerTree, filterTree, type FolderNode, type TypeGroup } from './buildManagerTree';
 import { FILE_DRAG_TYPE } from '../drop/useItemDrag';
 import { copyFolderPath, createFolderUnder, openInFinder, renameFolder, trashFolder } from './folderActions';
@@ -164,15 +164,15 @@ export function ManagerSidebar(p: ManagerSidebarProps) {
   const createEditor = (parent: string, kind: string, depth: number) =>
     edit?.mode === 'create' && edit.parent === parent && edit.kind === kind ? (
       <div style={{ paddingLeft: 12 + depth * 12 }} className="py-0.5 pr-2">
-        <InlineNameEditor
+        <InlineNameInput
           initial=""
           placeholder={t('mgr.newFolderName')}
-          className="w-full text-xs"
-          onCommit={(name) => {
+          className={`w-full text-xs ${NAME_FIELD_LOOK}`}
+          holdPointer
+          onDone={(name) => {
             setEdit(null);
-            void createFolderUnder(parent, name);
+            if (name) void createFolderUnder(parent, name);
           }}
-          onCancel={() => setEdit(null)}
         />
       </div>
     ) : null;
@@ -215,15 +215,15 @@ export function ManagerSidebar(p: ManagerSidebarProps) {
               {hasKids ? (open ? '▼' : '▶') : ''}
             </span>
             {edit?.mode === 'rename' && edit.path === n.dirPath ? (
-              <InlineNameEditor
+              <InlineNameInput
                 initial={n.dirName}
                 placeholder={t('mgr.folderName')}
-                className="flex-1 text-xs"
-                onCommit={(name) => {
+                className={`flex-1 text-xs ${NAME_FIELD_LOOK}`}
+                holdPointer
+                onDone={(name) => {
                   setEdit(null);
-                  void renameFolder(n.dirPath, name);
+                  if (name) void renameFolder(n.dirPath, name);
                 }}
-                onCancel={() => setEdit(null)}
               />
             ) : (
               <span className="min-w-0 flex-1 truncate">
