@@ -109,6 +109,12 @@ describe('admin content in Chromium', () => {
     const preview = admin.getByTestId('floating-preview');
     await preview.locator('.hub-feature').getByText('Film Look: 2.0 Guide').waitFor();
     await screenshot(admin, 'admin-content-preview-hub-en');
+    // The Market's own story rail, inert; this post holds no Market slot, which the preview says.
+    await preview.getByRole('tab', { name: 'Market' }).click();
+    await preview.getByTestId('market-rail').waitFor();
+    await preview.getByText('这条内容没有启用 Market 侧栏位置').waitFor();
+    assert.equal(await preview.locator('[inert] [data-testid="market-rail"]').count(), 1);
+    await screenshot(admin, 'admin-content-preview-market-en');
     await preview.getByRole('tab', { name: '内文' }).click();
     await preview.getByText('先校正，再加风格。').waitFor();
     await screenshot(admin, 'admin-content-preview-en');

@@ -5,6 +5,7 @@ import { useContentPostStore } from '@/domain/content';
 import { AuthModal } from '@/features/account';
 import { AdminPopout, type AdminPreviewViews } from '@/features/admin';
 import { ArchivePopout, ArticlePopout, HubPage, HubVideo } from '@/features/hub';
+import { MarketStoryRail } from '@/features/market';
 import { PluginDetailPopout } from '@/features/plugin-detail';
 import { isWindowsUserAgent } from '@/shared/lib/platform';
 import type { PopoutQuery } from '@/shared/popouts';
@@ -15,7 +16,7 @@ import { pageSyncChannels } from '../sync/syncChannels';
 import { UnknownPopout } from './UnknownPopout';
 import { useInstallStore } from '@/domain/installs';
 
-const ADMIN_PREVIEWS: AdminPreviewViews = { HubPage, HubVideo };
+const ADMIN_PREVIEWS: AdminPreviewViews = { HubPage, HubVideo, MarketRail: MarketStoryRail };
 
 function PopoutView({ query }: { query: PopoutQuery }) {
   switch (query.window) {

@@ -1,9 +1,9 @@
-// The floating preview: the post as the Hub, a Market side card and the
+// The floating preview: the post as the Hub, the Market's story rail and the
 // article would show it, in a panel the user moves and resizes inside the window.
 import { useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
 import { cropStyle, kickerLabel, NoteRenderer, useContentPostStore, type HubPost } from '@/domain/content';
 import { CloseButton } from '@/shared/ui';
-import { activeSlots, clampPreviewPosition, clampPreviewSize, previewLayout } from './contentModel';
+import { activeSlots, clampPreviewPosition, clampPreviewSize, previewLayout, previewMarketStories } from './contentModel';
 import { usePreviewViews } from './previewViews';
 
 type Tab = 'hub' | 'market' | 'article';
@@ -31,6 +31,30 @@ function MarketCard({ post }: { post: HubPost }) {
         <p className="mt-1 font-display text-base font-semibold text-neutral-50">{post.title || '未命名'}</p>
         <p className="mt-1 line-clamp-3 text-xs text-neutral-400">{post.body}</p>
       </div>
+    </div>
+  );
+}
+
+/** The Market's side: its story rail as it would show with this post published, inert (no actions). */
+function MarketTab({ posts, post }: { posts: HubPost[]; post: HubPost }) {
+  const { MarketRail } = usePreviewViews();
+  const stories = previewMarketStories(posts, post);
+  const inRail = stories.some((s) => s.id === post.id);
+  return (
+    <div className="flex gap-6 py-6" data-testid="preview-market">
+      <div className="flex flex-1 flex-col gap-2 rounded-2xl border border-dashed border-white/10 p-6 text-xs text-neutral-500">
+        <span>Market</span>
+        {!inRail && <span>这条内容没有启用 Market 侧栏位置，Market 不显示它。</span>}
+      </div>
+      {MarketRail ? (
+        stories.length > 0 && (
+          <div {...{ inert: '' }} className="flex">
+            <MarketRail stories={stories} />
+          </div>
+        )
+      ) : (
+        <MarketCard post={post} />
+      )}
     </div>
   );
 }
@@ -98,12 +122,7 @@ export function FloatingPreview({ post, onClose }: { post: HubPost; onClose: () 
       </header>
       <div className="min-h-0 flex-1 overflow-y-auto px-6">
         {tab === 'hub' && (HubPage ? <HubPage layout={previewLayout(posts, post)} onSelectStory={noop} onReadLatest={noop} onArchive={noop} preview /> : <Article post={post} />)}
-        {tab === 'market' && (
-          <div className="flex gap-6 py-6">
-            <div className="flex-1 rounded-2xl border border-dashed border-white/10 p-6 text-xs text-neutral-500">Market</div>
-            <MarketCard post={post} />
-          </div>
-        )}
+        {tab === 'market' && <MarketTab posts={posts} post={post} />}
         {tab === 'article' && <Article post={post} />}
       </div>
       <span

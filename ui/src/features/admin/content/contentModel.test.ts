@@ -13,6 +13,7 @@ import {
   sortPosts,
   videoAddressProblem,
   previewLayout,
+  previewMarketStories,
   clampPreviewPosition,
   clampPreviewSize,
 } from './contentModel';
@@ -116,6 +117,14 @@ describe('floating preview', () => {
     expect(ids(layout.featureRotationStories)).toEqual(expected.feature);
     expect(ids(layout.storyGrid)).toEqual(expected.grid);
     expect(layout.latestStories[0].id).toBe(expected.latest0);
+  });
+
+  it.each<[string, string[], string[]]>([
+    ['a draft with a Market slot joins the rail in store order', ['market side 2'], ['m1', 'me']],
+    ['without one the rail is as the Market shows it', ['hub feature'], ['m1']],
+  ])('Market rail: %s', (_name, slots, expected) => {
+    const posts = [pub('m1', ['market side 1']), post('m0', { status: 'draft', placements: { 'market side 3': { active: true } } }), post('me', { status: 'draft', placements: Object.fromEntries(slots.map((s) => [s, { active: true }])) })];
+    expect(ids(previewMarketStories(posts, posts[2]))).toEqual(expected);
   });
 
   it('keeps the panel inside the window; the window edge wins over the least size', () => {

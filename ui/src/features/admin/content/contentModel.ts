@@ -1,6 +1,6 @@
 // The content panel's rules as plain functions: list filters and order, new
 // draft ids and title slugs, the dirty check, blank posts and the media checks.
-import { buildHubLayout, effectivePostStatus, STATUS_LABELS, type HubLayout, type HubPost, type PostStatus } from '@/domain/content';
+import { buildHubLayout, effectivePostStatus, marketRailStories, STATUS_LABELS, type HubLayout, type HubPost, type PostStatus } from '@/domain/content';
 
 export type SortKey = 'title' | 'status' | 'views' | 'date';
 export interface SortState {
@@ -166,10 +166,20 @@ export function activeSlots(post: HubPost): string[] {
 
 const CARD_SLOTS = ['hub card 1', 'hub card 2', 'hub card 3', 'hub card 4'];
 
+/** All posts with this one counted as published (and added first when the store lacks it). */
+function withPublished(posts: readonly HubPost[], post: HubPost): { me: HubPost; all: HubPost[] } {
+  const me: HubPost = { ...post, status: 'published' };
+  return { me, all: posts.some((p) => p.id === post.id) ? posts.map((p) => (p.id === post.id ? me : p)) : [me, ...posts] };
+}
+
+/** The Market's story rail as it would look with this post published. */
+export function previewMarketStories(posts: readonly HubPost[], post: HubPost): HubPost[] {
+  return marketRailStories(withPublished(posts, post).all);
+}
+
 /** The Hub as it would look with this post published: it takes its slots, or leads the latest list without one. */
 export function previewLayout(posts: readonly HubPost[], post: HubPost): HubLayout {
-  const me: HubPost = { ...post, status: 'published' };
-  const all = posts.some((p) => p.id === post.id) ? posts.map((p) => (p.id === post.id ? me : p)) : [me, ...posts];
+  const { me, all } = withPublished(posts, post);
   const base = buildHubLayout(all);
   const on = (slot: string) => me.placements?.[slot]?.active === true;
   const others = (list: HubPost[]) => list.filter((p) => p.id !== me.id);

@@ -145,7 +145,8 @@ function useWheelKept(ref: React.RefObject<HTMLElement | null>) {
   }, [ref]);
 }
 
-function RailAside({ stories }: { stories: HubPost[] }) {
+/** The rail over the given stories (at least one). */
+export function RailAside({ stories }: { stories: HubPost[] }) {
   const rail = useRef<HTMLElement>(null);
   useWheelKept(rail);
   const [first, ...rest] = stories;
