@@ -309,6 +309,11 @@ describe('admin content in Chromium', () => {
     await row('server-grain-study').getByRole('button', { name: '编辑' }).click();
     await editorDialog().getByText('基础信息').waitFor();
     await screenshot(admin, 'admin-content-editor-zh');
+    await editorDialog().getByRole('switch', { name: '浮窗预览' }).click();
+    const preview = admin.getByTestId('floating-preview');
+    await preview.getByRole('tab', { name: 'Market' }).click();
+    await preview.getByTestId('market-rail').waitFor();
+    await screenshot(admin, 'admin-content-preview-market-zh');
     assert.deepEqual(h.pageErrors, []);
   });
 });
