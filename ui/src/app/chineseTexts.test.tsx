@@ -21,7 +21,7 @@ beforeAll(() => Promise.all([AccountPanel, SettingsOverlay, SupportOverlay, Dona
 const NAMES = new Set(['KORVA+', 'Hub', 'Market', 'Manager', 'KIVO·TEK', 'English', 'kivotek', 'PowerGrade', 'Resolve', 'Notion', 'YouTube', 'Instagram', 'Twitter', 'Preset 01']);
 
 // Accessible names kept in English on purpose (the sign-in dialog's close button).
-const FIXED_LABELS = new Set(['Close auth modal']);
+const FIXED_LABELS = new Set(['Close auth modal', 'Content editor']);
 
 // Authored content (Hub posts: titles, summaries, dates, bodies) is shown in
 // the language it was written in; its elements carry data-user-content. Parts
@@ -44,6 +44,8 @@ function englishLeft(root: Element = document.body): string[] {
     if (FIXED_LABELS.has(text)) return false;
     // Words joined by dots or underscores name a recorded action (a tooltip), not prose.
     if (/^[a-z0-9]+(?:[._][a-z0-9]+)+$/i.test(text)) return false;
+    // Web addresses (placeholders) are data, not prose.
+    if (/^https?:\/\/\S*$/.test(text)) return false;
     // Folder paths and version numbers are data, not prose.
     if (/^(→ )?\/\S*$/.test(text) || /^v\S+$/.test(text)) return false;
     const words = text.match(/[A-Za-z][A-Za-z'’]+/g) ?? [];
@@ -133,6 +135,11 @@ describe('the admin console in Chinese', () => {
       await waitFor(loaded, { timeout: 15_000 });
       expect(englishLeft(), panel).toEqual([]);
     }
+    fireEvent.click(within(nav).getByRole('button', { name: 'Content' }));
+    fireEvent.click(within((await screen.findAllByTestId('content-row'))[0]).getByRole('button', { name: '编辑' }));
+    await screen.findByRole('dialog', { name: 'Content editor' });
+    expect(englishLeft(), 'content editor').toEqual([]);
+    fireEvent.click(screen.getByRole('button', { name: '关闭内容编辑器' }));
     fireEvent.click(within(nav).getByRole('button', { name: 'Users' }));
     fireEvent.click((await screen.findAllByTestId('admin-user-row'))[0]);
     const drawer = await screen.findByRole('dialog');

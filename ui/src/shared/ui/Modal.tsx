@@ -17,10 +17,12 @@ interface Props {
   backdropMovesWindow?: boolean;
   /** The card's language when its texts are fixed in one language, whatever the interface's. */
   lang?: string;
+  /** The title is the user's own words (a post's title), shown as written. */
+  userTitle?: boolean;
 }
 
 /** A centred modal card over the window, closed by Escape, its button or the backdrop. */
-export function Modal({ open, title, onClose, children, width = 'max-w-2xl', label, closeLabel, backdropMovesWindow = false, lang }: Props) {
+export function Modal({ open, title, onClose, children, width = 'max-w-2xl', label, closeLabel, backdropMovesWindow = false, lang, userTitle = false }: Props) {
   useLang();
   const { layerRef, handleBackdropClick } = useModalLayer(open, onClose);
   if (!open) return null;
@@ -40,7 +42,7 @@ export function Modal({ open, title, onClose, children, width = 'max-w-2xl', lab
         className={`flex max-h-full w-full ${width} flex-col overflow-hidden rounded-3xl border border-white/10 bg-neutral-900/95 shadow-2xl shadow-black/70`}
       >
         <header className="flex items-center justify-between border-b border-white/8 px-6 py-4">
-          <h2 className="font-display text-lg font-semibold text-neutral-50">{title}</h2>
+          <h2 className="font-display text-lg font-semibold text-neutral-50" data-user-content={userTitle || undefined}>{title}</h2>
           <CloseButton label={closeLabel ?? t('common.close')} onClick={onClose} />
         </header>
         <div className="min-h-0 overflow-y-auto">{children}</div>

@@ -55,7 +55,7 @@ export function RichTextField({ value, onChange, placeholder = 'Write somethingâ
     <div className={`rich-text flex flex-col overflow-hidden rounded-lg border border-white/10 bg-black/30 ${compact ? 'compact' : ''}`} data-testid="rich-text-field">
       <RichToolbar editor={editor} titles={TITLES} label="Formatting" onLink={() => setLinkOpen((o) => !o)} onImage={picker.open} />
       {linkOpen && <LinkBar editor={editor} removeTitle="Remove link" onClose={() => setLinkOpen(false)} />}
-      <EditorContent editor={editor} />
+      <EditorContent editor={editor} data-user-content />
       {picker.element}
     </div>
   );

@@ -129,7 +129,7 @@ export function ContentEditor({ postId, onIdChange, onClose, onCrop }: Props) {
     );
 
   return (
-    <Modal open title={post.title || '未命名'} label="Content editor" closeLabel="关闭内容编辑器" onClose={close} width="max-w-6xl" backdropMovesWindow>
+    <Modal open title={post.title || '未命名'} userTitle={Boolean(post.title)} label="Content editor" closeLabel="关闭内容编辑器" onClose={close} width="max-w-6xl" backdropMovesWindow>
       <div className="flex flex-col gap-4 p-6" data-testid="content-editor" data-dirty={dirty ? 'true' : 'false'}>
         <div className="flex flex-wrap items-center gap-2">
           <StatusBadge status={effective} />
@@ -149,9 +149,12 @@ export function ContentEditor({ postId, onIdChange, onClose, onCrop }: Props) {
             <input className={INPUT} value={post.title} onChange={(e) => setTitle(e.target.value)} />
           </Field>
           <div className="grid grid-cols-2 gap-3">
-            <Field label="角标（kicker）">
-              <input className={INPUT} placeholder="Tutorial / News / Guide..." value={post.kicker} onChange={(e) => write({ kicker: e.target.value })} />
-            </Field>
+            {/* A Chinese label naming the English field. */}
+            <div lang="zh-CN">
+              <Field label="角标（kicker）">
+                <input className={INPUT} lang="en" placeholder="Tutorial / News / Guide..." value={post.kicker} onChange={(e) => write({ kicker: e.target.value })} />
+              </Field>
+            </div>
             <Field label="类型">
               <select className={INPUT} value={post.type} onChange={(e) => write({ type: e.target.value as PostType })}>
                 {(Object.keys(TYPE_LABELS) as PostType[]).map((t) => (
@@ -185,7 +188,7 @@ export function ContentEditor({ postId, onIdChange, onClose, onCrop }: Props) {
             <input className={INPUT} placeholder="https://…" value={post.externalUrl ?? ''} onChange={(e) => write({ externalUrl: e.target.value })} />
           </Field>
           <Field label="摘要（卡片文字）">
-            <textarea rows={2} className={INPUT} value={post.body} onChange={(e) => write({ body: e.target.value })} />
+            <textarea rows={2} className={INPUT} data-user-content value={post.body} onChange={(e) => write({ body: e.target.value })} />
           </Field>
         </Block>
         <Block title="媒体">
@@ -227,7 +230,7 @@ export function ContentEditor({ postId, onIdChange, onClose, onCrop }: Props) {
               </select>
             </Field>
           </div>
-          <div className="mt-3">
+          <div className="mt-3" lang="zh-CN">
             <Switch checked={post.showInOverview !== false} onChange={(v) => write({ showInOverview: v })} label="出现在 More from Hub" />
           </div>
         </details>

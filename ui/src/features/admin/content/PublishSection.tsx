@@ -44,7 +44,7 @@ export function PlacementMatrix({ post, write }: { post: HubPost; write: Write }
           })}
         </div>
       )}
-      <p className="text-[11px] text-neutral-500">Latest 区：任意数量，按日期排序，无需在此启用</p>
+      <p className="text-[11px] text-neutral-500" lang="zh-CN">Latest 区：任意数量，按日期排序，无需在此启用</p>
     </div>
   );
 }

@@ -99,7 +99,7 @@ export function NoteEditor({ initialBlocks, placeholder, onChange, label }: { in
         }
       />
       {linkOpen && <LinkBar editor={editor} removeTitle="移除链接" onClose={() => setLinkOpen(false)} />}
-      <EditorContent editor={editor} className="min-h-0 flex-1 overflow-y-auto" />
+      <EditorContent editor={editor} className="min-h-0 flex-1 overflow-y-auto" data-user-content />
       {picker.element}
       {dialog === 'html' && <NotionHtmlDialog editor={editor} onClose={() => setDialog(null)} />}
       {dialog === 'url' && <NotionUrlDialog editor={editor} onClose={() => setDialog(null)} />}
