@@ -6,17 +6,17 @@
 // English and Chinese go to $KIVO_RESULTS.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { startApiServer, totpCode } from '../../tests/fakes/api-server/server.mjs';
+import { programFolders } from './program-folders.mjs';
+import { waitForShell, windowShot } from './program-window.mjs';
 import { Session, clickScript, fillScript, invokeScript, sleep, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
-const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results');
 
 const accountText = `return document.querySelector('[data-testid="account-button"]')?.textContent ?? '';`;
 const messageText = `return document.querySelector('[data-testid="auth-message"]')?.textContent ?? '';`;
@@ -35,18 +35,12 @@ describe('accounts in the program window', () => {
   const waitText = (what, script, pattern, ms = 10000) => until(what, async () => pattern.test(await run(script)), ms);
   const storedSession = () => run(invokeScript('load_auth_token'));
 
-  async function shot(name) {
-    await run(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);
-    fs.mkdirSync(results, { recursive: true });
-    fs.writeFileSync(path.join(results, `e2e-${name}.png`), await session.screenshot());
-  }
+  const shot = (name) => windowShot(session, `e2e-${name}`);
 
   /** Starts the program (again) and waits for its shell after the intro. */
   async function startProgram() {
     session = await Session.create(driver, binary, ['--automation']);
-    await until('the shell without its intro', () =>
-      run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
-    20000);
+    await waitForShell(session);
   }
 
   async function quitProgram() {
@@ -72,19 +66,9 @@ describe('accounts in the program window', () => {
 
   before(async () => {
     api = await startApiServer();
-    runtime = fs.mkdtempSync(path.join(os.tmpdir(), 'kivo-account-e2e-'));
-    fs.chmodSync(runtime, 0o700);
-    fs.mkdirSync(path.join(runtime, 'data'));
-    const display = await startXvfb();
-    const env = {
-      ...process.env,
-      DISPLAY: display,
-      XDG_RUNTIME_DIR: runtime,
-      XDG_DATA_HOME: path.join(runtime, 'data'),
-      NO_AT_BRIDGE: '1',
-      KIVO_API_BASE_URL: api.origin,
-    };
-    driver = await startDriver(env);
+    const folders = programFolders('kivo-account-e2e-');
+    runtime = folders.runtime;
+    driver = await startDriver(await folders.env(await startXvfb(), { KIVO_API_BASE_URL: api.origin }));
     await startProgram();
     // A session left in the keyring by an earlier run would skew the start.
     await run(invokeScript('clear_auth_token'));

@@ -17,11 +17,12 @@ import { fileURLToPath } from 'node:url';
 
 import { makeZip } from '../../tests/fakes/api-server/routes/package-fixtures.mjs';
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
+import { programFolders } from './program-folders.mjs';
+import { waitForShell, windowShot } from './program-window.mjs';
 import { Session, clickScript, fillScript, invokeScript, sleep, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
-const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results');
 
 describe('admin console in the program window', () => {
   let api;
@@ -37,35 +38,20 @@ describe('admin console in the program window', () => {
   const bodyHas = (text) => run(`return document.body.innerText.includes(${JSON.stringify(text)});`);
   const xdotool = (...args) => execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8' }).trim();
 
-  async function shot(name) {
-    await run(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);
-    fs.mkdirSync(results, { recursive: true });
-    fs.writeFileSync(path.join(results, `e2e-${name}.png`), await session.screenshot());
-  }
+  const shot = (name) => windowShot(session, `e2e-${name}`);
 
   before(async () => {
     api = await startApiServer();
-    runtime = fs.mkdtempSync(path.join(os.tmpdir(), 'kivo-admin-e2e-'));
-    fs.chmodSync(runtime, 0o700);
-    for (const dir of ['data', 'user', 'resolve/LUT']) fs.mkdirSync(path.join(runtime, dir), { recursive: true });
-    lutDir = path.join(runtime, 'resolve/LUT');
-    // write_report only writes under the home folder.
+    const folders = programFolders('kivo-admin-e2e-');
+    runtime = folders.runtime;
+    lutDir = path.join(folders.resolveDir, 'LUT');
+    fs.mkdirSync(lutDir);
+    // write_report only writes under the home folder: the program keeps this one's.
     exports = fs.mkdtempSync(path.join(os.homedir(), 'kivo-admin-e2e-'));
     display = await startXvfb();
-    driver = await startDriver({
-      ...process.env,
-      DISPLAY: display,
-      XDG_RUNTIME_DIR: runtime,
-      XDG_DATA_HOME: path.join(runtime, 'data'),
-      NO_AT_BRIDGE: '1',
-      KIVO_RESOLVE_DIR: path.join(runtime, 'resolve'),
-      KIVO_RESOLVE_USER_DIR: path.join(runtime, 'user'),
-      KIVO_API_BASE_URL: api.origin,
-    });
+    driver = await startDriver(await folders.env(display, { HOME: os.homedir(), KIVO_API_BASE_URL: api.origin }));
     session = await Session.create(driver, binary, ['--automation']);
-    await until('the shell without its intro', () =>
-      run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
-    20000);
+    await waitForShell(session);
     await run(invokeScript('clear_auth_token'));
   });
 

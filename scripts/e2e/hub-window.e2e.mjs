@@ -7,18 +7,18 @@
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { defaultContentEntries } from '../../tests/fakes/api-server/routes/content-fixtures.mjs';
+import { programFolders } from './program-folders.mjs';
+import { results, waitForShell } from './program-window.mjs';
 import { Session, startDriver, startXvfb, stopAll, track, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
-const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results');
 const site = path.join(root, 'tests/fakes/video-site');
 const seedUsers = JSON.parse(fs.readFileSync(path.join(root, 'tests/fakes/api-server/seed.json'), 'utf8')).users;
 
@@ -68,9 +68,8 @@ describe('the Hub in the program window', () => {
   let clipBytes;
 
   before(async () => {
-    runtime = fs.mkdtempSync(path.join(os.tmpdir(), 'kivo-hub-e2e-'));
-    fs.chmodSync(runtime, 0o700);
-    fs.mkdirSync(path.join(runtime, 'data'));
+    const folders = programFolders('kivo-hub-e2e-');
+    runtime = folders.runtime;
     const clip = path.join(runtime, 'clip.mp4');
     execFileSync('bash', [path.join(site, 'make-clip.sh'), clip]);
     clipBytes = fs.readFileSync(clip);
@@ -78,23 +77,16 @@ describe('the Hub in the program window', () => {
     api = await startApiServer({ seed: { users: seedUsers, contentEntries: entries() } });
     const display = await startXvfb();
     const hosts = ['api.kivo-video.test', 'cn1.media.kivo-video.test'];
-    const env = {
-      ...process.env,
-      DISPLAY: display,
-      XDG_RUNTIME_DIR: runtime,
-      XDG_DATA_HOME: path.join(runtime, 'data'),
-      NO_AT_BRIDGE: '1',
+    const env = await folders.env(display, {
       KIVO_API_BASE_URL: api.origin,
       KIVO_VIDEO_API_ORIGIN: `https://api.kivo-video.test:${port}`,
       KIVO_VIDEO_SITE_ORIGIN: 'https://www.kivo-video.test',
       KIVO_ALLOWED_MEDIA_DOMAIN: 'media.kivo-video.test',
       KIVO_VIDEO_CA_FILE: path.join(runtime, 'ca.pem'),
       KIVO_VIDEO_RESOLVE: hosts.map((h) => `${h}:${port}:127.0.0.1`).join(','),
-    };
+    });
     session = await Session.create(await startDriver(env), binary, ['--automation']);
-    await until('the shell without its intro', () =>
-      session.run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
-    15000);
+    await waitForShell(session, 15000);
   });
 
   after(async () => {

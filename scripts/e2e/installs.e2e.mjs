@@ -5,7 +5,6 @@
 // Checks the files, the marker and the manifest on disk after every step.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -13,6 +12,8 @@ import { fileURLToPath } from 'node:url';
 import { makeZip } from '../../tests/fakes/api-server/routes/package-fixtures.mjs';
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { pageModuleScript } from './page-bundle.mjs';
+import { programFolders } from './program-folders.mjs';
+import {  } from './program-window.mjs';
 import { Session, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -45,10 +46,9 @@ describe('the install engine in the program window', () => {
     api = await startApiServer();
     const downloads = api.state.data.downloads;
     await downloads.ready();
-    runtime = fs.mkdtempSync(path.join(os.tmpdir(), 'kivo-installs-e2e-'));
-    fs.chmodSync(runtime, 0o700);
-    resolveDir = path.join(runtime, 'resolve');
-    for (const dir of ['data', 'home', 'resolve', 'user']) fs.mkdirSync(path.join(runtime, dir));
+    const folders = programFolders('kivo-installs-e2e-');
+    runtime = folders.runtime;
+    resolveDir = folders.resolveDir;
     filmFolder = path.join(resolveDir, 'LUT', 'DCTL', 'kivotek_Film Look');
 
     const v13 = downloads.get('package', 'pkg-film-look-dctl');
@@ -60,18 +60,7 @@ describe('the install engine in the program window', () => {
     downloads.add('package', 'pkg-film-look-14', 'Film Look 1.4.zip', v14);
     downloads.add('package', 'pkg-broken', 'broken.zip', Buffer.from('this is not a zip archive'));
 
-    const display = await startXvfb();
-    const env = {
-      ...process.env,
-      DISPLAY: display,
-      HOME: path.join(runtime, 'home'),
-      XDG_RUNTIME_DIR: runtime,
-      XDG_DATA_HOME: path.join(runtime, 'data'),
-      KIVO_RESOLVE_DIR: resolveDir,
-      KIVO_RESOLVE_USER_DIR: path.join(runtime, 'user'),
-      KIVO_API_BASE_URL: api.origin,
-      NO_AT_BRIDGE: '1',
-    };
+    const env = await folders.env(await startXvfb(), { KIVO_API_BASE_URL: api.origin });
     session = await Session.create(await startDriver(env), binary, ['--automation']);
     await until('the page', () => session.run(`return !!window.__KIVO__ && document.readyState === 'complete';`), 15000);
     await session.run(`${await pageModuleScript('scripts/e2e/install-engine.entry.ts', '__kivoInstalls')}\nreturn true;`);

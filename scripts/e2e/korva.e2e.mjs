@@ -7,17 +7,17 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
+import { programFolders } from './program-folders.mjs';
+import { waitForShell, windowShot } from './program-window.mjs';
 import { freePort, Session, sleep, startDriver, startXvfb, stopAll, track, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
 const resolveWindow = path.join(path.dirname(binary), 'tests/fakes/kivo-fake-resolve-window');
-const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results');
 
 const node = (label) => ({ label, enabled: true });
 const timeline = () => ({
@@ -54,37 +54,24 @@ describe('KORVA+ in the program window', () => {
   const presetText = (name) => fs.readFileSync(path.join(presetsDir(), `${name}.json`), 'utf8');
   const xdotool = (args) =>
     new Promise((resolve) => spawn('xdotool', args, { env, stdio: 'ignore' }).once('exit', resolve));
-  const shot = async (name) => {
-    await session.run(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));`);
-    fs.mkdirSync(results, { recursive: true });
-    fs.writeFileSync(path.join(results, `korva-${name}.png`), await session.screenshot());
-  };
+  const shot = (name) => windowShot(session, `korva-${name}`);
   const groupSwitchOn = () => session.run(`return document.querySelector('[data-testid="group-switch"]').checked;`);
 
   before(async () => {
-    runtime = fs.mkdtempSync(path.join(os.tmpdir(), 'kivo-korva-e2e-'));
-    fs.chmodSync(runtime, 0o700);
-    for (const dir of ['data', 'appdata', 'tmp', 'resolve/libs/Fusion']) fs.mkdirSync(path.join(runtime, dir), { recursive: true });
+    const folders = programFolders('kivo-korva-e2e-');
+    runtime = folders.runtime;
+    fs.mkdirSync(path.join(runtime, 'resolve/libs/Fusion'), { recursive: true });
     fs.symlinkSync(path.join(root, 'tests/fakes/fuscript/fuscript'), path.join(runtime, 'resolve/libs/Fusion/fuscript'));
     fs.writeFileSync(statePath(), JSON.stringify(timeline()));
     apiPort = await freePort();
     const display = await startXvfb();
-    env = {
-      ...process.env,
-      DISPLAY: display,
-      XDG_RUNTIME_DIR: runtime,
-      XDG_DATA_HOME: path.join(runtime, 'data'),
-      NO_AT_BRIDGE: '1',
-      APPDATA: path.join(runtime, 'appdata'),
-      TMPDIR: path.join(runtime, 'tmp'),
+    env = await folders.env(display, {
       KIVO_RESOLVE_ROOT: path.join(runtime, 'resolve'),
       FAKE_FUSCRIPT_STATE: statePath(),
       KIVO_LOCAL_API_PORT: String(apiPort),
-    };
+    });
     session = await Session.create(await startDriver(env), binary, ['--automation']);
-    await until('the shell without its intro', () =>
-      session.run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
-    15000);
+    await waitForShell(session, 15000);
     await session.run(click('[role=tab]', 'KORVA+'));
     // The panel starts in Chinese; the first tests read it in English.
     await until('the panel', () => session.run(`return !!document.querySelector('[data-testid="panel-lang"]');`));

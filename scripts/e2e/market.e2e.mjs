@@ -11,11 +11,11 @@ import { fileURLToPath } from 'node:url';
 
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
+import { waitForShell, windowShot } from './program-window.mjs';
 import { Session, clickScript, fillScript, invokeScript, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
-const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results');
 
 const card = (id) => `document.querySelector('[data-plugin-id="${id}"]')`;
 const cardButtons = (id) => `return [...${card(id)}.querySelectorAll('button')].map((b) => b.textContent.trim() + (b.disabled ? '!' : ''));`;
@@ -34,11 +34,7 @@ describe('the Market in the program window', () => {
   const run = (script) => session.run(script);
   const click = (text, css = 'button') => run(clickScript(css, text));
 
-  async function shot(name) {
-    await run(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);
-    fs.mkdirSync(results, { recursive: true });
-    fs.writeFileSync(path.join(results, `e2e-${name}.png`), await session.screenshot());
-  }
+  const shot = (name) => windowShot(session, `e2e-${name}`);
 
   const cubes = () => fs.readdirSync(lutDir, { recursive: true }).filter((n) => n.endsWith('.cube')).sort();
 
@@ -51,9 +47,7 @@ describe('the Market in the program window', () => {
     for (const dir of ['LUT', 'PowerGrades']) fs.mkdirSync(path.join(folders.resolveDir, dir));
     const env = await folders.env(await startXvfb(), { KIVO_API_BASE_URL: api.origin });
     session = await Session.create(await startDriver(env), binary, ['--automation']);
-    await until('the shell without its intro', () =>
-      run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
-    20000);
+    await waitForShell(session);
     await run(invokeScript('clear_auth_token'));
     await click('Click to sign in', '[data-testid="account-button"] span');
     await until('the sign-in dialog', () => run(`return !!document.querySelector('[data-testid="auth-modal"]');`));
@@ -101,9 +95,7 @@ describe('the Market in the program window', () => {
 
   it('shows the Market in Chinese', async () => {
     await run(`localStorage.setItem('kivo_lang', 'zh'); location.reload(); return true;`);
-    await until('the shell without its intro', () =>
-      run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
-    20000);
+    await waitForShell(session);
     await click('Market', '[role=tab]');
     await until('the cards in Chinese', () => run(`return /胶片质感/.test(document.body.innerText) && /重新安装/.test(document.body.innerText);`), 15000);
     await shot('market-zh');

@@ -5,16 +5,16 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
+import { programFolders } from './program-folders.mjs';
+import { results, waitForShell } from './program-window.mjs';
 import { Session, clickScript, shellOpScript, sleep, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
-const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results');
 
 const shellOp = shellOpScript;
 const click = clickScript;
@@ -25,12 +25,10 @@ describe('the page in the program window', () => {
   let display;
 
   before(async () => {
-    runtime = fs.mkdtempSync(path.join(os.tmpdir(), 'kivo-ui-e2e-'));
-    fs.chmodSync(runtime, 0o700);
-    fs.mkdirSync(path.join(runtime, 'data'));
+    const folders = programFolders('kivo-ui-e2e-');
+    runtime = folders.runtime;
     display = await startXvfb();
-    const env = { ...process.env, DISPLAY: display, XDG_RUNTIME_DIR: runtime, XDG_DATA_HOME: path.join(runtime, 'data'), NO_AT_BRIDGE: '1' };
-    session = await Session.create(await startDriver(env), binary, ['--automation']);
+    session = await Session.create(await startDriver(await folders.env(display)), binary, ['--automation']);
   });
 
   after(async () => {
@@ -40,9 +38,7 @@ describe('the page in the program window', () => {
   });
 
   it('plays the intro and hands over to the shell', async () => {
-    await until('the shell without its intro', () =>
-      session.run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
-    15000);
+    await waitForShell(session, 15000);
     assert.equal(await session.run(`return getComputedStyle(document.querySelector('.m10-shell-surface')).opacity;`), '1');
     assert.equal(await session.run(`return document.title;`), 'KIVO Plugin Manager');
     assert.equal(await session.run(shellOp('window:is_visible')), true);

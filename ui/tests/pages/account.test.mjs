@@ -4,23 +4,11 @@
 // offline start, a disabled account, sign-out and deletion; screenshots in
 // both languages.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { startApiServer, totpCode } from '../../../tests/fakes/api-server/server.mjs';
-import { startHarness } from './harness.mjs';
+import { screenshot, startHarness, waitFor } from './harness.mjs';
 
-const shots = process.env.KIVO_RESULTS ? `${process.env.KIVO_RESULTS}/ui-pages` : null;
-if (shots) mkdirSync(shots, { recursive: true });
-const screenshot = (page, name) => (shots ? page.screenshot({ path: `${shots}/${name}.png` }) : undefined);
 
-async function waitFor(check, timeoutMs = 5000) {
-  const end = Date.now() + timeoutMs;
-  while (Date.now() < end) {
-    if (await check()) return;
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  throw new Error(`timed out: ${check}`);
-}
 
 // The native login-session store, shared by every window as the keyring is.
 function nativeSessionStore() {
@@ -334,8 +322,7 @@ describe('account screens in Chromium', () => {
     await signOut();
   });
 
-  // Skipped while its first "Send code" click meets two buttons now and then (cause not yet found).
-  it('binds a phone to an e-mail account and changes the e-mail with both codes', { skip: 'intermittent: two Send code buttons' }, async () => {
+  it('binds a phone to an e-mail account and changes the e-mail with both codes', async () => {
     await signIn('member@kivo.test', 'member-pass-1');
     await dialog().waitFor({ state: 'detached' });
     const panel = await openAccountPanel();
@@ -356,7 +343,9 @@ describe('account screens in Chromium', () => {
     await submit('Change e-mail');
     assert.equal(await message().textContent(), 'Enter a valid e-mail address.');
     await dialog().getByRole('button', { name: 'Send code' }).first().click();
-    await waitFor(async () => api.state.lastCode('member@kivo.test', 'change_email_old'));
+    // Both send buttons are disabled while a code is on its way; the first one
+    // turns into its countdown only once the page has the server's answer.
+    await waitFor(async () => (await message().textContent()) === 'Code sent to your current address.');
     await field('Code from your current e-mail').fill(api.state.lastCode('member@kivo.test', 'change_email_old'));
     await field('New e-mail').fill('mira@kivo.test');
     await dialog().getByRole('button', { name: 'Send code' }).click();

@@ -5,15 +5,11 @@
 // refuses that user's next request; the audit log shows the actions and its
 // export writes the CSV through write_report. Screenshots in both languages.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
 import { makeZip } from '../../../tests/fakes/api-server/routes/package-fixtures.mjs';
-import { startHarness } from './harness.mjs';
+import { screenshot, startHarness } from './harness.mjs';
 
-const shots = process.env.KIVO_RESULTS ? `${process.env.KIVO_RESULTS}/ui-pages` : null;
-if (shots) mkdirSync(shots, { recursive: true });
-const screenshot = (page, name) => (shots ? page.screenshot({ path: `${shots}/${name}.png` }) : undefined);
 
 describe('admin console in Chromium', () => {
   const keyring = { record: null };

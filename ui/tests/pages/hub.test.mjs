@@ -4,7 +4,7 @@
 // the empty and long-list states. Screenshots in English and Chinese.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -12,13 +12,10 @@ import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
 import { defaultContentEntries } from '../../../tests/fakes/api-server/routes/content-fixtures.mjs';
-import { startHarness } from './harness.mjs';
+import { screenshot, startHarness, waitFor } from './harness.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const root = resolve(here, '../../..');
-const shots = process.env.KIVO_RESULTS ? `${process.env.KIVO_RESULTS}/ui-pages` : null;
-if (shots) mkdirSync(shots, { recursive: true });
-const screenshot = (page, name) => (shots ? page.screenshot({ path: `${shots}/${name}.png` }) : undefined);
 const seedUsers = JSON.parse(readFileSync(join(root, 'tests/fakes/api-server/seed.json'), 'utf8')).users;
 
 // Hostile note blocks: addresses that try to run script or leave the page,
@@ -87,15 +84,6 @@ async function serveClip(file) {
   return { origin: `http://127.0.0.1:${server.address().port}`, requests, close: () => new Promise((ok) => server.close(ok)) };
 }
 
-async function waitFor(check, timeout = 8000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error('timed out');
-    await new Promise((ok) => setTimeout(ok, 50));
-  }
-}
 
 const ids = (page, css) => page.$$eval(css, (els) => els.map((el) => el.getAttribute('data-story-id')));
 

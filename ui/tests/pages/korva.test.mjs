@@ -3,13 +3,10 @@
 // recording with the conflict rules, hotkey events from the native side,
 // and the preset menu's operations with their errors.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { after, afterEach, describe, it } from 'node:test';
-import { startHarness } from './harness.mjs';
+import { screenshot as pageScreenshot, startHarness, waitFor } from './harness.mjs';
 import { korvaStandIn, presetText } from './korvaNative.mjs';
 
-const shots = process.env.KIVO_RESULTS ? `${process.env.KIVO_RESULTS}/ui-pages` : null;
-if (shots) mkdirSync(shots, { recursive: true });
 
 let h;
 let page;
@@ -33,9 +30,8 @@ async function openPanel(k, lang = 'en') {
 }
 
 const screenshot = async (name) => {
-  if (!shots) return;
   await page.waitForTimeout(150);
-  await page.screenshot({ path: `${shots}/korva-${name}.png` });
+  await pageScreenshot(page, `korva-${name}`);
 };
 const toast = () => page.locator('[data-testid="panel-toast"]').textContent();
 const cards = () => page.locator('[data-testid="group-card"]');
@@ -176,9 +172,7 @@ describe('KORVA+ hotkeys', () => {
 });
 
 describe('KORVA+ presets', () => {
-  // Skipped while its menu-order and toast waits fail now and then (cause not yet found);
-  // the same operations are checked against the real files by the KORVA+ window suite.
-  it('adds, loads, renames and deletes presets, showing each refusal and keeping every preset', { skip: 'intermittent: menu order and toast waits' }, async () => {
+  it('adds, loads, renames and deletes presets, showing each refusal and keeping every preset', async () => {
     const k = korvaStandIn();
     k.state.presets.set('A', presetText([{ name: 'from A' }]));
     k.state.presets.set('B', presetText([{ name: 'from B' }]));
@@ -221,16 +215,22 @@ describe('KORVA+ presets', () => {
     await page.waitForFunction(() => document.querySelector('[data-testid="preset-trigger"]').textContent === 'C');
     assert.match(k.state.presets.get('C'), /from B/);
 
-    // Delete fails: the preset stays listed and active.
+    // Delete fails: the preset stays listed and active. The two clicks' timing
+    // runs on the page's clock, held still while the clicks land.
     k.state.failing.delete_preset = "Failed to delete preset 'C': Device or resource busy (os error 16)\n";
+    await page.clock.install();
     await menu();
-    await item('C').locator('[data-testid="preset-delete"]').click();
-    assert.equal(await item('C').locator('[data-testid="preset-delete"]').getAttribute('data-state'), 'pending');
-    await item('C').locator('[data-testid="preset-delete"]').click();
+    const deleteC = item('C').locator('[data-testid="preset-delete"]');
+    await page.clock.pauseAt(await page.evaluate(() => Date.now() + 100));
+    await deleteC.click();
+    assert.equal(await deleteC.getAttribute('data-state'), 'pending');
+    await page.clock.runFor(1400);
+    await deleteC.click();
     assert.equal(await page.locator('[role=alertdialog]').count(), 0, 'a second click before 1.5 s deletes nothing');
-    await page.waitForTimeout(1600);
-    await item('C').locator('[data-testid="preset-delete"]').click();
+    await page.clock.runFor(200);
+    await deleteC.click();
     assert.equal(await page.textContent('[role=alertdialog]').then((t) => t.includes('Delete preset "C"?')), true);
+    await page.clock.resume();
     await page.locator('[role=alertdialog]').getByRole('button', { name: 'Delete', exact: true }).click();
     await page.waitForFunction(() => document.querySelector('[data-testid="panel-toast"]')?.textContent.includes('Device or resource busy'));
     assert.equal(await page.textContent('[data-testid="preset-trigger"]'), 'C');
@@ -239,9 +239,11 @@ describe('KORVA+ presets', () => {
     // Delete the active preset: the next one is loaded before anything is saved.
     const beforeA = k.state.presets.get('A');
     await menu();
-    await item('C').locator('[data-testid="preset-delete"]').click();
-    await page.waitForTimeout(1600);
-    await item('C').locator('[data-testid="preset-delete"]').click();
+    await page.clock.pauseAt(await page.evaluate(() => Date.now() + 100));
+    await deleteC.click();
+    await page.clock.runFor(1600);
+    await deleteC.click();
+    await page.clock.resume();
     await page.locator('[role=alertdialog]').getByRole('button', { name: 'Delete', exact: true }).click();
     await page.waitForFunction(() => document.querySelector('[data-testid="preset-trigger"]').textContent === 'A');
     await page.waitForTimeout(700);
@@ -265,8 +267,13 @@ describe('KORVA+ presets', () => {
     await page.keyboard.press('Control+A');
     await page.keyboard.type('Z');
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => localStorage.getItem('kivo_nt_preset_order') === '["Z","A"]');
-    assert.deepEqual(await page.locator('[data-testid="preset-item"]').evaluateAll((els) => els.map((e) => e.dataset.name)), ['Z', 'A']);
+    // It never leaves that place, not even while the rename is on its way.
+    const orders = new Set();
+    await waitFor(async () => {
+      orders.add(JSON.stringify(await page.locator('[data-testid="preset-item"]').evaluateAll((els) => els.map((e) => e.dataset.name))));
+      return (await page.evaluate(() => localStorage.getItem('kivo_nt_preset_order'))) === '["Z","A"]' && orders.has('["Z","A"]');
+    });
+    assert.deepEqual([...orders].filter((o) => o !== '["B","A"]' && o !== '["Z","A"]'), []);
   });
 });
 

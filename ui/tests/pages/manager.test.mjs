@@ -3,14 +3,10 @@
 // made and renamed from the tree, items are starred and tagged, a batch
 // disables, and the empty, error and Chinese screens.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
-import { startHarness } from './harness.mjs';
+import { screenshot, startHarness, waitFor } from './harness.mjs';
 import { manifest, R, ROOTS } from './managerFixtures.mjs';
 
-const shots = process.env.KIVO_RESULTS ? `${process.env.KIVO_RESULTS}/ui-pages` : null;
-if (shots) mkdirSync(shots, { recursive: true });
-const screenshot = (page, name) => (shots ? page.screenshot({ path: `${shots}/${name}.png` }) : undefined);
 
 
 /** A disk of files (path → size) with the folders above them. */
@@ -97,13 +93,6 @@ async function openManager(h, lang = 'en') {
   return page;
 }
 
-async function waitFor(check, timeout = 8000) {
-  const end = Date.now() + timeout;
-  while (!(await check())) {
-    if (Date.now() > end) throw new Error('timed out');
-    await new Promise((ok) => setTimeout(ok, 25));
-  }
-}
 
 describe('the Manager in Chromium', () => {
   let h;

@@ -4,23 +4,11 @@
 // from the kept catalogue, the error, loading and long-list states;
 // screenshots in both languages.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
-import { startHarness } from './harness.mjs';
+import { screenshot, startHarness, waitFor } from './harness.mjs';
 
-const shots = process.env.KIVO_RESULTS ? `${process.env.KIVO_RESULTS}/ui-pages` : null;
-if (shots) mkdirSync(shots, { recursive: true });
-const screenshot = (page, name) => (shots ? page.screenshot({ path: `${shots}/${name}.png` }) : undefined);
 
-async function waitFor(check, timeoutMs = 5000) {
-  const end = Date.now() + timeoutMs;
-  while (Date.now() < end) {
-    if (await check()) return;
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  throw new Error(`timed out: ${check}`);
-}
 
 describe('the Market in Chromium', () => {
   let api;

@@ -1,13 +1,9 @@
 // The page in Chromium with a stand-in shell: the intro, tabs, a popout
 // request, a toast and a language switch that reaches a second window.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
-import { startHarness } from './harness.mjs';
+import { screenshot, startHarness, waitFor } from './harness.mjs';
 
-const shots = process.env.KIVO_RESULTS ? `${process.env.KIVO_RESULTS}/ui-pages` : null;
-if (shots) mkdirSync(shots, { recursive: true });
-const screenshot = (page, name) => (shots ? page.screenshot({ path: `${shots}/${name}.png` }) : undefined);
 
 describe('main window in Chromium', () => {
   let h;
@@ -129,10 +125,3 @@ describe('popout pages in Chromium', () => {
   });
 });
 
-async function waitFor(check, timeout = 5000) {
-  const end = Date.now() + timeout;
-  while (!check()) {
-    if (Date.now() > end) throw new Error('timed out');
-    await new Promise((ok) => setTimeout(ok, 25));
-  }
-}

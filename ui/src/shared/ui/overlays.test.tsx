@@ -47,6 +47,13 @@ describe('useModalLayer', () => {
     outside.remove();
   });
 
+  it('keeps a focus already placed inside the layer when its first frame comes late', () => {
+    render(<Layer onClose={() => {}} />);
+    screen.getByLabelText('middle').focus();
+    act(() => vi.advanceTimersToNextFrame());
+    expect(document.activeElement).toBe(screen.getByLabelText('middle'));
+  });
+
   it('closes on Escape and only on a click that starts and ends on the backdrop', () => {
     const onClose = vi.fn();
     render(<Layer onClose={onClose} />);

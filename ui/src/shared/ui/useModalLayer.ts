@@ -20,8 +20,10 @@ export function useModalLayer<T extends HTMLElement = HTMLDivElement>(open: bool
     if (!open) return undefined;
     const previous = document.activeElement as HTMLElement | null;
     const frame = requestAnimationFrame(() => {
+      // A frame can come late on a busy machine: a field the user already
+      // chose inside the layer keeps the focus.
       const layer = layerRef.current;
-      if (layer) focusableIn(layer)[0]?.focus();
+      if (layer && !layer.contains(document.activeElement)) focusableIn(layer)[0]?.focus();
     });
 
     const onKeyDown = (event: KeyboardEvent) => {

@@ -209,13 +209,16 @@ export function NodePanel({ active, native = korvaNative, storage = browserStora
                 }}
                 onAdd={(name) => void presetOp(store.getState().savePreset(name), 'saved')}
                 onRename={async (oldName, newName) => {
-                  if (!(await presetOp(store.getState().renamePreset(oldName, newName)))) return;
-                  // A renamed preset keeps its place in the user's order.
-                  if (storedOrder?.includes(oldName)) {
-                    const order = storedOrder.map((n) => (n === oldName ? newName : n));
-                    setStoredOrder(order);
-                    storage.write(KORVA_KEYS.presetOrder, JSON.stringify(order));
-                  }
+                  // A renamed preset keeps its place in the user's order: the new
+                  // name takes that place before the list changes, so the item
+                  // never jumps to the end and back.
+                  const previous = storedOrder?.includes(oldName) && !storedOrder.includes(newName) ? storedOrder : null;
+                  if (previous) setStoredOrder(previous.flatMap((n) => (n === oldName ? [newName, oldName] : [n])));
+                  const renamed = await presetOp(store.getState().renamePreset(oldName, newName));
+                  if (!previous) return;
+                  const order = renamed ? previous.map((n) => (n === oldName ? newName : n)) : previous;
+                  setStoredOrder(order);
+                  if (renamed) storage.write(KORVA_KEYS.presetOrder, JSON.stringify(order));
                 }}
                 onRequestDelete={(name) => {
                   setMenuOpen(false);

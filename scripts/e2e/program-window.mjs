@@ -1,0 +1,23 @@
+// The program's window in a run: the wait for the shell, and screenshots
+// into the results folder. Its folders and environment: program-folders.mjs.
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { until } from './webdriver.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results');
+
+/** Waits until the shell shows without its intro. */
+export function waitForShell(session, timeoutMs = 20000) {
+  return until('the shell without its intro', () =>
+    session.run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
+  timeoutMs);
+}
+
+/** Saves the window as `<name>.png` in the results folder once two frames have painted. */
+export async function windowShot(session, name) {
+  await session.run(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);
+  fs.mkdirSync(results, { recursive: true });
+  fs.writeFileSync(path.join(results, `${name}.png`), await session.screenshot());
+}
