@@ -6,17 +6,17 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
+import { programFolders } from './program-folders.mjs';
+import { waitForShell, windowShot } from './program-window.mjs';
 import { Session, clickScript, fillScript, invokeScript, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
-const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results');
 
 describe('admin content editor in the program window', () => {
   let api;
@@ -32,32 +32,17 @@ describe('admin content editor in the program window', () => {
   // Keys as a user types them: xdotool into the focused program window.
   const xdotool = (...args) => execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: display } });
 
-  async function shot(name) {
-    await run(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);
-    fs.mkdirSync(results, { recursive: true });
-    fs.writeFileSync(path.join(results, `e2e-${name}.png`), await session.screenshot());
-  }
+  const shot = (name) => windowShot(session, `e2e-${name}`);
 
   before(async () => {
     api = await startApiServer();
-    runtime = fs.mkdtempSync(path.join(os.tmpdir(), 'kivo-content-e2e-'));
-    fs.chmodSync(runtime, 0o700);
-    for (const dir of ['data', 'user', 'resolve/LUT']) fs.mkdirSync(path.join(runtime, dir), { recursive: true });
+    const folders = programFolders('kivo-content-e2e-');
+    runtime = folders.runtime;
+    fs.mkdirSync(path.join(folders.resolveDir, 'LUT'));
     display = await startXvfb();
-    driver = await startDriver({
-      ...process.env,
-      DISPLAY: display,
-      XDG_RUNTIME_DIR: runtime,
-      XDG_DATA_HOME: path.join(runtime, 'data'),
-      NO_AT_BRIDGE: '1',
-      KIVO_RESOLVE_DIR: path.join(runtime, 'resolve'),
-      KIVO_RESOLVE_USER_DIR: path.join(runtime, 'user'),
-      KIVO_API_BASE_URL: api.origin,
-    });
+    driver = await startDriver(await folders.env(display, { KIVO_API_BASE_URL: api.origin }));
     session = await Session.create(driver, binary, ['--automation']);
-    await until('the shell without its intro', () =>
-      run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
-    20000);
+    await waitForShell(session);
     await run(invokeScript('clear_auth_token'));
   });
 

@@ -14,12 +14,12 @@ import { fileURLToPath } from 'node:url';
 
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
+import { results, windowShot } from './program-window.mjs';
 import { Session, clickScript, sleep, startDriver, startXvfb, stopAll, track, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
 const fakes = path.join(path.dirname(binary), 'tests/fakes');
-const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results');
 // The main window is centred on the 1920 x 1080 screen: its page starts here.
 const PAGE = { x: 350, y: 65 };
 
@@ -42,11 +42,7 @@ describe('the Manager in the program window', () => {
     return [String(Math.round(PAGE.x + box.x)), String(Math.round(PAGE.y + box.y))];
   };
 
-  async function shot(name) {
-    await run(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);
-    fs.mkdirSync(results, { recursive: true });
-    fs.writeFileSync(path.join(results, `e2e-${name}.png`), await session.screenshot());
-  }
+  const shot = (name) => windowShot(session, `e2e-${name}`);
   const shellReady = () =>
     until('the shell without its intro', () =>
       run(`return !window.__leaving && !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),

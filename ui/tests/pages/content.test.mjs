@@ -4,14 +4,11 @@
 // Notion imports and the Notion preview fill a body; closing without saving
 // puts the post back and deletes the session's uploads.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
-import { apiSession, startHarness } from './harness.mjs';
+import { apiSession, screenshot, startHarness } from './harness.mjs';
 
-const shots = process.env.KIVO_RESULTS ? `${process.env.KIVO_RESULTS}/ui-pages` : null;
-if (shots) mkdirSync(shots, { recursive: true });
-const screenshot = (page, name) => (shots ? page.screenshot({ path: `${shots}/${name}.png` }) : undefined);
 
 // A 1 x 1 PNG.
 const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64');

@@ -160,14 +160,17 @@ describe('KORVA+ hotkeys', () => {
     // A hotkey while the master switch is off only says so; in the window it does nothing.
     await h.deliver('hotkey-muted', 'Ctrl+Shift+G');
     await page.waitForFunction(() => document.querySelector('[data-testid="panel-toast"]')?.textContent.startsWith('⏻ Master: Off'));
+    // The press asks the native side first; the switch flips back only once that answer is in.
     k.state.master = false;
+    const asked = h.commandsSent('get_hotkey_enabled').length;
     await page.keyboard.press('Control+Alt+Numpad3');
-    await page.waitForTimeout(300);
+    await waitFor(() => h.commandsSent('get_hotkey_enabled').length > asked);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
     assert.equal(await cards().nth(1).getAttribute('data-enabled'), 'false');
     k.state.master = true;
     await page.keyboard.press('Control+Alt+Numpad3');
     await page.waitForFunction(() => document.querySelectorAll('[data-testid="group-card"]')[1].dataset.enabled === 'true');
-    assert.equal(await toast(), '⌨ Ctrl+Opt+3');
+    await page.waitForFunction(() => document.querySelector('[data-testid="panel-toast"]')?.textContent === '⌨ Ctrl+Opt+3');
   });
 });
 
