@@ -185,6 +185,8 @@ describe('KORVA+ presets', () => {
       if (!(await page.locator('[data-testid="preset-menu"]').count())) await page.click('[data-testid="preset-trigger"]');
     };
     const item = (name) => page.locator(`[data-testid="preset-item"][data-name="${name}"]`);
+    // A name field takes the focus a moment after it appears: type only once it has it.
+    const nameField = () => page.waitForFunction(() => document.activeElement?.matches('[data-testid="korva-panel"] input'));
 
     // Load fails: nothing changes and the reason is shown.
     k.state.failing.load_preset = "Failed to read preset 'B': Permission denied (os error 13)";
@@ -202,6 +204,7 @@ describe('KORVA+ presets', () => {
     // Rename onto an existing name: refused, both presets kept.
     await menu();
     await item('B').getByRole('button', { name: 'Rename B' }).click();
+    await nameField();
     await page.keyboard.press('Control+A');
     await page.keyboard.type('A');
     await page.keyboard.press('Enter');
@@ -213,6 +216,7 @@ describe('KORVA+ presets', () => {
     // Add a preset: written, sorted in, active.
     await menu();
     await page.getByRole('menuitem', { name: 'Add New Preset' }).click();
+    await nameField();
     await page.keyboard.type('C');
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.querySelector('[data-testid="preset-trigger"]').textContent === 'C');
@@ -267,6 +271,7 @@ describe('KORVA+ presets', () => {
 
     // A renamed preset keeps its place.
     await item('B').getByRole('button', { name: 'Rename B' }).click();
+    await nameField();
     await page.keyboard.press('Control+A');
     await page.keyboard.type('Z');
     await page.keyboard.press('Enter');
