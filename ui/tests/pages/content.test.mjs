@@ -119,7 +119,8 @@ describe('admin content in Chromium', () => {
 
     await editor.getByRole('button', { name: '发布', exact: true }).click();
     await toast('已发布到服务器');
-    assert.equal(await editor.getByTestId('content-editor').getAttribute('data-dirty'), 'false');
+    // The editor takes its new baseline once the save returns, just after the toast.
+    await editor.locator('[data-testid="content-editor"][data-dirty="false"]').waitFor();
 
     // On the server, under the title's slug, with the body and the video.
     const entries = (await (await fetch(`${api.origin}/api/v1/content-entries`)).json()).items;
@@ -202,8 +203,11 @@ describe('admin content in Chromium', () => {
     // A new post left is removed whole: it was blank when the window opened.
     await row('imported-page').waitFor({ state: 'detached' });
     assert.equal(await admin.locator('[data-post-id^="draft-content-"]').count(), 0);
-    await new Promise((r) => setTimeout(r, 300));
-    assert.equal((await fetch(cover)).status, 404);
+    // The uploads are deleted in the background after the window closes.
+    for (const deadline = Date.now() + 10_000; (await fetch(cover)).status !== 404; ) {
+      assert.ok(Date.now() < deadline, 'the session upload is still on the server');
+      await new Promise((r) => setTimeout(r, 100));
+    }
 
     // An untouched new post is gone on close.
     const before = await admin.getByTestId('content-row').count();
