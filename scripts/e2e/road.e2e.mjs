@@ -16,11 +16,11 @@ import { fileURLToPath } from 'node:url';
 import { makeZip } from '../../tests/fakes/api-server/routes/package-fixtures.mjs';
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
+import { waitForShell, windowShot } from './program-window.mjs';
 import { Session, clickScript, fillScript, invokeScript, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
-const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results');
 
 const dctl = (text) => `// ${text}\n__DEVICE__ float3 transform(int w, int h, int x, int y, float r, float g, float b) { return make_float3(r, g, b); }\n`;
 const card = `document.querySelector('[data-plugin-id="film-look"]')`;
@@ -59,11 +59,7 @@ describe('the main road in the program window', () => {
   const read = (file) => fs.readFileSync(file, 'utf8');
   const marker = (dir) => JSON.parse(read(path.join(dir, 'kivo-installation.json')));
 
-  async function shot(name) {
-    await run(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);
-    fs.mkdirSync(results, { recursive: true });
-    fs.writeFileSync(path.join(results, `e2e-road-${name}.png`), await session.screenshot());
-  }
+  const shot = (name) => windowShot(session, `e2e-road-${name}`);
 
   // Runs `script` in the detail popout, then comes back to the main window.
   async function inPopout(script) {
@@ -105,9 +101,7 @@ describe('the main road in the program window', () => {
     const env = await folders.env(display, { KIVO_API_BASE_URL: api.origin, FAKE_FUSCRIPT_STATE: statePath() });
     session = await Session.create(await startDriver(env), binary, ['--automation']);
     mainWindow = await session.currentWindow();
-    await until('the shell without its intro', () =>
-      run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
-    20000);
+    await waitForShell(session);
     await run(invokeScript('clear_auth_token'));
   });
 
@@ -212,7 +206,10 @@ describe('the main road in the program window', () => {
 
   it('rolls an update that fails half way back to the older files', async () => {
     moveCatalogue();
-    await run(`document.querySelector('button[aria-label="Refresh catalogue"]').click(); return true;`);
+    // A refresh asked while the catalogue still loads (it reloads after every change) is not taken.
+    const refresh = `return document.querySelector('button[aria-label="Refresh catalogue"]')`;
+    await until('the catalogue loaded', () => run(`${refresh}?.disabled === false;`));
+    await run(`${refresh}.click(); return true;`);
     await cardShows('an update', 'Update', 15000);
     // The new files are copied over the old ones, then the marker write fails.
     await run(`window.__calls = [];
@@ -282,9 +279,7 @@ describe('the main road in the program window', () => {
 
   it('shows the road’s last state in Chinese in both windows', async () => {
     await run(`localStorage.setItem('kivo_lang', 'zh'); location.reload(); return true;`);
-    await until('the shell without its intro', () =>
-      run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
-    20000);
+    await waitForShell(session);
     await click('Market', '[role=tab]');
     await until('the card in Chinese', () => run(`return /重新安装/.test(${card}?.innerText ?? '');`), 15000);
     await shot('market-zh');
