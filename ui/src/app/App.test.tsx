@@ -103,6 +103,21 @@ describe('main window shell', () => {
     expect(screen.queryByRole('menu', { name: 'Account' })).toBeNull();
   });
 
+  it('sends the usage events: the launch once, each tab change and each overlay opening', async () => {
+    const fetchSpy = vi.spyOn(globalThis, 'fetch');
+    render(<App search="" />);
+    fireEvent.click(screen.getByRole('tab', { name: 'Market' }));
+    fireEvent.click(screen.getByRole('tab', { name: 'Market' }));
+    fireEvent.click(screen.getByRole('tab', { name: 'KORVA+' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Account' }));
+    fireEvent.click(screen.getByRole('menuitem', { name: 'Settings' }));
+    const events = fetchSpy.mock.calls
+      .filter(([url]) => String(url).endsWith('/api/v1/track'))
+      .map(([, init]) => JSON.parse(String(init?.body)) as { event: string; action?: string });
+    expect(events.map((e) => e.action ?? e.event)).toEqual(['app_launch', 'navigate-market', 'navigate-node', 'open-settings']);
+    fetchSpy.mockRestore();
+  });
+
   it('switches the language from the settings overlay and broadcasts it once', async () => {
     render(<App search="" />);
     fireEvent.click(screen.getByRole('button', { name: 'Account' }));

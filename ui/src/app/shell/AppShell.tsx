@@ -10,6 +10,7 @@ import { KorvaPanel } from '@/features/korva';
 import { ManagerSurface } from '@/features/manager';
 import { MarketView } from '@/features/market';
 import { DonationPanel, SettingsOverlay, SupportOverlay, UpdatePrompt, useAutomaticUpdateCheck } from '@/features/settings';
+import { trackAppAction, trackAppLaunch } from '@/shared/api';
 import { appVersion, isDesktopMode } from '@/shared/bridge';
 import { useLang } from '@/shared/i18n';
 import { openAdminPopout, openPluginDetailPopout } from '@/shared/popouts';
@@ -62,6 +63,7 @@ export function AppShell() {
   useEffect(() => {
     // The sign-in restore (the automatic update check follows it). Each window
     // reads the install manifest once at start; the sync channel reloads it after that.
+    trackAppLaunch();
     void useAuthStore.getState().bootstrap();
     void useInstallStore.getState().loadManifest();
     loadContentAtStart();
@@ -80,6 +82,7 @@ export function AppShell() {
       firstTab.current = false;
       return;
     }
+    trackAppAction(`navigate-${tab}`);
     void useContentPostStore.getState().hydrateFromApi();
   }, [tab]);
 
@@ -88,12 +91,16 @@ export function AppShell() {
     setAccountMenuOpen(false);
   }, []);
   const closeOverlay = useCallback(() => setOverlay('none'), []);
+  const openOverlay = useCallback((id: Exclude<OverlayId, 'none'>) => {
+    trackAppAction(`open-${id}`);
+    setOverlay(id);
+  }, []);
   const actions = useMemo<AccountActions>(
     () => ({
       openSignIn: () => useAuthStore.getState().openAuthModal('login'),
-      openAccount: () => setOverlay('account'),
-      openSettings: () => setOverlay('settings'),
-      openSupport: () => setOverlay('support'),
+      openAccount: () => openOverlay('account'),
+      openSettings: () => openOverlay('settings'),
+      openSupport: () => openOverlay('support'),
       openDonation: () => setDonationOpen(true),
       openAdmin: openAdminPopout,
       signOut: () => {
@@ -101,7 +108,7 @@ export function AppShell() {
         selectTab('hub');
       },
     }),
-    [selectTab],
+    [selectTab, openOverlay],
   );
 
   const surfaces: { id: TabId; name: string; view: React.ReactNode }[] = [
