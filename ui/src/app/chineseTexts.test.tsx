@@ -63,11 +63,21 @@ afterEach(() => {
 describe('Chinese texts', () => {
   it('the main window, its tabs, the KORVA+ menu and the account menu', async () => {
     vi.useFakeTimers();
+    // The native side refuses the KORVA+ presets: the panel tells it in Chinese
+    // around the native text.
+    bridge.respond = (message) => {
+      if (message.cmd === 'list_presets') throw new Error('Failed to read presets dir: Permission denied (os error 13)');
+      return null;
+    };
     render(<App search="" />);
     const korvaGroup = screen.getByRole('tab', { name: 'KORVA+' }).parentElement!;
     fireEvent.mouseEnter(korvaGroup);
     act(() => vi.advanceTimersByTime(1000));
     expect(screen.getByRole('menu', { name: 'KORVA+' })).toBeTruthy();
+    // The KORVA+ panel's loads and the version line have their answers.
+    await act(() => vi.advanceTimersByTimeAsync(100));
+    expect(screen.getByTestId('presets-error').textContent).toContain('Permission denied');
+    expect(screen.getByTestId('connection-status').getAttribute('data-connected')).toBe('false');
     expect(englishLeft()).toEqual([]);
     fireEvent.mouseLeave(korvaGroup);
     fireEvent.click(screen.getByRole('button', { name: '账号' }));
@@ -83,6 +93,7 @@ describe('Chinese texts', () => {
       expect(englishLeft(screen.getByRole('dialog')), row).toEqual([]);
       fireEvent.keyDown(document, { key: 'Escape' });
     }
+    bridge.respond = () => null;
   });
 
   it.each(['?window=article&story=s1&storyData=' + encodeURIComponent('{"id":"s1","title":"标题"}'), '?window=article&story=s1', '?window=archive', '?window=plugin-detail&plugin=p1', '?window=admin', '?window=gallery'])(

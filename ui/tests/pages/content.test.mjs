@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
-import { apiSession, screenshot, startHarness } from './harness.mjs';
+import { apiSession, screenshot, startHarness, waitFor } from './harness.mjs';
 
 
 // A 1 x 1 PNG.
@@ -204,10 +204,7 @@ describe('admin content in Chromium', () => {
     await row('imported-page').waitFor({ state: 'detached' });
     assert.equal(await admin.locator('[data-post-id^="draft-content-"]').count(), 0);
     // The uploads are deleted in the background after the window closes.
-    for (const deadline = Date.now() + 10_000; (await fetch(cover)).status !== 404; ) {
-      assert.ok(Date.now() < deadline, 'the session upload is still on the server');
-      await new Promise((r) => setTimeout(r, 100));
-    }
+    await waitFor(async () => (await fetch(cover)).status === 404, 10_000);
 
     // An untouched new post is gone on close.
     const before = await admin.getByTestId('content-row').count();

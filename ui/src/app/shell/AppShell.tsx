@@ -31,7 +31,10 @@ function useAppVersion(): string {
   useEffect(() => {
     if (!isDesktopMode()) return;
     appVersion()
-      .then((v) => setVersion(String(v)))
+      // An empty or missing answer keeps the dash rather than showing "null".
+      .then((v) => {
+        if (typeof v === 'string' && v.trim()) setVersion(v);
+      })
       .catch(() => undefined);
   }, []);
   return version;

@@ -10,6 +10,7 @@ import { useGlobalHotkeys } from '../hooks/useGlobalHotkeys';
 import { useHotkeyRecorder } from '../hooks/useHotkeyRecorder';
 import { useMasterSwitch } from '../hooks/useMasterSwitch';
 import { usePanelState, useNodeToggleStore } from '../hooks/useNodeToggle';
+import type { PanelError } from '../stores/nodeToggleStore';
 import { usePanelToast } from '../hooks/usePanelToast';
 import { useSystemPermissions } from '../hooks/useSystemPermissions';
 import { kt, setPanelLang, usePanelLang } from '../i18n/panelDict';
@@ -28,6 +29,18 @@ export interface NodePanelProps {
 
 const toolButton =
   'inline-flex h-8 items-center gap-1.5 rounded-lg border border-white/10 bg-white/5 px-3 text-sm text-neutral-200 transition hover:bg-white/10 disabled:opacity-50';
+
+// A failure's own words from the dictionary, then the native side's text as it
+// came (data, not a label).
+function ErrorText({ error }: { error: PanelError }) {
+  return (
+    <>
+      {error.key && kt(error.key, error.vars)}
+      {error.key && error.detail && ' '}
+      {error.detail && <span data-user-content>{error.detail}</span>}
+    </>
+  );
+}
 
 export function NodePanel({ active, native = korvaNative, storage = browserStorage }: NodePanelProps) {
   const lang = usePanelLang();
@@ -119,7 +132,7 @@ export function NodePanel({ active, native = korvaNative, storage = browserStora
         </span>
         <span className="flex items-center gap-1.5" data-testid="connection-status" data-connected={connected}>
           <span className={`h-2 w-2 rounded-full bg-emerald-400 ${connected ? '' : 'opacity-30'}`} />
-          {connected ? kt('connected') : kt('disconnected')}
+          {connected ? kt('connected') : <span lang="en">{kt('disconnected')}</span>}
         </span>
       </div>
 
@@ -259,7 +272,9 @@ export function NodePanel({ active, native = korvaNative, storage = browserStora
             <AlertTriangle className="h-8 w-8 text-rose-300" />
             <h2 className="text-lg font-semibold text-neutral-100">{kt('presetsUnavailable')}</h2>
             <p className="max-w-md text-sm text-neutral-400">{kt('presetsUnavailableHint')}</p>
-            <code className="max-w-lg rounded-lg bg-white/5 px-3 py-1.5 text-xs break-all text-rose-200">{s.presetsError}</code>
+            <code className="max-w-lg rounded-lg bg-white/5 px-3 py-1.5 text-xs break-all text-rose-200">
+              <ErrorText error={s.presetsError!} />
+            </code>
             <button type="button" className={toolButton} onClick={() => void store.getState().init()}>
               {kt('retry')}
             </button>
@@ -279,7 +294,7 @@ export function NodePanel({ active, native = korvaNative, storage = browserStora
             )}
             {s.autosaveError && (
               <p className="mb-3 rounded-xl border border-rose-400/30 bg-rose-500/10 px-4 py-2.5 text-sm text-rose-200" role="alert" data-testid="autosave-error">
-                {s.autosaveError}
+                <ErrorText error={s.autosaveError} />
               </p>
             )}
             {s.groups.length === 0 ? (

@@ -9,6 +9,7 @@ type Pairs = Record<string, readonly [en: string, zh: string]>;
 
 const PAIRS: Pairs = {
   connected: ['Connected', '已连接'],
+  // The same English word in both languages; the panel declares it as English.
   disconnected: ['Disconnected', 'Disconnected'],
   addGroup: ['+ Group', '新建组'],
   refresh: ['Refresh', '刷新'],
@@ -84,6 +85,9 @@ const PAIRS: Pairs = {
     'The preset folder could not be listed, so nothing was loaded or saved. Your presets on disk are untouched.',
     '无法读取预设文件夹，因此没有载入或保存任何内容。磁盘上的预设保持不变。',
   ],
+  presetsBadReply: ['The preset folder did not answer a list of names.', '预设文件夹返回的不是名称列表。'],
+  loadFailed: ['Preset "{name}" could not be loaded:', '无法载入预设「{name}」：'],
+  saveFailed: ['Preset "{name}" could not be saved:', '无法保存预设「{name}」：'],
   retry: ['Try again', '重试'],
   loading: ['Loading presets…', '正在读取预设…'],
   notConnectedHint: [

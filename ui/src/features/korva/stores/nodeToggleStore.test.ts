@@ -92,7 +92,7 @@ describe('start-up load', () => {
   it('a failed listing writes nothing, migrates nothing and saves nothing', async () => {
     native.failing.listPresets = 'Failed to read presets dir: Permission denied';
     await start({ kivo_nt_data_A: presetText('a') });
-    expect(state().presetsError).toBe('Failed to read presets dir: Permission denied');
+    expect(state().presetsError).toEqual({ detail: 'Failed to read presets dir: Permission denied' });
     expect(state().connected).toBe(false);
     expect(state().initialLoadDone).toBe(false);
     state().addGroup();
@@ -105,7 +105,7 @@ describe('start-up load', () => {
     native.presets.set('A', '{"not":"a list"}');
     await start();
     expect(state().groups).toEqual([]);
-    expect(state().autosaveError).toMatch(/A/);
+    expect(state().autosaveError).toMatchObject({ key: 'loadFailed', vars: { name: 'A' } });
     state().addGroup();
     await settle();
     expect(native.presets.get('A')).toBe('{"not":"a list"}');
@@ -151,7 +151,7 @@ describe('automatic save', () => {
     native.failing.savePreset = 'Failed to write preset: Read-only file system';
     state().addGroup();
     await settle();
-    expect(state().autosaveError).toBe('Failed to save preset "A": Failed to write preset: Read-only file system');
+    expect(state().autosaveError).toEqual({ key: 'saveFailed', vars: { name: 'A' }, detail: 'Failed to write preset: Read-only file system' });
   });
 });
 

@@ -22,6 +22,16 @@ export const AUTOSAVE_DELAY_MS = 500;
 /** The answer of a preset operation: its error text, or null on success. */
 export type OpResult = string | null;
 
+/**
+ * A failure the panel tells: what went wrong as a key of the panel's
+ * dictionary (with its placeholders), and the native side's own text.
+ */
+export interface PanelError {
+  key?: string;
+  vars?: Record<string, string>;
+  detail?: string;
+}
+
 export interface NodeToggleState {
   groups: NodeGroup[];
   nodes: NodeMap;
@@ -29,12 +39,12 @@ export interface NodeToggleState {
   activePreset: string;
   connected: boolean;
   /** Why the presets could not be listed; the panel then works on nothing. */
-  presetsError: string | null;
+  presetsError: PanelError | null;
   initialLoadDone: boolean;
   /** A preset command is on its way. */
   presetBusy: boolean;
   /** The last automatic save that failed, for the panel to tell. */
-  autosaveError: string | null;
+  autosaveError: PanelError | null;
   conflictMap: Record<string, ConflictReply>;
   /** Hotkey texts the native side could not register system-wide. */
   unregisteredHotkeys: string[];
@@ -136,7 +146,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
         say(`[init] loaded preset "${name}" with ${groups.length} groups`);
       } catch (error) {
         say(`[init] preset "${name}" could not be loaded, starting empty:`, errorText(error));
-        set({ autosaveError: `Failed to load preset '${name}': ${errorText(error)}` });
+        set({ autosaveError: { key: 'loadFailed', vars: { name }, detail: errorText(error) } });
       }
     };
 
@@ -165,16 +175,22 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
       return true;
     };
 
-    const listNames = async (): Promise<string[]> => {
-      const names: unknown = await native.listPresets();
-      if (!Array.isArray(names) || names.some((n) => typeof n !== 'string')) throw new Error('list_presets did not answer a list of names');
+    // The preset names, or why there are none: the native side's error, or
+    // a reply that is no list of names.
+    const listNames = async (): Promise<string[] | PanelError> => {
+      let names: unknown;
+      try {
+        names = await native.listPresets();
+      } catch (error) {
+        return { detail: errorText(error) };
+      }
+      if (!Array.isArray(names) || names.some((n) => typeof n !== 'string')) return { key: 'presetsBadReply' };
       return names as string[];
     };
 
-    const listFailed = (error: unknown) => {
-      const text = errorText(error);
-      say('list_presets failed:', text);
-      set({ presetsError: text, connected: false });
+    const listFailed = (error: PanelError) => {
+      say('list_presets failed:', error.detail ?? error.key);
+      set({ presetsError: error, connected: false });
     };
 
     return {
@@ -195,20 +211,11 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
       async init() {
         say('[init] starting initial load');
         set({ presetsError: null });
-        let names: string[];
-        try {
-          names = await listNames();
-        } catch (error) {
-          listFailed(error);
+        let names = await listNames();
+        if (Array.isArray(names) && names.length === 0 && (await migrate())) names = await listNames();
+        if (!Array.isArray(names)) {
+          listFailed(names);
           return;
-        }
-        if (names.length === 0 && (await migrate())) {
-          try {
-            names = await listNames();
-          } catch (error) {
-            listFailed(error);
-            return;
-          }
         }
         if (names.length > 0) {
           set({ presetList: sorted(names) });
@@ -225,7 +232,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
             await native.savePreset(DEFAULT_PRESET, text);
             written.set(DEFAULT_PRESET, text);
           } catch (error) {
-            set({ autosaveError: `Failed to write preset: ${errorText(error)}` });
+            set({ autosaveError: { key: 'saveFailed', vars: { name: DEFAULT_PRESET }, detail: errorText(error) } });
           }
         }
         set({ initialLoadDone: true });
@@ -434,7 +441,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
       if (store.getState().autosaveError !== null) store.setState({ autosaveError: null });
     } catch (error) {
       say('automatic save failed:', errorText(error));
-      store.setState({ autosaveError: `Failed to save preset "${activePreset}": ${errorText(error)}` });
+      store.setState({ autosaveError: { key: 'saveFailed', vars: { name: activePreset }, detail: errorText(error) } });
     }
     storage.write(KORVA_KEYS.active, activePreset);
   }
