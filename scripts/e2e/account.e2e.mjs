@@ -12,7 +12,7 @@ import { fileURLToPath } from 'node:url';
 
 import { startApiServer, totpCode } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
-import { waitForShell, windowShot } from './program-window.mjs';
+import { submitSignIn, waitForShell, windowShot } from './program-window.mjs';
 import { Session, clickScript, fillScript, invokeScript, sleep, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -57,11 +57,7 @@ describe('accounts in the program window', () => {
   }
 
   async function signIn(identifier, password) {
-    await click('Click to sign in', '[data-testid="account-button"] span');
-    await until('the sign-in dialog', () => run(dialogOpen));
-    await fill('E-mail or phone', identifier);
-    await fill('Password', password);
-    await click('Sign in', 'form button[type=submit]');
+    await submitSignIn(session, identifier, password);
   }
 
   before(async () => {

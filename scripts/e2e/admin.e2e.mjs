@@ -18,8 +18,8 @@ import { fileURLToPath } from 'node:url';
 import { makeZip } from '../../tests/fakes/api-server/routes/package-fixtures.mjs';
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
-import { waitForShell, windowShot } from './program-window.mjs';
-import { Session, clickScript, fillScript, invokeScript, sleep, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
+import { submitSignIn, waitForShell, windowShot } from './program-window.mjs';
+import { Session, clickScript, invokeScript, sleep, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -64,11 +64,7 @@ describe('admin console in the program window', () => {
   });
 
   async function signIn(identifier, password) {
-    await click('Click to sign in', '[data-testid="account-button"] span');
-    await until('the sign-in dialog', () => run(`return !!document.querySelector('[data-testid="auth-modal"]');`));
-    await run(fillScript('E-mail or phone', identifier));
-    await run(fillScript('Password', password));
-    await click('Sign in', 'form button[type=submit]');
+    await submitSignIn(session, identifier, password);
     await until('signed in', () => run(`return !document.querySelector('[data-testid="auth-modal"]');`));
   }
 

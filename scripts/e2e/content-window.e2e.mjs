@@ -12,8 +12,8 @@ import { fileURLToPath } from 'node:url';
 
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
-import { waitForShell, windowShot } from './program-window.mjs';
-import { Session, clickScript, fillScript, invokeScript, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
+import { submitSignIn, waitForShell, windowShot } from './program-window.mjs';
+import { Session, clickScript, invokeScript, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -54,11 +54,7 @@ describe('admin content editor in the program window', () => {
   });
 
   it('writes a body with the rich-note editor, previews and publishes it', async () => {
-    await click('Click to sign in', '[data-testid="account-button"] span');
-    await until('the sign-in dialog', () => run(`return !!document.querySelector('[data-testid="auth-modal"]');`));
-    await run(fillScript('E-mail or phone', 'admin@kivo.test'));
-    await run(fillScript('Password', 'admin-pass-1'));
-    await click('Sign in', 'form button[type=submit]');
+    await submitSignIn(session, 'admin@kivo.test', 'admin-pass-1');
     await until('signed in', () => run(`return !document.querySelector('[data-testid="auth-modal"]');`));
     await run(`location.href = 'index.html?window=admin'; return true;`);
     await until('the content panel', () => run(`return document.querySelectorAll('[data-testid="content-row"]').length > 0;`), 20000);

@@ -11,8 +11,8 @@ import { fileURLToPath } from 'node:url';
 
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
-import { waitForShell, windowShot } from './program-window.mjs';
-import { Session, clickScript, fillScript, invokeScript, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
+import { submitSignIn, waitForShell, windowShot } from './program-window.mjs';
+import { Session, clickScript, invokeScript, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -49,11 +49,7 @@ describe('the Market in the program window', () => {
     session = await Session.create(await startDriver(env), binary, ['--automation']);
     await waitForShell(session);
     await run(invokeScript('clear_auth_token'));
-    await click('Click to sign in', '[data-testid="account-button"] span');
-    await until('the sign-in dialog', () => run(`return !!document.querySelector('[data-testid="auth-modal"]');`));
-    await run(fillScript('E-mail or phone', 'member@kivo.test'));
-    await run(fillScript('Password', 'member-pass-1'));
-    await click('Sign in', 'form button[type=submit]');
+    await submitSignIn(session, 'member@kivo.test', 'member-pass-1');
     await until('signed in', async () => /Mira/.test(await run(`return document.querySelector('[data-testid="account-button"]')?.textContent ?? '';`)), 15000);
     await click('Market', '[role=tab]');
     await until('the demo catalogue', () => run(`return document.querySelectorAll('[data-testid="plugin-card"]').length === 6;`), 15000);

@@ -3,7 +3,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { until } from './webdriver.mjs';
+import { clickScript, fillScript, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results');
@@ -20,4 +20,13 @@ export async function windowShot(session, name) {
   await session.run(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);
   fs.mkdirSync(results, { recursive: true });
   fs.writeFileSync(path.join(results, `${name}.png`), await session.screenshot());
+}
+
+/** Opens the sign-in dialog from the top bar, fills it and submits it; the caller waits for the outcome it expects. */
+export async function submitSignIn(session, identifier, password) {
+  await session.run(clickScript('[data-testid="account-button"] span', 'Click to sign in'));
+  await until('the sign-in dialog', () => session.run(`return !!document.querySelector('[data-testid="auth-modal"]');`));
+  await session.run(fillScript('E-mail or phone', identifier));
+  await session.run(fillScript('Password', password));
+  await session.run(clickScript('form button[type=submit]', 'Sign in'));
 }

@@ -16,8 +16,8 @@ import { fileURLToPath } from 'node:url';
 import { makeZip } from '../../tests/fakes/api-server/routes/package-fixtures.mjs';
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
-import { waitForShell, windowShot } from './program-window.mjs';
-import { Session, clickScript, fillScript, invokeScript, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
+import { submitSignIn, waitForShell, windowShot } from './program-window.mjs';
+import { Session, clickScript, invokeScript, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -113,11 +113,7 @@ describe('the main road in the program window', () => {
   });
 
   it('signs in and finds the DCTL plugin in the Market by search', async () => {
-    await click('Click to sign in', '[data-testid="account-button"] span');
-    await until('the sign-in dialog', () => run(`return !!document.querySelector('[data-testid="auth-modal"]');`));
-    await run(fillScript('E-mail or phone', 'member@kivo.test'));
-    await run(fillScript('Password', 'member-pass-1'));
-    await click('Sign in', 'form button[type=submit]');
+    await submitSignIn(session, 'member@kivo.test', 'member-pass-1');
     await until('signed in', async () => /Mira/.test(await run(`return document.querySelector('[data-testid="account-button"]')?.textContent ?? '';`)), 15000);
 
     await click('Market', '[role=tab]');

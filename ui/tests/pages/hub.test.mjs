@@ -84,7 +84,6 @@ async function serveClip(file) {
   return { origin: `http://127.0.0.1:${server.address().port}`, requests, close: () => new Promise((ok) => server.close(ok)) };
 }
 
-
 const ids = (page, css) => page.$$eval(css, (els) => els.map((el) => el.getAttribute('data-story-id')));
 
 describe('the Hub with server content', () => {
