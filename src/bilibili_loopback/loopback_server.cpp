@@ -1,23 +1,20 @@
 #include "bilibili_loopback/loopback_server.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <openssl/rand.h>
-#include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <condition_variable>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -58,87 +55,119 @@ std::string hex_token(const unsigned char* bytes, std::size_t n) {
   return out;
 }
 
-struct RequestStart {
-  int connection;
-  std::shared_ptr<LoopbackState> state;
-};
-
-// Each connection gets a thread of its own, but a thread whose request is
-// done waits a while for the next connection before it ends: starting a
-// thread (its stack, its first scheduling) cost more than sending a 1 MiB
-// range does. A connection that finds no waiting thread starts a new one.
-class RequestThreads {
+// The request threads take the connections themselves: every thread
+// without a request waits in accept on the shared listener, and the kernel
+// hands each new connection to one of them, which serves it. A connection
+// thus reaches the thread that serves it without a hand-over between
+// threads. A thread that takes the last waiting place starts another thread
+// before it serves, so each connection still has a thread of its own and a
+// held-up transfer holds up nothing. A thread whose request is done waits a
+// while for the next one before it ends: starting a thread cost more than
+// sending a 1 MiB range does.
+class RequestThreads : public std::enable_shared_from_this<RequestThreads> {
  public:
-  bool hand_over(int connection, const std::shared_ptr<LoopbackState>& state) {
-    bool queued = false;
-    {
-      std::lock_guard lock(mutex_);
-      if (idle_ > waiting_.size()) {
-        waiting_.push_back({connection, state});
-        queued = true;
-      }
+  RequestThreads(int listener, std::shared_ptr<LoopbackState> state)
+      : listener_(listener), state_(std::move(state)) {}
+  ~RequestThreads() { close(listener_); }
+
+  // Accepts and serves until serving ends (or, when other threads wait,
+  // until no connection came for a while).
+  void run() {
+    waiting_.fetch_add(1);
+    for (;;) {
+      const int connection = accept_next();
+      if (connection < 0) return;
+      if (waiting_.fetch_sub(1) == 1) start_thread();
+      handle_loopback_request(connection, state_);
+      waiting_.fetch_add(1);
     }
-    if (queued) {
-      wake_.notify_one();  // outside the lock: the woken thread need not wait for it
-      return true;
-    }
-    return start_thread(std::make_unique<RequestStart>(RequestStart{connection, state}));
   }
 
  private:
   static constexpr auto kLinger = std::chrono::seconds(30);
 
-  // A detached thread with a small stack: a request needs little.
-  bool start_thread(std::unique_ptr<RequestStart> first) {
+  // A connection, or -1 when this thread leaves (serving ended, or the
+  // thread lingered long enough with another one waiting).
+  int accept_next();
+
+  // Leaves the waiting threads when another one still waits.
+  bool leave_when_not_last() {
+    int now = waiting_.load();
+    while (now > 1) {
+      if (waiting_.compare_exchange_weak(now, now - 1)) return true;
+    }
+    return false;
+  }
+
+  // Stops listening: threads waiting in accept wake with an error and see
+  // `ended_`, and new connections are refused. The descriptor is closed when
+  // the last thread lets go of this object.
+  void end_serving() {
+    ended_.store(true);
+    ::shutdown(listener_, SHUT_RDWR);
+  }
+
+  // A detached thread with a small stack: a request needs little. When no
+  // thread can be started, the ones there take the next connections once
+  // their requests are done.
+  void start_thread() {
+    auto self = std::make_unique<std::shared_ptr<RequestThreads>>(shared_from_this());
     pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0) return false;
+    if (pthread_attr_init(&attr) != 0) return;
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     pthread_attr_setstacksize(&attr, 256 * 1024);
     pthread_t thread;
-    const bool started = pthread_create(&thread, &attr, &RequestThreads::run, first.get()) == 0;
+    if (pthread_create(&thread, &attr, &RequestThreads::run_started, self.get()) == 0) {
+      self.release();
+    }
     pthread_attr_destroy(&attr);
-    if (started) first.release();
-    return started;
   }
 
-  static void* run(void* arg);
-
-  std::optional<RequestStart> next() {
-    std::unique_lock lock(mutex_);
-    ++idle_;
-    const bool got = wake_.wait_for(lock, kLinger, [this] { return !waiting_.empty(); });
-    --idle_;
-    if (!got) return std::nullopt;
-    RequestStart start = std::move(waiting_.front());
-    waiting_.pop_front();
-    return start;
+  static void* run_started(void* arg) {
+    std::unique_ptr<std::shared_ptr<RequestThreads>> self(
+        static_cast<std::shared_ptr<RequestThreads>*>(arg));
+    name_this_thread("kivo-video-request");
+    (*self)->run();
+    return nullptr;
   }
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<RequestStart> waiting_;
-  std::size_t idle_ = 0;
+  const int listener_;
+  const std::shared_ptr<LoopbackState> state_;
+  std::atomic<int> waiting_{0};  // threads in accept_next
+  std::atomic<bool> ended_{false};
 };
 
-// Never destroyed: detached request threads may outlive everything else.
-RequestThreads& request_threads() {
-  static auto* threads = new RequestThreads;
-  return *threads;
-}
-
-void* RequestThreads::run(void* arg) {
-  std::unique_ptr<RequestStart> first(static_cast<RequestStart*>(arg));
-  name_this_thread("kivo-video-request");
-  handle_loopback_request(first->connection, std::move(first->state));
-  first.reset();
-  while (auto start = request_threads().next()) {
-    handle_loopback_request(start->connection, std::move(start->state));
+int RequestThreads::accept_next() {
+  using Clock = std::chrono::steady_clock;
+  const auto linger_end = Clock::now() + kLinger;
+  while (!state_->shutdown.load() && !ended_.load()) {
+    // Waits at most the listener's receive time-out (25 ms), so the
+    // shutdown flag is seen within 25 ms.
+    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection >= 0) return connection;
+    const int error = errno;
+    const net::AcceptStep step = net::accept_step(error);
+    if (step == net::AcceptStep::retry) continue;
+    if (step == net::AcceptStep::idle) {
+      if (Clock::now() >= linger_end && leave_when_not_last()) return -1;
+      continue;
+    }
+    if (step == net::AcceptStep::pause) {
+      // Out of descriptors or memory: a passing shortage, not a reason to
+      // stop serving for the rest of the run.
+      std::this_thread::sleep_for(net::kAcceptPause);
+      continue;
+    }
+    if (ended_.load()) break;  // woken by another thread ending serving
+    if (!state_->shutdown.load()) {
+      std::fprintf(stderr, "[bilibili-loopback] accept failed: %s\n",
+                   system_error_text(error).c_str());
+    }
+    break;
   }
-  return nullptr;
-}
-
-bool start_request_thread(int connection, const std::shared_ptr<LoopbackState>& state) {
-  return request_threads().hand_over(connection, state);
+  end_serving();
+  waiting_.fetch_sub(1);
+  return -1;
 }
 
 }  // namespace
@@ -161,8 +190,11 @@ StartOutcome start_video_loopback(const LoopbackSettings& settings, RandomSource
     return StartOutcome::fail(std::move(text));
   };
 
-  const int flags = fcntl(listener, F_GETFL);
-  if (flags < 0 || fcntl(listener, F_SETFL, flags | O_NONBLOCK) != 0) {
+  // Accept waits at most 25 ms, so a waiting thread sees the shutdown flag
+  // within that time; several threads can wait at once, each connection
+  // wakes one of them.
+  timeval accept_wait{0, 25000};
+  if (setsockopt(listener, SOL_SOCKET, SO_RCVTIMEO, &accept_wait, sizeof accept_wait) != 0) {
     return fail_closing("failed to configure video loopback: " + system_error_text(errno));
   }
 
@@ -198,37 +230,7 @@ StartOutcome start_video_loopback(const LoopbackSettings& settings, RandomSource
 
 void run_loopback_accept_loop(int listener, std::shared_ptr<LoopbackState> state) {
   name_this_thread("kivo-video-loopback");
-  while (!state->shutdown.load()) {
-    const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection >= 0) {
-      if (!start_request_thread(connection, state)) close(connection);  // silently
-      continue;
-    }
-    const int error = errno;
-    const net::AcceptStep step = net::accept_step(error);
-    if (step == net::AcceptStep::retry) continue;
-    if (step == net::AcceptStep::idle) {
-      // The idle pause: at most 25 ms, cut short when a connection arrives,
-      // so the shutdown flag is still seen within 25 ms but a player's next
-      // range request does not wait out the pause.
-      pollfd ready{listener, POLLIN, 0};
-      poll(&ready, 1, 25);
-      continue;
-    }
-    if (step == net::AcceptStep::pause) {
-      // Out of descriptors or memory: a passing shortage, not a reason to
-      // stop serving for the rest of the run.
-      std::this_thread::sleep_for(net::kAcceptPause);
-      continue;
-    }
-    if (!state->shutdown.load()) {
-      std::fprintf(stderr, "[bilibili-loopback] accept failed: %s\n",
-                   system_error_text(error).c_str());
-    }
-    break;
-  }
-  state.reset();
-  close(listener);
+  std::make_shared<RequestThreads>(listener, std::move(state))->run();
 }
 
 void stop_video_loopback(LoopbackState& state) {

@@ -14,16 +14,21 @@ class LoopbackState;
 using RandomSource = int (*)(unsigned char* out, int n);
 
 // Binds a free port of 127.0.0.1, makes the access token, builds the video
-// service's client and starts the accept thread. Prints the listening line.
+// service's client and starts the first request thread, which accepts and
+// serves connections and starts the others. Prints the listening line.
 Outcome<std::shared_ptr<LoopbackState>> start_video_loopback();
 Outcome<std::shared_ptr<LoopbackState>> start_video_loopback(const LoopbackSettings& settings,
                                                              RandomSource random = nullptr);
 
-// Marks the state stopping, empties the cache and wakes the accept loop.
-// Never fails; waits for nothing.
+// Marks the state stopping, empties the cache and wakes a waiting request
+// thread. Never fails; waits for nothing.
 void stop_video_loopback(LoopbackState& state);
 
-// The accept thread's body; owns the listener and closes it when it ends.
+// The first request thread's body: accepts and serves connections on the
+// listener (a blocking socket whose receive time-out bounds each wait in
+// accept) together with the threads it starts, until the state stops or
+// accept fails for good. Then the listener stops listening at once; it is
+// closed when the last of these threads lets go of it.
 void run_loopback_accept_loop(int listener, std::shared_ptr<LoopbackState> state);
 
 }  // namespace kivo::loopback

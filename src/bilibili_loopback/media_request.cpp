@@ -44,8 +44,10 @@ std::optional<std::string> write_all(int connection, std::string_view data, bool
 }
 
 void apply_socket_settings(int connection) {
+  // Accepted sockets are blocking already (the listener is); a caller's
+  // non-blocking socket is switched.
   const int flags = fcntl(connection, F_GETFL);
-  if (flags >= 0) fcntl(connection, F_SETFL, flags & ~O_NONBLOCK);
+  if (flags >= 0 && (flags & O_NONBLOCK) != 0) fcntl(connection, F_SETFL, flags & ~O_NONBLOCK);
   timeval receive{3, 0};
   timeval send_limit{10, 0};
   setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &receive, sizeof receive);
