@@ -15,6 +15,7 @@
 #include "config/app_context.h"
 #include "main/shell/automation.h"
 #include "main/shell/gtk_shell.h"
+#include "main/shell/paint_mode_probe.h"
 #include "main/shell/startup.h"
 #include "main/single_instance.h"
 #include "main/updater/program_file.h"
@@ -86,6 +87,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Before GTK starts threads (setenv is not safe beside them) and before the
+  // web context exists: its web processes inherit the choice.
+  shell::choose_paint_mode();
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr,
                  "kivotek: no display to open the window on (DISPLAY is %s). Start it inside a "

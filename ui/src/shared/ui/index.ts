@@ -32,3 +32,4 @@ export { ToastViewport } from './toast/ToastViewport';
 export { OptionPicker } from './OptionPicker';
 export { lazyOverlay } from './lazyOverlay';
 export type { LazyOverlay, OverlayProps } from './lazyOverlay';
+export { NearViewImage, useNearView } from './NearViewImage';

@@ -4,6 +4,7 @@ import { useEffect, useMemo, useState, type KeyboardEvent } from 'react';
 import { checkImageAddress, cropStyle, kickerLabel, sideStories, useContentPostStore } from '@/domain/content';
 import { t, useLang } from '@/shared/i18n';
 import { openStory } from '@/shared/popouts';
+import { NearViewImage } from '@/shared/ui';
 import { tf } from '../lib/text';
 
 export const SIDE_STORY_MS = 10_000;
@@ -52,7 +53,7 @@ export function SideStory() {
         className={`group relative flex h-full cursor-pointer flex-col justify-end overflow-hidden rounded-xl border border-white/8 bg-gradient-to-br ${TONE_WASH[story.tone] ?? TONE_WASH.teal} to-white/[0.02] p-3 outline-none hover:border-white/16 focus-visible:ring-2 focus-visible:ring-amber-200/50`}
       >
         {image && (
-          <img
+          <NearViewImage
             src={image}
             alt=""
             loading="lazy"

@@ -11,7 +11,7 @@ import {
 import { checkImageAddress } from '@/domain/content';
 import { needsUpdate, useInstallStore } from '@/domain/installs';
 import { getLang, t, useLang } from '@/shared/i18n';
-import { Button, ConfirmDialog, OptionPicker } from '@/shared/ui';
+import { Button, ConfirmDialog, NearViewImage, OptionPicker } from '@/shared/ui';
 import { InstallProgress } from './InstallProgress';
 import { cardNote, toneOf } from './pluginTexts';
 
@@ -67,7 +67,7 @@ export const PluginCard = memo(function PluginCard({ plugin, onView }: { plugin:
       className="flex min-w-0 flex-col overflow-hidden rounded-2xl border border-white/10 bg-white/[0.03]"
     >
       <div className={`relative h-32 bg-gradient-to-br ${toneOf(plugin.type)}`}>
-        {cover && <img src={cover} alt="" loading="lazy" className="h-full w-full object-cover opacity-80" />}
+        {cover && <NearViewImage src={cover} alt="" loading="lazy" className="h-full w-full object-cover opacity-80" />}
         <span className="absolute top-2 left-2 rounded-md bg-black/50 px-2 py-0.5 text-[11px] font-semibold tracking-wide">
           {plugin.type}
         </span>
