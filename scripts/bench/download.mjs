@@ -70,13 +70,14 @@ try {
       pkg.sha256,
       token,
     );
-  // The same body fetched and read by the page with nothing saved.
+  // The same body fetched (as the page's download does, past the HTTP cache)
+  // and read by the page with nothing saved.
   const fetchOnly = () =>
     session.runWithin(
       600_000,
       `const [url, token] = args;
        const t0 = performance.now();
-       const reader = (await fetch(url, { headers: { Authorization: 'Bearer ' + token } })).body.getReader();
+       const reader = (await fetch(url, { cache: 'no-store', headers: { Authorization: 'Bearer ' + token } })).body.getReader();
        for (;;) { const { done } = await reader.read(); if (done) break; }
        return performance.now() - t0;`,
       url,

@@ -109,6 +109,26 @@ test('a byte body reaches its command unchanged, and only from the top page with
   assert.equal(r.unknown, 'Command no_such_command not found');
 });
 
+test('byte calls numbered in a chain run in number order, and none after a failed one', async () => {
+  const r = await ctx.session.run(`
+    const named = { fileName: 'ordered road.zip' };
+    const piece = (n) => new Uint8Array(3).fill(n);
+    const send = (seq, args = named) =>
+      window.__KIVO__.invokeBytes('save_package_chunk', args, 'data', piece(seq), { chain: 'c1', seq }).then((v) => v, (e) => 'error: ' + e);
+    await window.__KIVO__.invokeBytes('save_package_chunk', named, 'data', new Uint8Array(0));
+    // Sent last to first: each waits for the ones before it.
+    const [two, one, zero] = await Promise.all([send(2), send(1), send(0)]);
+    const failed = await send(3, {});
+    const after = await send(4);
+    const again = await window.__KIVO__.invokeBytes('save_package_chunk', named, 'data', piece(9), { chain: 'c2', seq: 0 });
+    return { sizes: [zero.size, one.size, two.size], path: two.path, failed, after, again: again.size };`);
+  assert.deepEqual(r.sizes, [3, 6, 9]);
+  assert.match(r.failed, /^error: invalid args `fileName`/);
+  assert.equal(r.after, 'error: Command save_package_chunk did not run: an earlier piece of this transfer failed');
+  assert.equal(r.again, 12, 'another chain goes on');
+  assert.deepEqual([...fs.readFileSync(r.path)], [0, 0, 0, 1, 1, 1, 2, 2, 2, 9, 9, 9]);
+});
+
 test('shell operations follow the permission set', async () => {
   assert.equal(await ctx.session.run(shellOp('app:version')), '0.2.8');
   assert.equal(

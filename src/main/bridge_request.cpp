@@ -118,6 +118,8 @@ BridgeDecision read_body_invoke(std::string_view uri, std::string_view origin,
   const auto cmd = param("cmd");
   const auto bytes_name = param("bytes");
   const auto args_text = param("args");
+  const auto chain = param("chain");
+  const auto seq = param("seq");
   if (params) g_hash_table_unref(params);
 
   const std::string name = cmd.value_or("");
@@ -127,6 +129,14 @@ BridgeDecision read_body_invoke(std::string_view uri, std::string_view origin,
   Json args = args_text ? Json::parse(*args_text, nullptr, false) : Json::object();
   if (!cmd || !bytes_name || bytes_name->empty() || !args.is_object())
     return refuse(name, "malformed command address");
+  std::optional<CallOrder> order;
+  if (chain || seq) {
+    const bool number = seq && !seq->empty() && seq->size() <= 18 &&
+                        seq->find_first_not_of("0123456789") == std::string::npos;
+    if (!chain || chain->empty() || chain->size() > 64 || !number)
+      return refuse(name, "malformed call order");
+    order = CallOrder{*chain, std::stoull(*seq)};
+  }
   const Json message{{"type", "invoke"},
                      {"cmd", name},
                      {"args", std::move(args)},
@@ -134,6 +144,7 @@ BridgeDecision read_body_invoke(std::string_view uri, std::string_view origin,
   BridgeDecision d = read_bridge_message(message, page_uri, expected_key);
   // Added after the checks, so the body is never copied.
   if (d.request) d.request->args[*bytes_name] = Json::binary(std::move(body));
+  d.order = std::move(order);
   return d;
 }
 
@@ -187,10 +198,11 @@ std::string bridge_page_script(std::string_view label, std::string_view key,
          "  var send = window.fetch.bind(window);\n"
          "  window.__KIVO__ = Object.freeze({\n"
          "    label: label,\n"
-         "    invokeBytes: function(cmd, args, name, bytes) {\n"
+         "    invokeBytes: function(cmd, args, name, bytes, order) {\n"
          "      var address = " + script_json(std::string(kAppOrigin) + std::string(kBodyInvokePath)) +
          " + '?cmd=' + encodeURIComponent(cmd) +\n"
-         "        '&bytes=' + encodeURIComponent(name) + '&args=' + encodeURIComponent(JSON.stringify(args || {}));\n"
+         "        '&bytes=' + encodeURIComponent(name) + '&args=' + encodeURIComponent(JSON.stringify(args || {})) +\n"
+         "        (order ? '&chain=' + encodeURIComponent(order.chain) + '&seq=' + encodeURIComponent(order.seq) : '');\n"
          "      var headers = {};\n"
          "      headers[" + script_json(std::string(kBodyKeyHeader)) + "] = key;\n"
          "      return send(address, {method: 'POST', headers: headers, body: bytes, cache: 'no-store'})\n"

@@ -29,10 +29,17 @@ struct BridgeRequest {
   Json args = Json::object();
 };
 
+// A body call's place in its page's numbered chain (see OrderedCalls).
+struct CallOrder {
+  std::string chain;
+  std::uint64_t seq = 0;
+};
+
 struct BridgeDecision {
   std::optional<BridgeRequest> request;  // set when the call may go on
   std::string refusal;                   // the reply text when refused
   std::string log_reason;                // why, for the log
+  std::optional<CallOrder> order;        // a body call's chain and number, when it has them
 };
 
 // Checks the sender (the window's key inside the message, the page's
@@ -43,7 +50,8 @@ BridgeDecision read_bridge_message(const Json& message, std::string_view page_ur
 // A command call whose one byte argument is the body of a POST to the app's
 // own scheme (large byte arguments skip the message's JSON): the address
 // kivo://localhost/__kivo/invoke?cmd=<name>&bytes=<argument>&args=<JSON>
-// names the command, the byte argument and the other arguments. The same
+// names the command, the byte argument and the other arguments; a call that
+// must run in turn adds &chain=<id>&seq=<number from 0>. The same
 // sender checks as a message apply: the window's key in the key header, the
 // window's page at the app, and an Origin header, when there is one, at the
 // app's origin (`origin` empty: none).

@@ -86,6 +86,14 @@ TEST(BridgeBody, CarriesTheBodyAsTheByteArgumentBesideTheOthers) {
     const auto& bytes = d.request->args["data"].get_binary();
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), (std::vector<std::uint8_t>{0, 1, 255}));
   }
+  // A call to run in turn names its chain and number.
+  auto ordered = read_body_invoke(
+      "kivo://localhost/__kivo/invoke?cmd=save_package_chunk&bytes=data&args=%7B%7D&chain=d-7f&seq=12", "", "k1", {},
+      kPage, "k1");
+  ASSERT_TRUE(ordered.request && ordered.order);
+  EXPECT_EQ(ordered.order->chain, "d-7f");
+  EXPECT_EQ(ordered.order->seq, 12u);
+  EXPECT_FALSE(read_body_invoke(address, "", "k1", {}, kPage, "k1").order);
   // No other arguments; an empty body is an empty byte argument.
   auto d = read_body_invoke("kivo://localhost/__kivo/invoke?cmd=path_exists&bytes=pad", "", "k1", {}, kPage, "k1");
   ASSERT_TRUE(d.request);
@@ -112,6 +120,11 @@ TEST(BridgeBody, RefusesEverySenderButOurTopPage) {
       {"no byte argument name", "kivo://localhost/__kivo/invoke?cmd=save_package_chunk&args=%7B%7D", "", "k1", kPage},
       {"arguments not an object", "kivo://localhost/__kivo/invoke?cmd=save_package_chunk&bytes=data&args=%5B1%5D", "", "k1", kPage},
       {"arguments not JSON", "kivo://localhost/__kivo/invoke?cmd=save_package_chunk&bytes=data&args=%7B", "", "k1", kPage},
+      {"chain without a number", ok + "&chain=d1", "", "k1", kPage},
+      {"number without a chain", ok + "&seq=0", "", "k1", kPage},
+      {"number not decimal", ok + "&chain=d1&seq=-1", "", "k1", kPage},
+      {"number too long", ok + "&chain=d1&seq=1234567890123456789", "", "k1", kPage},
+      {"empty chain", ok + "&chain=&seq=0", "", "k1", kPage},
   };
   for (const auto& c : cases) {
     auto d = read_body_invoke(c.address, c.origin, c.key, {1, 2}, c.page, "k1");

@@ -3,6 +3,7 @@
 #include <libsoup/soup.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,9 +76,20 @@ void answer_body_invoke(GtkShell& shell, WebKitURISchemeRequest* request) {
   }
   g_object_ref(request);
   auto held = std::shared_ptr<WebKitURISchemeRequest>(request, g_object_unref);
-  run_bridge_request(shell, window->label, *decision.request, [held](const Reply& r) {
-    respond(held.get(), 200, r.ok ? reply_success(r.value) : reply_failure(r.error));
-  });
+  auto call = std::make_shared<BridgeRequest>(std::move(*decision.request));
+  auto run = [&shell, label = window->label, held, call](std::function<void(bool)> finished) {
+    run_bridge_request(shell, label, *call, [held, finished](const Reply& r) {
+      respond(held.get(), 200, r.ok ? reply_success(r.value) : reply_failure(r.error));
+      if (finished) finished(r.ok);
+    });
+  };
+  if (!decision.order) return run(nullptr);
+  window->ordered_calls->submit(
+      decision.order->chain, decision.order->seq, std::move(run),
+      [held, label = window->label, name = call->name](const std::string& why) {
+        log_line("ipc", "did not run " + name + " for window " + label + ": " + why);
+        respond(held.get(), 200, reply_failure("Command " + name + " did not run: " + why));
+      });
 }
 
 }  // namespace kivo::shell

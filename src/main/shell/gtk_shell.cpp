@@ -16,7 +16,10 @@ namespace {
 
 // The page-load hook: the page's own look switch, at the start and the end
 // of every load.
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  // The page that numbered its byte calls is gone.
+  if (event == WEBKIT_LOAD_COMMITTED)
+    static_cast<ShellWindow*>(data)->ordered_calls->reset("the page was reloaded");
   if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED) return;
   webkit_web_view_evaluate_javascript(view, "document.documentElement.classList.add('win-effect')",
                                       -1, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -155,7 +158,12 @@ std::optional<std::string> GtkShell::create_window(const WindowSpec& spec) {
   g_signal_connect(w->window, "delete-event", G_CALLBACK(on_delete_event), w.get());
   g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(w->window, "window-state-event", G_CALLBACK(on_window_state), w.get());
-  g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), w.get());
+  g_signal_connect(w->view, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+                     static_cast<ShellWindow*>(data)->ordered_calls->reset("the page's process ended");
+                   }),
+                   w.get());
   g_signal_connect(w->view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(w->view, "close", G_CALLBACK(on_view_close), w.get());
   connect_file_drop(*this, *w);

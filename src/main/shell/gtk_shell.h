@@ -14,6 +14,7 @@
 
 #include "core/app.h"
 #include "main/command_dispatcher.h"
+#include "main/ordered_calls.h"
 #include "main/tray_rules.h"
 
 namespace kivo::shell {
@@ -34,6 +35,8 @@ struct ShellWindow {
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
   std::string key;  // the sender key the page's wrapper adds
+  // The page's numbered byte calls, run in turn; reset with each new page.
+  std::shared_ptr<OrderedCalls> ordered_calls = std::make_shared<OrderedCalls>();
   bool minimized = false;
   bool maximized = false;
   bool fullscreen = false;

@@ -29,7 +29,9 @@ describe('byte arguments on the bridge', () => {
     installShell(true);
     const chunk = new Uint8Array([0, 1, 255]);
     await expect(savePackageChunk(chunk, 'a.zip')).resolves.toEqual({ path: '/d/a.zip', size: 3 });
-    expect(invokeBytes).toHaveBeenCalledWith('save_package_chunk', { fileName: 'a.zip' }, 'data', chunk);
+    expect(invokeBytes).toHaveBeenCalledWith('save_package_chunk', { fileName: 'a.zip' }, 'data', chunk, undefined);
+    await savePackageChunk(chunk, 'a.zip', { chain: 'd1', seq: 4 });
+    expect(invokeBytes).toHaveBeenLastCalledWith('save_package_chunk', { fileName: 'a.zip' }, 'data', chunk, { chain: 'd1', seq: 4 });
     expect(postMessage).not.toHaveBeenCalled();
 
     invokeBytes.mockRejectedValueOnce('Failed to append chunk: No space left on device');

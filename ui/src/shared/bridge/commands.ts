@@ -1,6 +1,6 @@
 // One thin wrapper per native command, with the command table's exact
 // argument keys. Every wrapper refuses outside the desktop shell.
-import { invokeNative } from './nativeBridge';
+import { invokeNative, type CallOrder } from './nativeBridge';
 import type {
   AuthTokenPayload,
   CopyFilesResult,
@@ -82,9 +82,9 @@ export const cleanupTempPackage = (tempDir: string) =>
   invokeNative<null>('cleanup_temp_package', { tempDir });
 export const savePackageDownload = (data: ArrayBuffer | Uint8Array, fileName: string) =>
   invokeNative<string>('save_package_download', { data: byteList(data), fileName });
-/** An empty chunk starts a new file. */
-export const savePackageChunk = (data: ArrayBuffer | Uint8Array, fileName: string) =>
-  invokeNative<SavedDownload>('save_package_chunk', { data: asBytes(data), fileName });
+/** An empty chunk starts a new file; `order` places the chunk in a chain of chunks (see CallOrder). */
+export const savePackageChunk = (data: ArrayBuffer | Uint8Array, fileName: string, order?: CallOrder) =>
+  invokeNative<SavedDownload>('save_package_chunk', { data: asBytes(data), fileName }, order);
 export const refreshResolveDctlLists = () => invokeNative<boolean>('refresh_resolve_dctl_lists');
 
 /** Writes a text report (a CSV export) to a path under the user's home folder. */

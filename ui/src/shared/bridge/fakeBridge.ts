@@ -1,6 +1,6 @@
 // A stand-in for the desktop shell's bridge, for unit tests: records every
 // message and answers through a replaceable responder.
-import type { KivoGlobal } from './nativeBridge';
+import type { CallOrder, KivoGlobal } from './nativeBridge';
 
 export interface BridgeMessage {
   type: 'invoke' | 'shell';
@@ -13,7 +13,7 @@ export interface FakeBridge {
   /** Every call as the command reads it (byte arguments as lists of numbers). */
   sent: BridgeMessage[];
   /** The calls that sent their byte argument as a request body: its name. */
-  bodies: { cmd: string; name: string }[];
+  bodies: { cmd: string; name: string; order?: CallOrder }[];
   respond: (message: BridgeMessage) => unknown;
   /** Delivers an event to this page's listeners, as the native side does. */
   dispatch(event: string, payload?: unknown): void;
@@ -61,13 +61,13 @@ export function installFakeBridge(label = 'main', options: { byteBodies?: boolea
     dispatch: (event, payload) => fake.dispatch(event, payload),
   };
   if (options.byteBodies) {
-    kivo.invokeBytes = async (cmd, args, name, bytes) => {
+    kivo.invokeBytes = async (cmd, args, name, bytes, order) => {
       const message: BridgeMessage = {
         type: 'invoke',
         cmd,
         args: { ...(JSON.parse(JSON.stringify(args)) as Record<string, unknown>), [name]: Array.from(bytes) },
       };
-      fake.bodies.push({ cmd, name });
+      fake.bodies.push(order ? { cmd, name, order } : { cmd, name });
       fake.sent.push(message);
       return fake.respond(message);
     };

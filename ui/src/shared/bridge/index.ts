@@ -1,5 +1,5 @@
-export { isDesktopMode, invokeNative, nativeInvoke } from './nativeBridge';
-export type { NativeArgs } from './nativeBridge';
+export { canOrderByteCalls, isDesktopMode, invokeNative, nativeInvoke } from './nativeBridge';
+export type { CallOrder, NativeArgs } from './nativeBridge';
 export * from './commands';
 export type * from './commandTypes';
 export { pickFolder, selectPackageFile } from './filePickers';

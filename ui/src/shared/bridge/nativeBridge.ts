@@ -4,6 +4,16 @@
 
 export type NativeArgs = Record<string, unknown>;
 
+/**
+ * A byte call's place in a numbered chain: the shell runs a chain's calls
+ * one at a time in `seq` order (from 0), so a caller may keep several on
+ * their way; after a failed one the rest of its chain is refused.
+ */
+export interface CallOrder {
+  chain: string;
+  seq: number;
+}
+
 interface KivoMessageHandler {
   postMessage(message: unknown): Promise<unknown>;
 }
@@ -18,7 +28,7 @@ export interface KivoGlobal {
    * Runs a command whose one byte argument `name` travels as a request body
    * (no JSON, no Base64); resolves and rejects as a bridge message does.
    */
-  invokeBytes?(cmd: string, args: NativeArgs, name: string, bytes: Uint8Array): Promise<unknown>;
+  invokeBytes?(cmd: string, args: NativeArgs, name: string, bytes: Uint8Array, order?: CallOrder): Promise<unknown>;
 }
 
 declare global {
@@ -86,7 +96,12 @@ function asJson(args: NativeArgs): NativeArgs {
  * Sends a command straight to the shell's invoke function, without the
  * desktop test. For the few callers that guard on their own.
  */
-export function nativeInvoke<T = unknown>(cmd: string, args: NativeArgs = {}): Promise<T> {
+/** True when byte calls can carry a `CallOrder` (the shell's body road). */
+export function canOrderByteCalls(): boolean {
+  return typeof window.__KIVO__?.invokeBytes === 'function';
+}
+
+export function nativeInvoke<T = unknown>(cmd: string, args: NativeArgs = {}, order?: CallOrder): Promise<T> {
   // One byte argument goes as the body of a request to the shell (the
   // cheapest road for large chunks); the rest as JSON beside it.
   const byteArgs = Object.entries(args).filter(([, value]) => value instanceof Uint8Array);
@@ -95,17 +110,17 @@ export function nativeInvoke<T = unknown>(cmd: string, args: NativeArgs = {}): P
     const [name, bytes] = byteArgs[0] as [string, Uint8Array];
     const rest: NativeArgs = { ...args };
     delete rest[name];
-    return kivo.invokeBytes(cmd, asJson(rest), name, bytes) as Promise<T>;
+    return kivo.invokeBytes(cmd, asJson(rest), name, bytes, order) as Promise<T>;
   }
   return loadHandler().postMessage({ type: 'invoke', cmd, args: asJson(args) }) as Promise<T>;
 }
 
 /** Runs a native command; outside the desktop shell it fails before sending anything. */
-export async function invokeNative<T = unknown>(cmd: string, args: NativeArgs = {}): Promise<T> {
+export async function invokeNative<T = unknown>(cmd: string, args: NativeArgs = {}, order?: CallOrder): Promise<T> {
   if (!isDesktopMode()) {
     throw new Error(`The desktop bridge is not available: ${cmd}`);
   }
-  return nativeInvoke<T>(cmd, args);
+  return nativeInvoke<T>(cmd, args, order);
 }
 
 /** One of the shell's own operations ("window:show", "event:emit", ...). */

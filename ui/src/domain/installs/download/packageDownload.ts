@@ -1,6 +1,6 @@
 // Streams a package from the API server to disk chunk by chunk, resuming an
 // interrupted transfer with a Range request, and checks its length.
-import { deleteFile, isDesktopMode, savePackageChunk } from '@/shared/bridge';
+import { canOrderByteCalls, deleteFile, isDesktopMode, savePackageChunk } from '@/shared/bridge';
 import { handleTerminalBlockedCode } from '@/shared/api';
 import { localDownloadName } from './downloadNames';
 import { lengthRuleViolation, parseContentRange, parseDecimal } from './lengthRules';
@@ -42,9 +42,14 @@ const RESUME_EVERY_CHUNKS = 50;
 /**
  * The shell takes a request body more slowly per byte the larger it is, and
  * a read can hold tens of MiB when the page falls behind the network: a read
- * goes to disk in pieces of at most this size, in order, each awaited.
+ * goes to disk in pieces of at most this size.
  */
-export const SAVE_PIECE_BYTES = 1 << 20;
+export const SAVE_PIECE_BYTES = 2 << 20;
+/**
+ * Each piece spends milliseconds on its way to the shell, mostly waiting:
+ * this many are sent at once, in a numbered chain the shell writes in order.
+ */
+export const SAVE_PIECES_IN_FLIGHT = 3;
 /** The desktop shell's name in the stall message. */
 const SHELL_NAME = 'WebKitGTK';
 
@@ -201,13 +206,14 @@ export async function downloadPackage(
   }
 
   let chunks = 0;
+  const chain = { id: `download-${++chainCount}`, next: 0 };
   try {
     for (;;) {
       const { done, value } = await readWithStallLimit(reader, controller, limits.stallMs);
       if (done) break;
       if (!value || value.length === 0) continue;
       if (desktop) {
-        bytes = await appendChunk(value, localName);
+        bytes = await appendChunk(value, localName, chain);
       } else {
         kept.push(value);
         bytes += value.length;
@@ -243,12 +249,35 @@ export async function downloadPackage(
   return result;
 }
 
-/** Appends one body read; answers the size on disk after it. */
-async function appendChunk(chunk: Uint8Array, name: string): Promise<number> {
+let chainCount = 0;
+
+/**
+ * Appends one body read, with up to SAVE_PIECES_IN_FLIGHT pieces on their
+ * way at once where the shell runs them in order (else one at a time);
+ * answers the size on disk after it. Fails with the first failed piece's
+ * error once every piece sent has answered.
+ */
+async function appendChunk(chunk: Uint8Array, name: string, chain: { id: string; next: number }): Promise<number> {
+  const ordered = canOrderByteCalls();
+  const lanes = ordered ? SAVE_PIECES_IN_FLIGHT : 1;
+  const sent: Promise<{ size: number }>[] = [];
   let size = 0;
-  for (let at = 0; at < chunk.length; at += SAVE_PIECE_BYTES) {
-    size = (await savePackageChunk(chunk.subarray(at, at + SAVE_PIECE_BYTES), name)).size;
+  let failure: { error: unknown } | undefined;
+  const settle = async (piece: Promise<{ size: number }>) => {
+    try {
+      const saved = await piece;
+      if (!failure) size = saved.size;
+    } catch (error) {
+      failure ??= { error };
+    }
+  };
+  for (let at = 0; at < chunk.length && !failure; at += SAVE_PIECE_BYTES) {
+    const piece = chunk.subarray(at, at + SAVE_PIECE_BYTES);
+    sent.push(savePackageChunk(piece, name, ordered ? { chain: chain.id, seq: chain.next++ } : undefined));
+    if (sent.length >= lanes) await settle(sent.shift()!);
   }
+  for (const piece of sent) await settle(piece);
+  if (failure) throw failure.error;
   return size;
 }
 
