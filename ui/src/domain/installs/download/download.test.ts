@@ -5,7 +5,8 @@ import { installFakeBridge } from '@/shared/bridge/fakeBridge';
 import { nativeFiles, startStandIn, type StandIn } from '../testing/nativeFiles';
 import { formatDownloadSize, localDownloadName } from './downloadNames';
 import { LARGE_DOWNLOAD_BYTES, sizeNeedingApproval } from './largeDownload';
-import { downloadPackage, SAVE_PIECE_BYTES, SAVE_PIECES_IN_FLIGHT, type DownloadLimits, type DownloadProgress } from './packageDownload';
+import { SAVE_PIECE_BYTES, SAVE_PIECES_IN_FLIGHT } from './chunkSaver';
+import { downloadPackage, type DownloadLimits, type DownloadProgress } from './packageDownload';
 import { RESUME_KEY_PREFIX } from './resumeRecords';
 import { downloadVerifiedPackage } from './verifiedDownload';
 
@@ -182,11 +183,18 @@ describe('downloadPackage against the stand-in', () => {
     expect(api.state.data.downloads.requests.filter((r) => r.id === 'hang')).toHaveLength(2);
   });
 
-  // One body read of `size` bytes; the shell answers each save after a pause,
+  // Body reads of these sizes; the shell answers each save after a pause,
   // the `failAt`th piece (counting the empty start as 0) with an error.
-  async function saveInPieces(size: number, failAt?: number) {
-    const data = body(size);
-    const response = new Response(new ReadableStream({ start: (c) => { c.enqueue(new Uint8Array(data)); c.close(); } }), {
+  async function saveInPieces(reads: number[], failAt?: number) {
+    const data = body(reads.reduce((a, b) => a + b, 0));
+    const stream = new ReadableStream({
+      start: (c) => {
+        let at = 0;
+        for (const n of reads) c.enqueue(new Uint8Array(data.subarray(at, (at += n))));
+        c.close();
+      },
+    });
+    const response = new Response(stream, {
       headers: { 'Content-Length': String(data.length) },
     });
     const fetchSpy = vi.spyOn(globalThis, 'fetch').mockResolvedValueOnce(response);
@@ -211,22 +219,25 @@ describe('downloadPackage against the stand-in', () => {
     }
   }
 
-  it('saves a large read in ordered pieces, several on their way at once, with one progress report', async () => {
-    const { data, progress, result, most } = await saveInPieces(4 * SAVE_PIECE_BYTES + 12_345);
+  it('saves large reads in ordered pieces, several on their way at once, with one progress report per read', async () => {
+    const { data, progress, result, most } = await saveInPieces([SAVE_PIECE_BYTES + 12_345, 3 * SAVE_PIECE_BYTES]);
     expect(files.read((result as { filePath: string }).filePath).equals(data)).toBe(true);
     const saved = bridge.sent.filter((m) => m.cmd === 'save_package_chunk').map((m) => (m.args.data as number[]).length);
-    expect(saved).toEqual([0, SAVE_PIECE_BYTES, SAVE_PIECE_BYTES, SAVE_PIECE_BYTES, SAVE_PIECE_BYTES, 12_345]);
+    expect(saved).toEqual([0, SAVE_PIECE_BYTES, 12_345, SAVE_PIECE_BYTES, SAVE_PIECE_BYTES, SAVE_PIECE_BYTES]);
     // The empty start runs alone; the pieces go in one chain numbered from 0.
     const orders = bridge.bodies.map((b) => b.order);
     expect(orders[0]).toBeUndefined();
     expect(orders.slice(1).map((o) => o?.seq)).toEqual([0, 1, 2, 3, 4]);
     expect(new Set(orders.slice(1).map((o) => o?.chain)).size).toBe(1);
     expect(most).toBe(SAVE_PIECES_IN_FLIGHT);
-    expect(progress.filter((p) => p.phase === 'downloading' && p.bytesDownloaded > 0).map((p) => p.bytesDownloaded)).toEqual([data.length]);
+    expect(progress.filter((p) => p.phase === 'downloading' && p.bytesDownloaded > 0).map((p) => p.bytesDownloaded)).toEqual([
+      SAVE_PIECE_BYTES + 12_345,
+      data.length,
+    ]);
   });
 
   it('a failed piece fails the download with its error once the pieces sent have answered', async () => {
-    const { progress, result } = await saveInPieces(5 * SAVE_PIECE_BYTES, 2);
+    const { progress, result } = await saveInPieces([5 * SAVE_PIECE_BYTES], 2);
     expect(result).toBe('No space left on device');
     expect(last(progress).phase).toBe('failed');
     // Nothing is sent after the failure is known.

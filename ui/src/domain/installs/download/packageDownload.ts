@@ -1,6 +1,7 @@
 // Streams a package from the API server to disk chunk by chunk, resuming an
 // interrupted transfer with a Range request, and checks its length.
-import { canOrderByteCalls, deleteFile, isDesktopMode, savePackageChunk } from '@/shared/bridge';
+import { deleteFile, isDesktopMode, savePackageChunk } from '@/shared/bridge';
+import { chunkSaver } from './chunkSaver';
 import { handleTerminalBlockedCode } from '@/shared/api';
 import { localDownloadName } from './downloadNames';
 import { lengthRuleViolation, parseContentRange, parseDecimal } from './lengthRules';
@@ -39,17 +40,6 @@ export const DEFAULT_DOWNLOAD_LIMITS: DownloadLimits = { stallMs: 60_000, retryD
 export const DEFAULT_HEAD_TIMEOUT_MS = 120_000;
 const ATTEMPTS = 2;
 const RESUME_EVERY_CHUNKS = 50;
-/**
- * The shell takes a request body more slowly per byte the larger it is, and
- * a read can hold tens of MiB when the page falls behind the network: a read
- * goes to disk in pieces of at most this size.
- */
-export const SAVE_PIECE_BYTES = 2 << 20;
-/**
- * Each piece spends milliseconds on its way to the shell, mostly waiting:
- * this many are sent at once, in a numbered chain the shell writes in order.
- */
-export const SAVE_PIECES_IN_FLIGHT = 3;
 /** The desktop shell's name in the stall message. */
 const SHELL_NAME = 'WebKitGTK';
 
@@ -97,7 +87,9 @@ async function requestHead(
     const sent: Record<string, string> | undefined =
       offset > 0 ? { ...(headers ?? {}), Range: `bytes=${offset}-` } : headers;
     try {
-      const response = await fetch(url, { method: 'GET', headers: sent, signal: controller.signal });
+      // Kept out of the HTTP cache: the body goes to disk once anyway, and
+      // WebKit reads a body it may cache about three times more slowly.
+      const response = await fetch(url, { method: 'GET', headers: sent, signal: controller.signal, cache: 'no-store' });
       return { response, controller };
     } catch (error) {
       if (attempt < ATTEMPTS) {
@@ -206,23 +198,29 @@ export async function downloadPackage(
   }
 
   let chunks = 0;
-  const chain = { id: `download-${++chainCount}`, next: 0 };
+  // A read counts once all of it is on disk; progress and the resume record follow that.
+  const chunkDone = (size: number) => {
+    bytes = size;
+    chunks++;
+    report({ phase: 'downloading', bytesDownloaded: bytes, totalBytes: total, percent: percentOf(bytes, total) });
+    if (desktop && chunks % RESUME_EVERY_CHUNKS === 0) writeResumeRecord(downloadId, { path: target, bytes });
+  };
+  const saver = desktop ? chunkSaver(localName, chunkDone) : null;
   try {
     for (;;) {
       const { done, value } = await readWithStallLimit(reader, controller, limits.stallMs);
       if (done) break;
       if (!value || value.length === 0) continue;
-      if (desktop) {
-        bytes = await appendChunk(value, localName, chain);
+      if (saver) {
+        await saver.add(value);
       } else {
         kept.push(value);
-        bytes += value.length;
+        chunkDone(bytes + value.length);
       }
-      chunks++;
-      report({ phase: 'downloading', bytesDownloaded: bytes, totalBytes: total, percent: percentOf(bytes, total) });
-      if (desktop && chunks % RESUME_EVERY_CHUNKS === 0) writeResumeRecord(downloadId, { path: target, bytes });
     }
+    await saver?.finish();
   } catch (error) {
+    await saver?.abandon();
     report({ phase: 'failed', bytesDownloaded: bytes, totalBytes: total, message: (error as Error).message });
     throw error;
   }
@@ -247,38 +245,6 @@ export async function downloadPackage(
   const result: DownloadResult = { filePath: target, fileName: localName, bytesDownloaded: bytes, resumed: resuming };
   if (!desktop) result.body = concat(kept);
   return result;
-}
-
-let chainCount = 0;
-
-/**
- * Appends one body read, with up to SAVE_PIECES_IN_FLIGHT pieces on their
- * way at once where the shell runs them in order (else one at a time);
- * answers the size on disk after it. Fails with the first failed piece's
- * error once every piece sent has answered.
- */
-async function appendChunk(chunk: Uint8Array, name: string, chain: { id: string; next: number }): Promise<number> {
-  const ordered = canOrderByteCalls();
-  const lanes = ordered ? SAVE_PIECES_IN_FLIGHT : 1;
-  const sent: Promise<{ size: number }>[] = [];
-  let size = 0;
-  let failure: { error: unknown } | undefined;
-  const settle = async (piece: Promise<{ size: number }>) => {
-    try {
-      const saved = await piece;
-      if (!failure) size = saved.size;
-    } catch (error) {
-      failure ??= { error };
-    }
-  };
-  for (let at = 0; at < chunk.length && !failure; at += SAVE_PIECE_BYTES) {
-    const piece = chunk.subarray(at, at + SAVE_PIECE_BYTES);
-    sent.push(savePackageChunk(piece, name, ordered ? { chain: chain.id, seq: chain.next++ } : undefined));
-    if (sent.length >= lanes) await settle(sent.shift()!);
-  }
-  for (const piece of sent) await settle(piece);
-  if (failure) throw failure.error;
-  return size;
 }
 
 function concat(parts: Uint8Array[]): Uint8Array {

@@ -1,0 +1,75 @@
+// Saves a download's body reads to disk through the shell in pieces, with
+// several pieces on their way at once where the shell writes them in order.
+import { canOrderByteCalls, savePackageChunk } from '@/shared/bridge';
+
+/**
+ * The shell takes a request body more slowly per byte the larger it is, and
+ * a read can hold tens of MiB when the page falls behind the network: a read
+ * goes to disk in pieces of at most this size.
+ */
+export const SAVE_PIECE_BYTES = 2 << 20;
+/**
+ * Each piece spends milliseconds on its way to the shell, mostly waiting:
+ * this many are sent at once, in a numbered chain the shell writes in order.
+ */
+export const SAVE_PIECES_IN_FLIGHT = 3;
+
+let chainCount = 0;
+
+export interface ChunkSaver {
+  /** Sends one body read; resolves once it may take the next (fails with an earlier piece's error). */
+  add(read: Uint8Array): Promise<void>;
+  /** Waits for every piece sent; fails with the first failed piece's error. */
+  finish(): Promise<void>;
+  /** Waits for every piece sent, whatever they answer (before giving up on the download). */
+  abandon(): Promise<void>;
+}
+
+/**
+ * `onSaved(size)` runs once per read, in order, when the read's last piece
+ * is on disk, with the file's size after it. One piece at a time where the
+ * shell cannot order them.
+ */
+export function chunkSaver(fileName: string, onSaved: (size: number) => void): ChunkSaver {
+  const ordered = canOrderByteCalls();
+  const lanes = ordered ? SAVE_PIECES_IN_FLIGHT : 1;
+  const chain = `download-${++chainCount}`;
+  let seq = 0;
+  const sent: { saved: Promise<{ size: number }>; endsRead: boolean }[] = [];
+  let failure: { error: unknown } | undefined;
+
+  const settleOldest = async () => {
+    const { saved, endsRead } = sent.shift()!;
+    try {
+      const { size } = await saved;
+      if (!failure && endsRead) onSaved(size);
+    } catch (error) {
+      failure ??= { error };
+    }
+  };
+  const settleAll = async () => {
+    while (sent.length) await settleOldest();
+  };
+  const stopOnFailure = async () => {
+    if (!failure) return;
+    await settleAll();
+    throw failure.error;
+  };
+
+  return {
+    async add(read) {
+      for (let at = 0; at < read.length; at += SAVE_PIECE_BYTES) {
+        const piece = read.subarray(at, at + SAVE_PIECE_BYTES);
+        const order = ordered ? { chain, seq: seq++ } : undefined;
+        sent.push({ saved: savePackageChunk(piece, fileName, order), endsRead: at + SAVE_PIECE_BYTES >= read.length });
+        while (sent.length >= lanes) await settleOldest();
+        await stopOnFailure();
+      }
+    },
+    async finish() {
+      await settleAll();
+      await stopOnFailure();
+    },
+    abandon: settleAll,
+  };
+}
