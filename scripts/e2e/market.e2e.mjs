@@ -11,7 +11,7 @@ import { fileURLToPath } from 'node:url';
 
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
-import { submitSignIn, waitForShell, windowShot } from './program-window.mjs';
+import { reloadShell, submitSignIn, waitForShell, windowShot } from './program-window.mjs';
 import { Session, clickScript, invokeScript, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -90,8 +90,7 @@ describe('the Market in the program window', () => {
   });
 
   it('shows the Market in Chinese', async () => {
-    await run(`localStorage.setItem('kivo_lang', 'zh'); location.reload(); return true;`);
-    await waitForShell(session);
+    await reloadShell(session, `localStorage.setItem('kivo_lang', 'zh');`);
     await click('Market', '[role=tab]');
     await until('the cards in Chinese', () => run(`return /胶片质感/.test(document.body.innerText) && /重新安装/.test(document.body.innerText);`), 15000);
     await shot('market-zh');

@@ -15,6 +15,16 @@ export function waitForShell(session, timeoutMs = 20000) {
   timeoutMs);
 }
 
+/**
+ * Reloads the window's page after `before` (page code, e.g. storing a
+ * language) and waits for the new page's shell: the old page, marked, no
+ * longer counts as ready while the reload is on its way.
+ */
+export async function reloadShell(session, before = '') {
+  await session.run(`window.__reloading = true; ${before} location.reload(); return true;`);
+  await until('the reloaded shell', () => session.run(`return !window.__reloading && !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`), 20000);
+}
+
 /** Saves the window as `<name>.png` in the results folder once two frames have painted. */
 export async function windowShot(session, name) {
   await session.run(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);

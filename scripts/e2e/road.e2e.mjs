@@ -16,7 +16,7 @@ import { fileURLToPath } from 'node:url';
 import { makeZip } from '../../tests/fakes/api-server/routes/package-fixtures.mjs';
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
-import { submitSignIn, waitForShell, windowShot } from './program-window.mjs';
+import { reloadShell, submitSignIn, waitForShell, windowShot } from './program-window.mjs';
 import { Session, clickScript, invokeScript, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -274,8 +274,7 @@ describe('the main road in the program window', () => {
   });
 
   it('shows the road’s last state in Chinese in both windows', async () => {
-    await run(`localStorage.setItem('kivo_lang', 'zh'); location.reload(); return true;`);
-    await waitForShell(session);
+    await reloadShell(session, `localStorage.setItem('kivo_lang', 'zh');`);
     await click('Market', '[role=tab]');
     await until('the card in Chinese', () => run(`return /重新安装/.test(${card}?.innerText ?? '');`), 15000);
     await shot('market-zh');
