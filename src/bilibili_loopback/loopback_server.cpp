@@ -144,6 +144,10 @@ int RequestThreads::accept_next() {
     // Waits at most the listener's receive time-out (25 ms), so the
     // shutdown flag is seen within 25 ms.
     const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection >= 0 && state_->shutdown.load()) {
+      close(connection);  // most likely the stop's own wake-up connection
+      break;
+    }
     if (connection >= 0) return connection;
     const int error = errno;
     const net::AcceptStep step = net::accept_step(error);

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -63,15 +65,23 @@ TEST(LoopbackServer, WritesEachRandomByteAsTwoDigits) {
   stop_video_loopback(*state);
 }
 
+// Counted in a fresh process: the servers of other tests in this one close
+// their descriptors on their own threads, at any moment.
 TEST(LoopbackServer, AFailingRandomSourceFailsTheStartAndClosesTheListener) {
-  const std::size_t before = open_descriptors();
-  testing::internal::CaptureStdout();
-  const auto started =
-      start_video_loopback(default_loopback_settings(), [](unsigned char*, int) { return 0; });
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_FALSE(started.ok);
-  EXPECT_EQ(started.error, "failed to create video loopback token: unexpected situation");
-  EXPECT_EQ(open_descriptors(), before);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::size_t before = open_descriptors();
+        testing::internal::CaptureStdout();
+        const auto started = start_video_loopback(default_loopback_settings(),
+                                                  [](unsigned char*, int) { return 0; });
+        const bool quiet = testing::internal::GetCapturedStdout().empty();
+        std::fprintf(stderr, "ok=%d quiet=%d closed=%d error=%s", started.ok, quiet,
+                     open_descriptors() == before, started.error.c_str());
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0),
+      "^ok=0 quiet=1 closed=1 error=failed to create video loopback token: unexpected situation$");
 }
 
 TEST(LoopbackServer, AnAcceptErrorEndsServingAndIsReportedOnlyWhileRunning) {
