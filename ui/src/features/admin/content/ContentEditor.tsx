@@ -21,7 +21,7 @@ import { NotionPreview } from '../editor/NotionPreview';
 import { Field, INPUT } from '../plugins/fields';
 import { StatusBadge } from './contentBits';
 import { deleteUploads, savePostWithStatus, writePost } from './contentActions';
-import { canonicalText, dateTimeFieldValue, idForTitle, isBlankPost } from './contentModel';
+import { dateTimeFieldValue, editedText, idForTitle, isBlankPost } from './contentModel';
 import { useEditorSession } from './editorSession';
 import { FloatingPreview } from './FloatingPreview';
 import { MediaSection } from './MediaSection';
@@ -50,7 +50,7 @@ export function ContentEditor({ postId, onIdChange, onClose, onCrop }: Props) {
   const post = useContentPostStore((s) => s.posts.find((p) => p.id === postId));
   const baselineRequests = useEditorSession((s) => s.baselineRequests);
   // The copy kept when the window opened (or last saved) and its canonical text.
-  const [baseline, setBaseline] = useState(() => ({ copy: post, text: canonicalText(post) }));
+  const [baseline, setBaseline] = useState(() => ({ copy: post, text: editedText(post) }));
   const uploads = useRef<string[]>([]);
   const [syncError, setSyncError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
@@ -61,7 +61,7 @@ export function ContentEditor({ postId, onIdChange, onClose, onCrop }: Props) {
   postIdRef.current = postId;
   const retake = () => {
     const current = useContentPostStore.getState().posts.find((p) => p.id === postIdRef.current);
-    setBaseline({ copy: current, text: canonicalText(current) });
+    setBaseline({ copy: current, text: editedText(current) });
   };
   // The crop and video windows ask for a new baseline after they save.
   const seenRequests = useRef(baselineRequests);
@@ -69,11 +69,11 @@ export function ContentEditor({ postId, onIdChange, onClose, onCrop }: Props) {
     if (seenRequests.current === baselineRequests) return;
     seenRequests.current = baselineRequests;
     const current = useContentPostStore.getState().posts.find((p) => p.id === postIdRef.current);
-    setBaseline({ copy: current, text: canonicalText(current) });
+    setBaseline({ copy: current, text: editedText(current) });
   }, [baselineRequests]);
 
   if (!post) return null;
-  const dirty = canonicalText(post) !== baseline.text;
+  const dirty = editedText(post) !== baseline.text;
   const write = (patch: Partial<HubPost>) => writePost(post.id, patch);
 
   const setTitle = (title: string) => {

@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { HubPost } from '@/domain/content';
 import {
   canonicalText,
+  editedText,
   dateTimeFieldValue,
   extractBvId,
   filterPosts,
@@ -85,6 +86,11 @@ describe('content panel rules', () => {
   it('compares posts by content, whatever the key order', () => {
     expect(canonicalText({ b: 1, a: { d: [1, { f: 2, e: 3 }], c: 2 } })).toBe(canonicalText({ a: { c: 2, d: [1, { e: 3, f: 2 }] }, b: 1 }));
     expect(canonicalText({ a: 1 })).not.toBe(canonicalText({ a: 2 }));
+    // A reload that drops the sync flags a save had set leaves nothing unsaved.
+    const reloaded = { ...newDraftPost([]), title: 'Guide' };
+    const saved = { ...reloaded, imageSrcDirty: false, editorDirty: false };
+    expect(editedText(saved)).toBe(editedText(reloaded));
+    expect(editedText(saved)).not.toBe(editedText({ ...saved, title: 'Guide 2' }));
   });
 
   it('counts a post blank until any text, address or cover is written', () => {

@@ -95,6 +95,17 @@ export function canonicalText(value: unknown): string {
   return JSON.stringify(sort(value)) ?? '';
 }
 
+/** Flags of the sync with the server, set and dropped as saves and reloads come: not the post's content. */
+const SYNC_FLAGS = ['editorDirty', 'imageSrcDirty', 'placementsDirty'] as const;
+
+/** The text the editor compares to tell unsaved changes: the post's content, without its sync flags. */
+export function editedText(post: HubPost | undefined): string {
+  if (!post) return canonicalText(post);
+  const content: Partial<HubPost> = { ...post };
+  for (const flag of SYNC_FLAGS) delete content[flag];
+  return canonicalText(content);
+}
+
 /** A post nobody has written anything into: closing its editor removes it. */
 export function isBlankPost(post: HubPost): boolean {
   const blank = (v: string | undefined) => !(v ?? '').trim();
