@@ -92,15 +92,15 @@ function asJson(args: NativeArgs): NativeArgs {
   return out;
 }
 
-/**
- * Sends a command straight to the shell's invoke function, without the
- * desktop test. For the few callers that guard on their own.
- */
 /** True when byte calls can carry a `CallOrder` (the shell's body road). */
 export function canOrderByteCalls(): boolean {
   return typeof window.__KIVO__?.invokeBytes === 'function';
 }
 
+/**
+ * Sends a command straight to the shell's invoke function, without the
+ * desktop test. For the few callers that guard on their own.
+ */
 export function nativeInvoke<T = unknown>(cmd: string, args: NativeArgs = {}, order?: CallOrder): Promise<T> {
   // One byte argument goes as the body of a request to the shell (the
   // cheapest road for large chunks); the rest as JSON beside it.
