@@ -27,7 +27,7 @@ import { appendActivity, upsertInstallation } from '../manifestDocument';
 import { MARKER_FILE_NAME, nowIso, type InstallationRecord, type InstallManifest } from '../manifestModel';
 import { parentFolder } from '../manifestPaths';
 import { allowedFoldersOf, removalProblem } from '../operations/pathChecks';
-import { errorText, type StoreAccess } from '../operations/storeAccess';
+import { errorText, placesOf, type StoreAccess } from '../operations/storeAccess';
 import { manifestWriteBlock } from '../writeBlock';
 import { needsUpdate } from './needsUpdate';
 import { waitForSignIn } from './waitForSignIn';
@@ -287,9 +287,10 @@ export async function installCatalogPlugin(
       // killed in between leaves a spare file, never a record of a missing one.
       await write(next);
       const allowed = allowedFoldersOf(old);
+      const places = placesOf(store);
       for (const file of old.installedFiles) {
         if (installed.installedFiles.includes(file)) continue;
-        const problem = removalProblem(file, allowed);
+        const problem = removalProblem(file, allowed, places);
         if (problem) {
           // Only the manager's own files are deleted; anything else stays.
           log(`Keeping ${file}: ${problem}`);

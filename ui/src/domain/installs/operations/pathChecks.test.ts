@@ -1,6 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import type { InstallationRecord } from '../manifestModel';
+import type { InstallPlaces } from './installPlaces';
 import { buildUninstallPlan, foldersFromFiles, isStrictlyInside } from './pathChecks';
+
+const places: InstallPlaces = { containers: ['C:\\R\\LUT', '/r'], shared: ['C:\\R\\LUT', 'C:\\R\\LUT\\DCTL', '/r'] };
 
 const record = (fields: Partial<InstallationRecord>): InstallationRecord => ({
   pluginId: 'a', pluginName: 'A', pluginType: 'DCTL', version: '1', hostApp: 'davinci-resolve', installedAt: 't',
@@ -19,8 +22,12 @@ describe('uninstall plan', () => {
     ['the folder itself', { installFolders: [{ type: 'dctl', path: '/r/k' }], installedFiles: ['/r/k/'] }, 'Cannot uninstall: file /r/k/ is outside KIVO-managed folder'],
     ['no managed folder', { kivoManagedFolder: '' }, 'Cannot uninstall: kivoManagedFolder is not set'],
     ['a legacy record inside its kivotek_ folder', { installedFiles: ['C:\\R\\LUT\\DCTL\\kivotek_A\\x.dctl'] }, null],
+    ['a legacy record whose managed folder is the home folder', { kivoManagedFolder: '/home/u', installedFiles: ['/home/u/doc.txt'] },
+      'Cannot uninstall: file /home/u/doc.txt is outside the install roots'],
+    ['a marker outside the roots', { kivoManagedFolder: '/home/u', installFolders: [{ type: 'dctl', path: '/r/k' }], installedFiles: ['/r/k/x.dctl'] },
+      'Cannot uninstall: file /home/u/kivo-installation.json is outside the install roots'],
   ])('%s', (_name, fields, problem) => {
-    const plan = buildUninstallPlan(record(fields));
+    const plan = buildUninstallPlan(record(fields), places);
     if (problem) expect(plan).toBe(problem);
     else expect(plan).toMatchObject({ markerFile: 'C:\\R\\LUT\\DCTL\\kivotek_A\\kivo-installation.json', foldersToRemoveIfEmpty: ['C:\\R\\LUT\\DCTL\\kivotek_A'] });
   });

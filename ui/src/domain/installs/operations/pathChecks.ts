@@ -1,6 +1,7 @@
 // The checks that keep removals inside the manager's own folders.
 import { MARKER_FILE_NAME, type InstallationRecord } from '../manifestModel';
-import { isSameOrInside, parentFolder, trimTrailingSeparators } from '../manifestPaths';
+import { parentFolder, trimTrailingSeparators } from '../manifestPaths';
+import { isInsidePlaces, isSharedFolder, outsideRootsText, type InstallPlaces } from './installPlaces';
 
 /** A path with ".", ".." and doubled separators resolved, as text, in its own separator style. */
 export function normalizeForCheck(path: string): string {
@@ -43,8 +44,13 @@ export function foldersFromFiles(record: InstallationRecord): string[] {
 export const allowedFoldersOf = (record: InstallationRecord): string[] =>
   record.installFolders ? record.installFolders.map((f) => f.path) : foldersFromFiles(record);
 
-/** The reason a file may not be removed on behalf of a record, or null. */
-export function removalProblem(file: string, allowed: string[]): string | null {
+/**
+ * The reason a file may not be removed on behalf of a record, or null. The
+ * record's own folders are checked only after the install roots: a record
+ * cannot widen where the engine may act.
+ */
+export function removalProblem(file: string, allowed: string[], places: InstallPlaces): string | null {
+  if (!isInsidePlaces(file, places)) return `Cannot uninstall: file ${outsideRootsText(file)}`;
   if (!allowed.some((folder) => isStrictlyInside(file, folder))) {
     return `Cannot uninstall: file ${file} is outside KIVO-managed folder`;
   }
@@ -64,14 +70,16 @@ export interface UninstallPlan {
 }
 
 /** The plan of an uninstall, or the reason there is none. */
-export function buildUninstallPlan(record: InstallationRecord): UninstallPlan | string {
+export function buildUninstallPlan(record: InstallationRecord, places: InstallPlaces): UninstallPlan | string {
   if (!record.kivoManagedFolder) return 'Cannot uninstall: kivoManagedFolder is not set';
   const allowed = allowedFoldersOf(record);
   for (const file of record.installedFiles) {
-    const problem = removalProblem(file, allowed);
+    const problem = removalProblem(file, allowed, places);
     if (problem) return problem;
   }
   const managed = record.kivoManagedFolder;
+  const markerFile = managed.includes('\\') ? `${managed}\\${MARKER_FILE_NAME}` : `${managed}/${MARKER_FILE_NAME}`;
+  if (!isInsidePlaces(markerFile, places)) return `Cannot uninstall: file ${outsideRootsText(markerFile)}`;
   return {
     pluginId: record.pluginId,
     pluginName: record.pluginName,
@@ -79,11 +87,8 @@ export function buildUninstallPlan(record: InstallationRecord): UninstallPlan | 
     installFolder: record.installFolder,
     kivoManagedFolder: managed,
     filesToDelete: [...record.installedFiles],
-    markerFile: managed.includes('\\') ? `${managed}\\${MARKER_FILE_NAME}` : `${managed}/${MARKER_FILE_NAME}`,
-    foldersToRemoveIfEmpty: allowed,
+    markerFile,
+    // A folder plugins share stays even when this plugin leaves it empty.
+    foldersToRemoveIfEmpty: allowed.filter((folder) => isInsidePlaces(folder, places) && !isSharedFolder(folder, places)),
   };
 }
-
-/** True when a path lies in (or is) one of the folders. */
-export const isUnderAny = (path: string, folders: (string | null | undefined)[]): boolean =>
-  folders.some((f) => !!f && isSameOrInside(normalizeForCheck(path), normalizeForCheck(f)));

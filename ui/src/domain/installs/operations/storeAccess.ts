@@ -5,6 +5,7 @@ import { manifestWriteBlock } from '../writeBlock';
 import type { InstallationRecord, InstallManifest } from '../manifestModel';
 import { nowIso } from '../manifestModel';
 import { normalizeRecord } from '../normalizeManifest';
+import { installPlacesOf, type InstallPlaces } from './installPlaces';
 
 export interface StoreAccess {
   get: () => InstallState;
@@ -16,6 +17,9 @@ export function assertWritable(store: StoreAccess): void {
   const blocked = manifestWriteBlock(store.get());
   if (blocked) throw new Error(blocked);
 }
+
+/** Where the engine may act now, from the document's install roots. */
+export const placesOf = (store: StoreAccess): InstallPlaces => installPlacesOf(store.get().manifest, store.get().managedRoot);
 
 /** A record with changes applied; keys set to undefined are removed, the key order kept. */
 export const patchRecord = (record: InstallationRecord, changes: Partial<InstallationRecord>): InstallationRecord =>

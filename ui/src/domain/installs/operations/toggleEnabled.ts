@@ -1,11 +1,15 @@
 // Disable moves a plugin's folders into the managed folder's disabled
 // folder; enable moves them back. Every destination is checked first, and a
 // failed move puts back what was already moved, so a plugin is never left
-// half moved and no user file is replaced.
+// half moved and no user file is replaced. A folder plugins share (a kind's
+// folder that language files go into) never moves: only the record's own
+// files inside it do, keeping their paths below it.
 import { isDesktopMode, pathExists, renameFile } from '@/shared/bridge';
 import { appendActivity } from '../manifestDocument';
-import { disabledFolderOf, lastComponent } from '../manifestPaths';
-import { assertWritable, patchRecords, type StoreAccess } from './storeAccess';
+import type { InstallationRecord } from '../manifestModel';
+import { disabledFolderOf, joinPath, lastComponent } from '../manifestPaths';
+import { isInsidePlaces, isSharedFolder, outsideRootsText, relativeParts, type InstallPlaces } from './installPlaces';
+import { assertWritable, patchRecords, placesOf, type StoreAccess } from './storeAccess';
 
 interface Move {
   from: string;
@@ -30,6 +34,27 @@ async function moveAll(moves: Move[], verb: string, name: string): Promise<void>
   }
 }
 
+/**
+ * The moves that take a record's folder `from` to `to`: the folder itself,
+ * or, for a shared folder on the enabled side, each of the record's files.
+ */
+function movesOf(record: InstallationRecord, from: string, to: string, enabledSide: string, places: InstallPlaces, verb: string): Move[] {
+  for (const path of [from, to]) {
+    if (!isInsidePlaces(path, places) && !isSharedFolder(path, places)) {
+      throw new Error(`Cannot ${verb} ${record.pluginName}: ${outsideRootsText(path)}`);
+    }
+  }
+  if (!isSharedFolder(enabledSide, places)) {
+    if (isSharedFolder(from, places)) throw new Error(`Cannot ${verb} ${record.pluginName}: ${from} is shared by other plugins`);
+    return [{ from, to }];
+  }
+  const own = record.installedFiles.flatMap((file) => {
+    const rel = relativeParts(file, enabledSide);
+    return rel ? [{ enabled: file, other: joinPath(enabledSide === from ? to : from, ...rel) }] : [];
+  });
+  return own.map((f) => (enabledSide === from ? { from: f.enabled, to: f.other } : { from: f.other, to: f.enabled }));
+}
+
 export async function togglePluginEnabled(store: StoreAccess, pluginId: string): Promise<void> {
   assertWritable(store);
   const record = store.get().manifest.installations.find((r) => r.pluginId === pluginId);
@@ -41,20 +66,20 @@ export async function togglePluginEnabled(store: StoreAccess, pluginId: string):
 
   let newFolders = folders;
   if (isDesktopMode()) {
+    const places = placesOf(store);
     if (enabling) {
       const origins =
         record.originalInstallFolders ?? (record.originalInstallFolder ? [record.originalInstallFolder] : []);
       newFolders = folders.map((f, i) => origins[i] || f);
-      const moves = folders.flatMap((f, i) => (f && origins[i] && origins[i] !== f ? [{ from: f, to: origins[i] }] : []));
+      const moves = folders.flatMap((f, i) =>
+        f && origins[i] && origins[i] !== f ? movesOf(record, f, origins[i], origins[i], places, 'enable') : [],
+      );
       await moveAll(moves, 'enable', record.pluginName);
     } else {
       const disabled = disabledFolderOf(store.get().managedRoot);
       newFolders = folders.map((f) => `${disabled}/${lastComponent(f) || pluginId}`);
-      await moveAll(
-        folders.flatMap((f, i) => (f ? [{ from: f, to: newFolders[i] }] : [])),
-        'disable',
-        record.pluginName,
-      );
+      const moves = folders.flatMap((f, i) => (f ? movesOf(record, f, newFolders[i], f, places, 'disable') : []));
+      await moveAll(moves, 'disable', record.pluginName);
     }
   }
 

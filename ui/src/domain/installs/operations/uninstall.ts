@@ -2,9 +2,10 @@
 // path passed the inside-the-folder checks; the record stays as "removed".
 import { isDesktopMode, moveToTrash, pathExists, removeDirIfEmpty } from '@/shared/bridge';
 import { appendActivity } from '../manifestDocument';
-import { INSTALL_KINDS, type InstallManifest } from '../manifestModel';
-import { buildUninstallPlan, isUnderAny } from './pathChecks';
-import { assertWritable, commitQuietly, errorText, markRemoved, withoutStatus, type StoreAccess } from './storeAccess';
+import type { InstallManifest } from '../manifestModel';
+import { isInsidePlaces, outsideRootsText } from './installPlaces';
+import { buildUninstallPlan } from './pathChecks';
+import { assertWritable, commitQuietly, errorText, markRemoved, placesOf, withoutStatus, type StoreAccess } from './storeAccess';
 
 export async function uninstallPlugin(store: StoreAccess, pluginId: string): Promise<void> {
   assertWritable(store);
@@ -18,14 +19,14 @@ export async function uninstallPlugin(store: StoreAccess, pluginId: string): Pro
     throw new Error(text);
   };
   const desktop = isDesktopMode();
+  const places = placesOf(store);
 
   if (record.installStrategy === 'discovered') {
     if (desktop) {
       // A discovered record names a file the scan found: it is removed only
       // from the grading application's folders or the manager's own.
-      const roots = INSTALL_KINDS.map((k) => doc.hostApps.davinciResolve.installRoots[k].path);
-      if (!isUnderAny(record.installFolder, [...roots, store.get().managedRoot])) {
-        await fail(`Uninstall failed: Cannot uninstall: file ${record.installFolder} is outside the install roots`);
+      if (!isInsidePlaces(record.installFolder, places)) {
+        await fail(`Uninstall failed: Cannot uninstall: file ${outsideRootsText(record.installFolder)}`);
       }
       try {
         await moveToTrash(record.installFolder);
@@ -34,7 +35,7 @@ export async function uninstallPlugin(store: StoreAccess, pluginId: string): Pro
       }
     }
   } else {
-    const plan = buildUninstallPlan(record);
+    const plan = buildUninstallPlan(record, places);
     if (typeof plan === 'string') return fail(`Uninstall failed: ${plan}`);
     if (desktop) {
       try {
