@@ -13,97 +13,20 @@ import {
   parseResolvedRoots,
   type ResolvedRoots,
 } from './manifestMigrations';
-import type {
-  ActivityEntry,
-  InstallationRecord,
-  InstallKind,
-  InstallManifest,
-  InstallRootEntry,
-  ManifestLanguage,
-} from './manifestModel';
+import type { InstallManifest } from './manifestModel';
+import type { InstallState, ScannedDirs } from './installState';
 import { kindForPluginType } from './installKinds';
 import { managedRootFor } from './manifestPaths';
 import { normalizeManifest } from './normalizeManifest';
 import { installCatalogPlugin } from './catalog/installCatalogPlugin';
-import type { CatalogPluginRef } from './install';
 import { createDirUnder, moveFileToDir, renameDir, renamePlugin } from './operations/managerTree';
-import { refreshFromInstallRoots, type RefreshResult } from './operations/refresh';
-import { scanInstallRoots, type ScanResult } from './operations/scan';
+import { refreshFromInstallRoots } from './operations/refresh';
+import { scanInstallRoots } from './operations/scan';
 import { togglePluginEnabled } from './operations/toggleEnabled';
 import { uninstallPlugin } from './operations/uninstall';
 import { manifestWriteBlock } from './writeBlock';
 
 export { manifestWriteBlock };
-
-export type CatalogInstallPhase =
-  | 'idle'
-  | 'downloading'
-  | 'verifying'
-  | 'installing'
-  | 'installed'
-  | 'failed'
-  | 'confirm-large-download';
-
-export interface CatalogInstallState {
-  phase: CatalogInstallPhase;
-  message?: string;
-  error?: string;
-  sizeBytes?: number;
-  hasDrx?: boolean;
-  /** Download progress while downloading. */
-  bytesDownloaded?: number;
-  totalBytes?: number;
-  percent?: number;
-}
-
-export interface ScanProgress {
-  phase: string;
-  filesScanned: number;
-  found: number;
-}
-
-export type ScannedDirs = Record<InstallKind, string[]>;
-
-export interface InstallState {
-  manifest: InstallManifest;
-  manifestLoaded: boolean;
-  manifestError: string | null;
-  adapter: ManifestAdapter;
-  /** The manager's own folder beside the LUT folder; disabled plugins live below it. */
-  managedRoot: string;
-  largeDownloadApproved: Record<string, boolean>;
-  catalogInstallStatus: Record<string, CatalogInstallState>;
-  isScanning: boolean;
-  scanProgress: ScanProgress | null;
-  scannedDirs: ScannedDirs;
-
-  loadManifest: () => Promise<void>;
-  setInstallRoot: (kind: InstallKind, path: string | null) => Promise<void>;
-  setLanguage: (language: ManifestLanguage) => Promise<void>;
-  /** Stores a changed document, then writes it; refused while the stored file could not be loaded. */
-  commitManifest: (next: InstallManifest) => Promise<void>;
-  setCatalogInstallStatus: (pluginId: string, status: CatalogInstallState) => void;
-  approveLargeDownload: (pluginId: string) => void;
-  cancelLargeDownload: (pluginId: string) => void;
-
-  installCatalogPlugin: (plugin: CatalogPluginRef, language?: string | null) => Promise<boolean>;
-  uninstallPlugin: (pluginId: string) => Promise<void>;
-  togglePluginEnabled: (pluginId: string) => Promise<void>;
-  renamePlugin: (pluginId: string, newName: string) => Promise<void>;
-  createDirUnder: (parent: string, name: string) => Promise<string | null>;
-  renameDir: (oldPath: string, newPath: string) => Promise<void>;
-  moveFileToDir: (filePath: string, targetDir: string) => Promise<void>;
-  refreshFromInstallRoots: () => Promise<RefreshResult>;
-  scanInstallRoots: () => Promise<ScanResult>;
-
-  getCatalogInstallStatus: (pluginId: string) => CatalogInstallState;
-  getInstalledVersion: (pluginId: string) => string | null;
-  getInstallation: (pluginId: string) => InstallationRecord | undefined;
-  isPluginInstalled: (pluginId: string) => boolean;
-  wasPluginInstalled: (pluginId: string) => boolean;
-  getInstallRoot: (pluginType: string) => InstallRootEntry;
-  getActivityLog: () => ActivityEntry[];
-}
 
 const log = (message: string) => console.log(`[installStore] ${message}`);
 // The bridge rejects with the native side's text, not an Error: keep it.

@@ -4,12 +4,8 @@
 import { isDesktopMode, pathExists } from '@/shared/bridge';
 import { appendActivity } from '../manifestDocument';
 import { nowIso, type InstallManifest } from '../manifestModel';
+import type { RefreshResult } from '../installState';
 import { assertWritable, patchRecords, withoutStatus, type StoreAccess } from './storeAccess';
-
-export interface RefreshResult {
-  removed: number;
-  message: string;
-}
 
 export async function refreshFromInstallRoots(store: StoreAccess): Promise<RefreshResult> {
   const verified = { removed: 0, message: 'All installed plugins are verified on disk.' };

@@ -3,17 +3,12 @@
 // managed folder's subfolders (disabled discovered files).
 import { isDesktopMode, readDirectory, type DirListingEntry } from '@/shared/bridge';
 import { useToastStore } from '@/shared/ui';
-import type { ScannedDirs } from '../installStore';
+import type { ScannedDirs, ScanResult } from '../installState';
 import { kindForFileName } from '../installKinds';
 import { appendActivity, upsertInstallation } from '../manifestDocument';
 import { INSTALL_KINDS, nowIso, type InstallationRecord, type InstallKind, type InstallManifest } from '../manifestModel';
 import { isSameOrInside, parentFolder, trimTrailingSeparators } from '../manifestPaths';
 import { assertWritable, type StoreAccess } from './storeAccess';
-
-export interface ScanResult {
-  discovered: number;
-  message: string;
-}
 
 const MAX_DEPTH = 15;
 const fmt = (n: number) => n.toLocaleString();

@@ -1,16 +1,13 @@
 // What the store's action modules see of the store, and the record helpers
 // they share.
-import type { InstallState } from '../installStore';
+import type { StoreAccess } from '../installState';
 import { manifestWriteBlock } from '../writeBlock';
 import type { InstallationRecord, InstallManifest } from '../manifestModel';
 import { nowIso } from '../manifestModel';
 import { normalizeRecord } from '../normalizeManifest';
 import { installPlacesOf, type InstallPlaces } from './installPlaces';
 
-export interface StoreAccess {
-  get: () => InstallState;
-  set: (partial: Partial<InstallState> | ((s: InstallState) => Partial<InstallState>)) => void;
-}
+export type { StoreAccess };
 
 /** Throws when the document may not be changed now (see manifestWriteBlock). */
 export function assertWritable(store: StoreAccess): void {

@@ -1,0 +1,66 @@
+// The commit step: the new record goes into the manifest; an update then
+// deletes the files its new version no longer has, and puts the old
+// version back when any of that fails.
+import { deleteFile } from '@/shared/bridge';
+import type { InstallResult } from '../install';
+import { appendActivity, upsertInstallation } from '../manifestDocument';
+import type { InstallationRecord } from '../manifestModel';
+import { allowedFoldersOf, removalProblem } from '../operations/pathChecks';
+import { errorText, placesOf } from '../operations/storeAccess';
+import { currentDocument, writeDocument, type InstallRun } from './installRun';
+import { dropBackup, restoreBackup } from './updateBackup';
+
+const log = (message: string) => console.log(`[installCatalogPlugin] ${message}`);
+const unique = (list: string[]) => [...new Set(list)];
+
+/** Writes the record; throws the commit's failure text. */
+export async function commitInstall(run: InstallRun, record: InstallationRecord, installed: InstallResult): Promise<void> {
+  const next = appendActivity(
+    upsertInstallation(currentDocument(run), record),
+    'install_succeeded',
+    `Successfully installed ${run.name} v${record.version}`,
+    run.id,
+  );
+  if (!run.isUpdate || !run.previous) {
+    await writeDocument(run, next);
+    return;
+  }
+  try {
+    // The new record goes down before the files it drops go: a program
+    // killed in between leaves a spare file, never a record of a missing one.
+    await writeDocument(run, next);
+    await deleteDroppedFiles(run, run.previous, installed);
+  } catch (error) {
+    throw new Error(await undoUpdate(run, installed, errorText(error, 'update commit failed')), { cause: error });
+  }
+  await dropBackup(run);
+}
+
+/** Deletes the old version's files that the new one no longer has; only the manager's own files go. */
+async function deleteDroppedFiles(run: InstallRun, old: InstallationRecord, installed: InstallResult): Promise<void> {
+  const allowed = allowedFoldersOf(old);
+  const places = placesOf(run.store);
+  for (const file of old.installedFiles) {
+    if (installed.installedFiles.includes(file)) continue;
+    const problem = removalProblem(file, allowed, places);
+    if (problem) {
+      log(`Keeping ${file}: ${problem}`);
+      continue;
+    }
+    await deleteFile(file);
+  }
+}
+
+/** Restores the old version and its record; the failure text with what could not be put back. */
+async function undoUpdate(run: InstallRun, installed: InstallResult, message: string): Promise<string> {
+  const problems: string[] = [];
+  const restoreProblem = await restoreBackup(run, unique([...installed.installedFiles, installed.markerPath].filter(Boolean)));
+  if (restoreProblem) problems.push(restoreProblem);
+  try {
+    await writeDocument(run, run.start);
+    if (!restoreProblem) await dropBackup(run);
+  } catch (e) {
+    problems.push(errorText(e, 'unknown manifest restore error'));
+  }
+  return problems.length ? `${message}. Recovery incomplete: ${problems.join('; ')}` : message;
+}

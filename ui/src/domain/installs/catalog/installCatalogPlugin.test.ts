@@ -1,0 +1,146 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installFakeBridge } from '@/shared/bridge/fakeBridge';
+import { existsSync, readdirSync } from 'node:fs';
+import { useAuthStore } from '@/domain/auth';
+import type { CatalogPluginRef } from '../install';
+import { useInstallStore } from '../installStore';
+import { createDefaultManifest, upsertInstallation, withInstallRoot } from '../manifestDocument';
+import type { InstallationRecord, InstallManifest } from '../manifestModel';
+import { disk as testDisk, type Disk } from '../testing/diskCommands';
+import { packageCommands, type PackageCommands } from '../testing/packageCommands';
+
+// The network side has its own tests: here a download hands over the package of that version.
+vi.mock('../download', async (original) => ({
+  ...(await original<typeof import('../download')>()),
+  sizeNeedingApproval: async () => null,
+  downloadVerifiedPackage: async (_url: string, _sha: string, fileName: string) => ({ filePath: `/dl/${fileName}` }),
+}));
+
+const bridge = installFakeBridge();
+let disk: Disk;
+let native: PackageCommands;
+let FOLDER = '';
+let writes: InstallManifest[];
+
+const plugin = (version: string): CatalogPluginRef =>
+  ({
+    id: 'film',
+    name: 'Film',
+    type: 'DCTL',
+    latestVersion: version,
+    latestPackageId: 7,
+    latestPackageSha256: 'a'.repeat(64),
+    latestPackageFileName: `film-${version}.zip`,
+  }) as CatalogPluginRef;
+
+const installed = (version: string, files: string[]): InstallationRecord => ({
+  pluginId: 'film',
+  pluginName: 'Film',
+  pluginType: 'DCTL',
+  version,
+  hostApp: 'davinci-resolve',
+  installedAt: '2026-01-01T00:00:00.000Z',
+  installRoot: disk.at('LUT'),
+  installFolder: FOLDER,
+  installFolders: [{ type: 'dctl', path: FOLDER }],
+  kivoManagedFolder: FOLDER,
+  installedFiles: files.map((f) => `${FOLDER}/${f}`),
+  status: 'installed',
+  installStrategy: 'copy-files',
+  sourcePackage: 'catalog',
+});
+
+function start(record?: InstallationRecord) {
+  let doc = withInstallRoot(createDefaultManifest(), 'dctl', disk.at('LUT'));
+  if (record) {
+    doc = upsertInstallation(doc, record);
+    for (const f of record.installedFiles) disk.put(f.slice(disk.root.length + 1), `${f.split('/').pop()} ${record.version}`);
+    disk.put('LUT/DCTL/kivotek_Film/kivo-installation.json', record.version);
+  }
+  useInstallStore.setState({
+    manifest: doc,
+    manifestLoaded: true,
+    manifestError: null,
+    catalogInstallStatus: {},
+    adapter: {
+      read: async () => null,
+      exists: async () => true,
+      write: async (m) => void writes.push(m as InstallManifest),
+    },
+  });
+}
+
+beforeEach(() => {
+  disk = testDisk();
+  FOLDER = disk.at('LUT/DCTL/kivotek_Film');
+  native = packageCommands(disk);
+  native.packages.set('/dl/film-1.0.zip', { 'A.dctl': 'A.dctl 1.0', 'B.dctl': 'B.dctl 1.0' });
+  native.packages.set('/dl/film-2.0.zip', { 'A.dctl': 'A.dctl 2.0', 'C.dctl': 'C.dctl 2.0' });
+  writes = [];
+  bridge.respond = native.answer;
+  useAuthStore.setState({ user: { id: 1, email: 'a@b.c' } } as never);
+  vi.spyOn(console, 'log').mockImplementation(() => {});
+});
+
+afterEach(() => disk.remove());
+
+const pluginFiles = () =>
+  existsSync(FOLDER)
+    ? Object.fromEntries(readdirSync(FOLDER).filter((n) => n !== 'kivo-installation.json').map((n) => [n, disk.read(`LUT/DCTL/kivotek_Film/${n}`)]))
+    : {};
+
+describe('installCatalogPlugin', () => {
+  it.each([
+    {
+      name: 'fresh install: files, marker and record',
+      before: undefined,
+      version: '1.0',
+      ok: true,
+      files: { 'A.dctl': 'A.dctl 1.0', 'B.dctl': 'B.dctl 1.0' },
+      record: ['1.0', ['A.dctl', 'B.dctl']],
+    },
+    {
+      name: 'update: new files in place, the dropped file deleted',
+      before: () => installed('1.0', ['A.dctl', 'B.dctl']),
+      version: '2.0',
+      ok: true,
+      files: { 'A.dctl': 'A.dctl 2.0', 'C.dctl': 'C.dctl 2.0' },
+      record: ['2.0', ['A.dctl', 'C.dctl']],
+    },
+    {
+      name: 'failed update: the old version and its record are back',
+      before: () => installed('1.0', ['A.dctl', 'B.dctl']),
+      version: '2.0',
+      failing: { cmd: 'copy_package_files', after: 1 },
+      ok: false,
+      error: 'Failed to copy package files: copy_package_files broke',
+      files: { 'A.dctl': 'A.dctl 1.0', 'B.dctl': 'B.dctl 1.0' },
+      record: ['1.0', ['A.dctl', 'B.dctl']],
+    },
+    {
+      name: 'failed fresh install: what it copied is taken back, no record',
+      before: undefined,
+      version: '1.0',
+      failing: { cmd: 'copy_package_files', after: 1 },
+      ok: false,
+      error: 'Failed to copy package files: copy_package_files broke',
+      files: {},
+      record: null,
+    },
+  ])('$name', async ({ before, version, failing, ok, error, files, record }) => {
+    native.failing = failing ?? null;
+    start(before?.());
+    await expect(useInstallStore.getState().installCatalogPlugin(plugin(version))).resolves.toBe(ok);
+
+    expect(pluginFiles()).toEqual(files);
+    const doc = useInstallStore.getState().manifest;
+    expect(writes[writes.length - 1]).toBe(doc);
+    const rec = doc.installations.find((r) => r.pluginId === 'film' && r.status === 'installed');
+    expect(rec ? [rec.version, rec.installedFiles.map((f) => f.slice(FOLDER.length + 1))] : null).toEqual(record);
+    expect(doc.activity[0].type).toBe(ok ? 'install_succeeded' : 'install_failed');
+    expect(native.backups.size).toBe(0);
+    const status = useInstallStore.getState().getCatalogInstallStatus('film');
+    expect(status.phase).toBe(ok ? 'installed' : 'failed');
+    if (error) expect(status.error).toBe(error);
+  });
+});

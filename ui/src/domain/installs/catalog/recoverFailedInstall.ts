@@ -1,0 +1,41 @@
+// After a failed install step: an update goes back to its backup; a fresh
+// install takes back the files it wrote. The failure is recorded either way.
+import { isDesktopMode, moveToTrash, removeDirIfEmpty } from '@/shared/bridge';
+import { InstallMutationError, modifiedPathsOf } from '../install';
+import { appendActivity } from '../manifestDocument';
+import { parentFolder } from '../manifestPaths';
+import { errorText } from '../operations/storeAccess';
+import { failRun, writeDocument, type InstallRun } from './installRun';
+import { dropBackup, restoreBackup } from './updateBackup';
+
+const unique = (list: string[]) => [...new Set(list)];
+
+/** Removes what a failed fresh install created, never what was there before it. */
+async function removeCreated(error: InstallMutationError, problems: string[]): Promise<void> {
+  const own = error.modifiedPaths.filter((p) => !error.preexistingPaths.includes(p));
+  for (const path of own) {
+    await moveToTrash(path).catch((e: unknown) => problems.push(errorText(e, `could not remove ${path}`)));
+  }
+  for (const folder of unique(own.map((p) => parentFolder(p) ?? ''))) {
+    if (folder) await removeDirIfEmpty(folder).catch(() => undefined);
+  }
+}
+
+export async function recoverFailedInstall(run: InstallRun, error: unknown, fallback: string): Promise<false> {
+  const message = errorText(error, fallback);
+  const problems: string[] = [];
+  if (run.isUpdate && run.backupId) {
+    const problem = await restoreBackup(run, modifiedPathsOf(error));
+    if (problem) problems.push(problem);
+  } else if (!run.isUpdate && error instanceof InstallMutationError && isDesktopMode()) {
+    await removeCreated(error, problems);
+  }
+  try {
+    await writeDocument(run, appendActivity(run.start, 'install_failed', `Install failed for ${run.name}: ${message}`, run.id));
+  } catch (e) {
+    problems.push(errorText(e, 'manifest write failed'));
+    run.store.set({ manifest: run.start });
+  }
+  if (run.isUpdate && problems.length === 0) await dropBackup(run);
+  return failRun(run, problems.length ? `${message}. Recovery incomplete: ${problems.join('; ')}` : message);
+}

@@ -1,0 +1,44 @@
+// The update step's safety net: a backup of the installed version taken
+// before any file changes, restored when the update fails.
+import { createUpdateBackup, isDesktopMode, removeUpdateBackup, restoreUpdateBackup } from '@/shared/bridge';
+import { appendActivity } from '../manifestDocument';
+import { errorText } from '../operations/storeAccess';
+import { updateBackupList } from './installRecord';
+import { failRun, writeDocument, type InstallRun } from './installRun';
+
+/** Takes the backup when the run is an update; the reason it could not, or null. */
+export async function takeUpdateBackup(run: InstallRun): Promise<string | null> {
+  if (!run.isUpdate || !run.previous) return null;
+  if (!isDesktopMode()) return 'Updates require desktop mode.';
+  try {
+    run.backupId = (await createUpdateBackup(updateBackupList(run.previous))).backupId;
+    return null;
+  } catch (error) {
+    return errorText(error, 'backup failed');
+  }
+}
+
+/** An update whose backup could not be made is not attempted. */
+export async function updateAborted(run: InstallRun, reason: string): Promise<false> {
+  await writeDocument(
+    run,
+    appendActivity(run.start, 'install_failed', `Update backup failed for ${run.name}: ${reason}`, run.id),
+  ).catch(() => undefined);
+  return failRun(run, `Update aborted: ${reason}`);
+}
+
+/** Puts the backed-up version back over `newPaths`; the problem, or null. */
+export async function restoreBackup(run: InstallRun, newPaths: string[]): Promise<string | null> {
+  if (!run.backupId) return null;
+  try {
+    await restoreUpdateBackup(run.backupId, newPaths);
+    return null;
+  } catch (error) {
+    return errorText(error, 'unknown restore error');
+  }
+}
+
+/** The backup is no longer needed; a failure to remove it leaves it in the backups folder. */
+export async function dropBackup(run: InstallRun): Promise<void> {
+  if (run.backupId) await removeUpdateBackup(run.backupId).catch(() => undefined);
+}

@@ -1,0 +1,99 @@
+// The shape of a window's install state and what the engine's steps see of
+// it. It sits below the store and every operation: the operations import
+// these types, the store imports the operations, never the other way round.
+import type { CatalogPluginRef } from './install';
+import type { ManifestAdapter } from './manifestAdapter';
+import type {
+  ActivityEntry,
+  InstallationRecord,
+  InstallKind,
+  InstallManifest,
+  InstallRootEntry,
+  ManifestLanguage,
+} from './manifestModel';
+
+export interface RefreshResult {
+  removed: number;
+  message: string;
+}
+
+export interface ScanResult {
+  discovered: number;
+  message: string;
+}
+
+export type CatalogInstallPhase =
+  | 'idle'
+  | 'downloading'
+  | 'verifying'
+  | 'installing'
+  | 'installed'
+  | 'failed'
+  | 'confirm-large-download';
+
+export interface CatalogInstallState {
+  phase: CatalogInstallPhase;
+  message?: string;
+  error?: string;
+  sizeBytes?: number;
+  hasDrx?: boolean;
+  /** Download progress while downloading. */
+  bytesDownloaded?: number;
+  totalBytes?: number;
+  percent?: number;
+}
+
+export interface ScanProgress {
+  phase: string;
+  filesScanned: number;
+  found: number;
+}
+
+export type ScannedDirs = Record<InstallKind, string[]>;
+
+export interface InstallState {
+  manifest: InstallManifest;
+  manifestLoaded: boolean;
+  manifestError: string | null;
+  adapter: ManifestAdapter;
+  /** The manager's own folder beside the LUT folder; disabled plugins live below it. */
+  managedRoot: string;
+  largeDownloadApproved: Record<string, boolean>;
+  catalogInstallStatus: Record<string, CatalogInstallState>;
+  isScanning: boolean;
+  scanProgress: ScanProgress | null;
+  scannedDirs: ScannedDirs;
+
+  loadManifest: () => Promise<void>;
+  setInstallRoot: (kind: InstallKind, path: string | null) => Promise<void>;
+  setLanguage: (language: ManifestLanguage) => Promise<void>;
+  /** Stores a changed document, then writes it; refused while the stored file could not be loaded. */
+  commitManifest: (next: InstallManifest) => Promise<void>;
+  setCatalogInstallStatus: (pluginId: string, status: CatalogInstallState) => void;
+  approveLargeDownload: (pluginId: string) => void;
+  cancelLargeDownload: (pluginId: string) => void;
+
+  installCatalogPlugin: (plugin: CatalogPluginRef, language?: string | null) => Promise<boolean>;
+  uninstallPlugin: (pluginId: string) => Promise<void>;
+  togglePluginEnabled: (pluginId: string) => Promise<void>;
+  renamePlugin: (pluginId: string, newName: string) => Promise<void>;
+  createDirUnder: (parent: string, name: string) => Promise<string | null>;
+  renameDir: (oldPath: string, newPath: string) => Promise<void>;
+  moveFileToDir: (filePath: string, targetDir: string) => Promise<void>;
+  refreshFromInstallRoots: () => Promise<RefreshResult>;
+  scanInstallRoots: () => Promise<ScanResult>;
+
+  getCatalogInstallStatus: (pluginId: string) => CatalogInstallState;
+  getInstalledVersion: (pluginId: string) => string | null;
+  getInstallation: (pluginId: string) => InstallationRecord | undefined;
+  isPluginInstalled: (pluginId: string) => boolean;
+  wasPluginInstalled: (pluginId: string) => boolean;
+  getInstallRoot: (pluginType: string) => InstallRootEntry;
+  getActivityLog: () => ActivityEntry[];
+}
+
+/** What the engine's steps see of the store. */
+export interface StoreAccess {
+  get: () => InstallState;
+  set: (partial: Partial<InstallState> | ((s: InstallState) => Partial<InstallState>)) => void;
+}
