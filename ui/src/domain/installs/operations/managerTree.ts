@@ -2,8 +2,9 @@
 // file moves. Each ends with a fresh scan so the tree shows the disk.
 import { createFolder, folderExists, isDesktopMode, pathExists, renameFile } from '@/shared/bridge';
 import { INSTALL_KINDS, type InstallationRecord } from '../manifestModel';
-
-import { assertWritable, patchRecord, type StoreAccess } from './storeAccess';
+import { parentFolder } from '../manifestPaths';
+import { isSameFolder, isSharedFolder } from './installPlaces';
+import { assertWritable, patchRecord, placesOf, type StoreAccess } from './storeAccess';
 
 const endsInSeparator = (p: string) => p.endsWith('/') || p.endsWith('\\');
 const under = (folder: string, name: string) => (endsInSeparator(folder) ? `${folder}${name}` : `${folder}/${name}`);
@@ -74,6 +75,8 @@ export async function renameDir(store: StoreAccess, oldPath: string, newPath: st
   const target = newPath.trim();
   if (!target || target === oldPath) return;
   assertWritable(store);
+  // A root or a kind's folder holds other plugins and the user's own files.
+  if (isSharedFolder(oldPath, placesOf(store))) throw new Error(`Folder "${oldPath}" is an install folder and cannot be renamed`);
   if (isDesktopMode()) {
     if (await folderExists(target)) throw new Error(`Folder "${target}" already exists`);
     await renameFile(oldPath, target);
@@ -92,6 +95,9 @@ export async function moveFileToDir(store: StoreAccess, filePath: string, target
   if (filePath === targetDir) return;
   const name = filePath.split(/[\\/]/).pop() ?? '';
   if (!name) return;
+  // Dropped onto the folder it already lies in: it is where it was asked to be.
+  const from = parentFolder(filePath);
+  if (from && isSameFolder(from, targetDir)) return;
   assertWritable(store);
   const dest = under(targetDir, name);
   if (isDesktopMode()) {

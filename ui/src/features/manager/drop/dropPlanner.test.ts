@@ -43,8 +43,9 @@ describe('dropPlanner', () => {
     });
   });
 
-  it('a mixed folder makes one labelled folder per kind; merged drops skip repeated sources', async () => {
-    const list = lister({ '/in/Pack': ['x.cube', 'y.drx', '@loop/'] });
+  it('a mixed folder makes one labelled folder per kind; links are skipped; merged drops skip repeated sources', async () => {
+    // The linked folder can be listed, so walking into it would show.
+    const list = lister({ '/in/Pack': ['x.cube', 'y.drx', '@loop/', '@w.cube'], '/in/Pack/loop': ['z.cube'] });
     const plan = await planDrop(['/in/Pack', '/in/Pack/x.cube'], roots, list);
     expect(plan?.pairs.map((p) => p.target)).toEqual(['/R/LUT/Pack (LUT)/x.cube', '/R/PG/Pack (PowerGrade)/y.drx']);
     expect(plan?.summary).toBe('Pack, x.cube');

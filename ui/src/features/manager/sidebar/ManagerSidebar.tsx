@@ -36,11 +36,6 @@ const allPaths = (nodes: FolderNode[], out: string[] = []) => {
   }
   return out;
 };
-const recordsBelow = (n: FolderNode, out: InstallationRecord[] = []): InstallationRecord[] => {
-  out.push(...n.files);
-  for (const c of n.children) recordsBelow(c, out);
-  return out;
-};
 
 export function ManagerSidebar(p: ManagerSidebarProps) {
   const scannedDirs = useInstallStore((s) => s.scannedDirs);
@@ -156,7 +151,7 @@ export function ManagerSidebar(p: ManagerSidebarProps) {
             setEdit({ mode: 'create', parent: n.dirPath, kind });
           },
         },
-        { id: 'trash', label: t('mgr.moveToTrash'), danger: true, onClick: () => trashFolder(n.dirName, n.dirPath, n.totalCount, recordsBelow(n)) },
+        { id: 'trash', label: t('mgr.moveToTrash'), danger: true, onClick: () => trashFolder(n.dirName, n.dirPath, n.totalCount) },
       ],
     });
   };

@@ -1,5 +1,5 @@
 // The tree's folder operations with their toasts.
-import { useInstallStore, type InstallationRecord } from '@/domain/installs';
+import { useInstallStore } from '@/domain/installs';
 import { isDesktopMode, openFolder } from '@/shared/bridge';
 import { t } from '@/shared/i18n';
 import { toast } from '@/shared/ui';
@@ -60,16 +60,23 @@ export async function renameFolder(path: string, name: string): Promise<void> {
   }
 }
 
-export function trashFolder(name: string, path: string, fileCount: number, records: readonly InstallationRecord[]): void {
+/**
+ * Asks, then moves every record whose folder lies strictly inside the folder
+ * to the trash: the managed plugins there as well as the discovered files.
+ */
+export function trashFolder(name: string, path: string, fileCount: number): void {
   askConfirm({
     title: tf('mgr.folderTrashTitle', { name }),
     message: tf('mgr.folderTrashMessage', { n: fileCount }),
     confirmLabel: t('mgr.moveToTrash'),
     onConfirm: () => {
       void (async () => {
-        const inside = records.filter(
-          (r) => r.status !== 'removed' && inFolder(r.installFolder, path) && r.installFolder.replace(/[\\/]+$/, '') !== path.replace(/[\\/]+$/, ''),
-        );
+        const folder = path.replace(/[\\/]+$/, '');
+        const inside = useInstallStore
+          .getState()
+          .manifest.installations.filter(
+            (r) => r.status !== 'removed' && inFolder(r.installFolder, folder) && r.installFolder.replace(/[\\/]+$/, '') !== folder,
+          );
         let moved = 0;
         for (const r of inside) {
           try {
