@@ -156,6 +156,29 @@ describe('loadManifest', () => {
     expect(mem.writes).toEqual([]);
   });
 
+  // A field of the wrong type would load as an empty list, and the next
+  // write would drop every record it held: it fails the load instead.
+  it.each<[string, (d: Record<string, unknown>) => void, string]>([
+    ['installations as an object', (d) => (d.installations = { 0: record() }), 'installations must be a list'],
+    ['activity as a text', (d) => (d.activity = 'none'), 'activity must be a list'],
+    ['hostApps as a list', (d) => (d.hostApps = []), 'hostApps must be an object'],
+    ['installRoots as null', (d) => ((d.hostApps as { davinciResolve: Record<string, unknown> }).davinciResolve.installRoots = null), 'hostApps.davinciResolve.installRoots must be an object'],
+    ['a root as a text', (d) => ((d.hostApps as { davinciResolve: { installRoots: Record<string, unknown> } }).davinciResolve.installRoots.lut = 'C:\\R'), 'hostApps.davinciResolve.installRoots.lut must be an object'],
+    ['settings as a text', (d) => (d.settings = 'en'), 'settings must be an object'],
+    ['installedFiles as a text', (d) => (d.installations = [record({ installedFiles: 'C:\\R\\a.dctl' as never })]), 'installations[0].installedFiles must be a list'],
+    ['installFolders as an object', (d) => (d.installations = [record(), record({ installFolders: { type: 'dctl', path: 'C:\\R' } as never })]), 'installations[1].installFolders must be a list'],
+    ['installedLanguageFiles as a list', (d) => (d.installations = [record({ installedLanguageFiles: ['a'] as never })]), 'installations[0].installedLanguageFiles must be an object'],
+    ['originalInstallFolders as a text', (d) => (d.installations = [record({ originalInstallFolders: 'C:\\R' as never })]), 'installations[0].originalInstallFolders must be a list'],
+    ['languageFileHashes as null', (d) => (d.installations = [record({ languageFileHashes: null as never })]), 'installations[0].languageFileHashes must be an object'],
+  ])('fails to load a document with %s, and refuses changes', async (_name, damage, field) => {
+    const doc = legacyDocument() as unknown as Record<string, unknown>;
+    damage(doc);
+    const mem = await load(doc);
+    expect(useInstallStore.getState().manifestError).toBe(`Manifest field ${field}`);
+    await expect(useInstallStore.getState().setLanguage('zh')).rejects.toThrow(/could not be loaded/);
+    expect(mem.writes).toEqual([]);
+  });
+
   it('refuses every change while the stored file could not be loaded, until a load succeeds', async () => {
     const mem = await load({ ...createDefaultManifest(), updatedAt: 5 });
     await expect(useInstallStore.getState().setInstallRoot('lut', '/x')).rejects.toThrow(
@@ -186,7 +209,7 @@ describe('normalizeManifest', () => {
     ['missing id', { pluginId: 3 }, 'pluginId', 'unknown'],
     ['hostApp', { hostApp: 'other' }, 'hostApp', 'davinci-resolve'],
     ['files', { installedFiles: ['a', 1, null, 'b'] }, 'installedFiles', ['a', 'b']],
-    ['files not a list', { installedFiles: 'a' }, 'installedFiles', []],
+    ['no files', { installedFiles: undefined }, 'installedFiles', []],
     ['folders', { installFolders: [{ type: 'lut', path: 'a' }, { type: 'ofx', path: 'b' }, { type: 'dctl', path: 1 }] }, 'installFolders', [{ type: 'lut', path: 'a' }]],
     ['language files', { installedLanguageFiles: { CN: ['a', 2], EN: 'x' } }, 'installedLanguageFiles', { CN: ['a'] }],
     ['no language files left', { installedLanguageFiles: { EN: 'x' } }, 'installedLanguageFiles', undefined],
@@ -211,7 +234,7 @@ describe('normalizeManifest', () => {
     const doc = normalizeManifest({
       ...base(),
       settings: { language: 'fr', theme: 'dark' },
-      hostApps: { davinciResolve: { enabled: 'yes', installRoots: { lut: { path: 3, status: 'odd' }, dctl: 'x' } } },
+      hostApps: { davinciResolve: { enabled: 'yes', installRoots: { lut: { path: 3, status: 'odd' } } } },
     });
     expect(doc.settings).toEqual({ language: 'en' });
     expect(doc.hostApps.davinciResolve.enabled).toBe(false);

@@ -24,6 +24,19 @@ type Obj = Record<string, unknown>;
 
 export const isObject = (v: unknown): v is Obj => typeof v === 'object' && v !== null && !Array.isArray(v);
 const str = (v: unknown): string | undefined => (typeof v === 'string' ? v : undefined);
+/**
+ * A container field read as what it must be. Absent means empty; a value of
+ * another type fails the load, since reading it as empty would let the next
+ * write drop what it held (records, or the files an uninstall must remove).
+ */
+function listAt(v: unknown, field: string): unknown[] | undefined {
+  if (v === undefined || Array.isArray(v)) return v;
+  throw new Error(`Manifest field ${field} must be a list`);
+}
+function objectAt(v: unknown, field: string): Obj | undefined {
+  if (v === undefined || isObject(v)) return v;
+  throw new Error(`Manifest field ${field} must be an object`);
+}
 const oneOf = <T extends string>(values: readonly T[], v: unknown): T | undefined =>
   values.includes(v as T) ? (v as T) : undefined;
 
@@ -34,8 +47,9 @@ function compact<T>(fields: T): T {
   return out as T;
 }
 
-function normalizeRoot(v: unknown): InstallRootEntry {
-  if (!isObject(v)) return { path: null, status: 'not_set' };
+function normalizeRoot(value: unknown, field: string): InstallRootEntry {
+  const v = objectAt(value, field);
+  if (!v) return { path: null, status: 'not_set' };
   return compact<InstallRootEntry>({
     path: str(v.path) ?? null,
     lastValidatedAt: str(v.lastValidatedAt),
@@ -43,29 +57,31 @@ function normalizeRoot(v: unknown): InstallRootEntry {
   });
 }
 
-function normalizeFolders(v: unknown): InstallFolder[] | undefined {
-  if (!Array.isArray(v)) return undefined;
-  return v
-    .filter((f): f is Obj => isObject(f) && INSTALL_KINDS.includes(f.type as InstallKind) && typeof f.path === 'string')
+function normalizeFolders(value: unknown, field: string): InstallFolder[] | undefined {
+  return listAt(value, field)
+    ?.filter((f): f is Obj => isObject(f) && INSTALL_KINDS.includes(f.type as InstallKind) && typeof f.path === 'string')
     .map((f) => ({ type: f.type as InstallKind, path: f.path as string }));
 }
 
 const strings = (v: unknown[]): string[] => v.filter((s): s is string => typeof s === 'string');
 
-function normalizeLanguageFiles(v: unknown): Record<string, string[]> | undefined {
-  if (!isObject(v)) return undefined;
+function normalizeLanguageFiles(value: unknown, field: string): Record<string, string[]> | undefined {
+  const v = objectAt(value, field);
+  if (!v) return undefined;
   const entries = Object.entries(v).filter(([, list]) => Array.isArray(list));
   if (entries.length === 0) return undefined;
   return Object.fromEntries(entries.map(([lang, list]) => [lang, strings(list as unknown[])]));
 }
 
-function normalizeHashes(v: unknown): Record<string, string> | undefined {
-  if (!isObject(v)) return undefined;
+function normalizeHashes(value: unknown, field: string): Record<string, string> | undefined {
+  const v = objectAt(value, field);
+  if (!v) return undefined;
   const entries = Object.entries(v).filter(([, hash]) => typeof hash === 'string');
   return entries.length ? (Object.fromEntries(entries) as Record<string, string>) : undefined;
 }
 
-export function normalizeRecord(r: Obj): InstallationRecord {
+/** Rebuilds one record; `field` names it in a load failure. */
+export function normalizeRecord(r: Obj, field = 'record'): InstallationRecord {
   const strategy = r.installStrategy === 'discovered' || r.installStrategy === 'copy-files' ? r.installStrategy : 'mock-marker';
   return compact<InstallationRecord>({
     pluginId: str(r.pluginId) ?? 'unknown',
@@ -78,15 +94,15 @@ export function normalizeRecord(r: Obj): InstallationRecord {
     removedAt: str(r.removedAt),
     installRoot: str(r.installRoot) ?? '',
     installFolder: str(r.installFolder) ?? '',
-    installFolders: normalizeFolders(r.installFolders),
+    installFolders: normalizeFolders(r.installFolders, `${field}.installFolders`),
     installedLanguage: str(r.installedLanguage),
-    installedLanguageFiles: normalizeLanguageFiles(r.installedLanguageFiles),
+    installedLanguageFiles: normalizeLanguageFiles(r.installedLanguageFiles, `${field}.installedLanguageFiles`),
     kivoManagedFolder: str(r.kivoManagedFolder) ?? '',
-    installedFiles: Array.isArray(r.installedFiles) ? strings(r.installedFiles) : [],
+    installedFiles: strings(listAt(r.installedFiles, `${field}.installedFiles`) ?? []),
     originalInstallFolder: str(r.originalInstallFolder),
-    originalInstallFolders: Array.isArray(r.originalInstallFolders) ? strings(r.originalInstallFolders) : undefined,
+    originalInstallFolders: mapDefined(listAt(r.originalInstallFolders, `${field}.originalInstallFolders`), strings),
     packageSha256: str(r.packageSha256),
-    languageFileHashes: normalizeHashes(r.languageFileHashes),
+    languageFileHashes: normalizeHashes(r.languageFileHashes, `${field}.languageFileHashes`),
     status: oneOf<InstallationStatus>(RECORD_STATUSES, r.status) ?? 'installed',
     installStrategy: strategy,
     sourcePackage: str(r.sourcePackage) as InstallationRecord['sourcePackage'],
@@ -105,14 +121,22 @@ function normalizeActivity(a: Obj): ActivityEntry {
   });
 }
 
-function normalizeRoots(v: unknown): InstallRoots {
-  const src = isObject(v) ? v : {};
-  return Object.fromEntries(INSTALL_KINDS.map((k) => [k, normalizeRoot(src[k])])) as InstallRoots;
+function normalizeRoots(v: unknown, field: string): InstallRoots {
+  const src = objectAt(v, field) ?? {};
+  return Object.fromEntries(INSTALL_KINDS.map((k) => [k, normalizeRoot(src[k], `${field}.${k}`)])) as InstallRoots;
 }
+
+const mapDefined = <T, U>(v: T | undefined, f: (v: T) => U): U | undefined => (v === undefined ? undefined : f(v));
 
 // Elements that are not objects (null, numbers) carry no record at all:
 // they are dropped rather than turned into placeholder plugins.
-const objectsIn = (v: unknown): Obj[] => (Array.isArray(v) ? v.filter(isObject) : []);
+function eachObject<T>(v: unknown, field: string, f: (o: Obj, field: string) => T): T[] {
+  const out: T[] = [];
+  (listAt(v, field) ?? []).forEach((o, i) => {
+    if (isObject(o)) out.push(f(o, `${field}[${i}]`));
+  });
+  return out;
+}
 
 /** Checks the four required fields and rebuilds the rest; throws on a broken document. */
 export function normalizeManifest(value: unknown): InstallManifest {
@@ -122,11 +146,14 @@ export function normalizeManifest(value: unknown): InstallManifest {
   if (typeof value.createdAt !== 'string') throw new Error('Manifest must have a string createdAt');
   if (typeof value.updatedAt !== 'string') throw new Error('Manifest must have a string updatedAt');
 
-  const settings = isObject(value.settings) ? value.settings : {};
-  const hostApps = isObject(value.hostApps) ? value.hostApps : {};
-  const resolve = hostApps.davinciResolve;
-  const davinciResolve = isObject(resolve)
-    ? { enabled: resolve.enabled === true, installRoots: normalizeRoots(resolve.installRoots) }
+  const settings = objectAt(value.settings, 'settings') ?? {};
+  const hostApps = objectAt(value.hostApps, 'hostApps') ?? {};
+  const resolve = objectAt(hostApps.davinciResolve, 'hostApps.davinciResolve');
+  const davinciResolve = resolve
+    ? {
+        enabled: resolve.enabled === true,
+        installRoots: normalizeRoots(resolve.installRoots, 'hostApps.davinciResolve.installRoots'),
+      }
     : { enabled: false, installRoots: defaultRoots() };
 
   return {
@@ -136,7 +163,7 @@ export function normalizeManifest(value: unknown): InstallManifest {
     updatedAt: value.updatedAt,
     settings: { language: settings.language === 'zh' ? 'zh' : 'en' },
     hostApps: { davinciResolve },
-    installations: objectsIn(value.installations).map(normalizeRecord),
-    activity: objectsIn(value.activity).map(normalizeActivity),
+    installations: eachObject(value.installations, 'installations', normalizeRecord),
+    activity: eachObject(value.activity, 'activity', normalizeActivity),
   };
 }
