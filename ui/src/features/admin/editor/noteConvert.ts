@@ -1,8 +1,10 @@
 // Note blocks <-> the note editor's document (ProseMirror JSON). Blocks hold
 // plain text only: marks other than a paragraph-wide link, and node kinds the
 // blocks cannot hold (quotes among them), are dropped on the way back.
+// Blocks entering the editor pass the readers' address checks: a link the Hub
+// would show as plain text is plain text here, a refused image is left out.
 import type { JSONContent } from '@tiptap/core';
-import type { CalloutTone, NoteBlock } from '@/domain/content';
+import { checkImageAddress, checkLinkAddress, type CalloutTone, type NoteBlock } from '@/domain/content';
 
 const TONES: readonly CalloutTone[] = ['blue', 'yellow', 'teal', 'purple', 'green', 'orange', 'red', 'default'];
 
@@ -37,8 +39,10 @@ function blockToNodes(block: unknown): JSONContent[] {
       return [{ type: 'callout', attrs: { tone: normaliseTone(b.tone), icon: str(b.icon).trim() || '•' }, content: [paragraph(str(b.text).trim())] }];
     case 'link':
       if (blank(b.text)) return [];
+      if (!checkLinkAddress(b.href)) return [paragraph(str(b.text).trim())];
       return [paragraph(str(b.text).trim(), [{ type: 'link', attrs: { href: str(b.href) } }])];
     case 'image': {
+      if (!checkImageAddress(b.src)) return [];
       const caption = str(b.caption);
       return [{ type: 'image', attrs: { src: str(b.src), alt: caption, caption: caption || null } }];
     }

@@ -1,11 +1,30 @@
 // The rich-text editor's schema and behaviour, shared by the post body editor
 // and the plugin paragraph field. Links are never followed on click inside the
 // editor, are recognised while typing and open outside with a safe rel.
+// Whatever enters the editors (a value handed in, a paste, an imported page)
+// is read through this schema, so a link the readers would refuse never
+// becomes a link here, and its target and rel are always ours.
 import type { Extensions } from '@tiptap/core';
+import { Link } from '@tiptap/extension-link';
 import StarterKit from '@tiptap/starter-kit';
 import { TableKit } from '@tiptap/extension-table';
 import { Placeholder } from '@tiptap/extensions';
+import { checkLinkAddress } from '@/domain/content';
 import { Callout, Column, Columns, NoteImage } from './noteNodes';
+
+const LINK_TARGET = '_blank';
+const LINK_REL = 'noopener noreferrer';
+
+/** A link whose target and rel are fixed: markup asking for rel "opener" or a named window gets ours. */
+const SafeLink = Link.extend({
+  addAttributes() {
+    return {
+      ...this.parent?.(),
+      target: { default: LINK_TARGET, parseHTML: () => LINK_TARGET, renderHTML: () => ({ target: LINK_TARGET }) },
+      rel: { default: LINK_REL, parseHTML: () => LINK_REL, renderHTML: () => ({ rel: LINK_REL }) },
+    };
+  },
+});
 
 export function richTextExtensions(placeholder: string, withNoteNodes: boolean): Extensions {
   return [
@@ -14,13 +33,14 @@ export function richTextExtensions(placeholder: string, withNoteNodes: boolean):
       code: false,
       codeBlock: false,
       underline: false,
-      link: {
-        openOnClick: false,
-        autolink: true,
-        linkOnPaste: true,
-        protocols: ['http', 'https'],
-        HTMLAttributes: { rel: 'noopener noreferrer', target: '_blank' },
-      },
+      link: false,
+    }),
+    SafeLink.configure({
+      openOnClick: false,
+      autolink: true,
+      linkOnPaste: true,
+      protocols: ['http', 'https'],
+      isAllowedUri: (url) => Boolean(checkLinkAddress(url)),
     }),
     TableKit.configure({ table: { resizable: true } }),
     NoteImage,

@@ -2,6 +2,7 @@
 // Each reads both its own markup and the markup of exported pages, and writes
 // the class names the Hub's note styles know.
 import { mergeAttributes, Node } from '@tiptap/core';
+import { checkImageAddress } from '@/domain/content';
 import { normaliseTone } from './noteConvert';
 
 const EXPORT_TONES = ['blue', 'yellow', 'teal', 'purple', 'green', 'orange', 'red'];
@@ -89,6 +90,11 @@ function captionOf(el: HTMLElement): string | null {
   return text || null;
 }
 
+const imageOf = (el: HTMLElement) => (el.tagName === 'IMG' ? el : el.querySelector('img'));
+
+/** An image is read only when its source passes the readers' image check. */
+const withSafeSource = (el: HTMLElement) => (checkImageAddress(imageOf(el)?.getAttribute('src')) ? null : false);
+
 export const NoteImage = Node.create({
   name: 'image',
   group: 'block',
@@ -97,13 +103,17 @@ export const NoteImage = Node.create({
   draggable: true,
   addAttributes() {
     return {
-      src: { default: '', parseHTML: (el) => (el.tagName === 'IMG' ? el : el.querySelector('img'))?.getAttribute('src') ?? '' },
-      alt: { default: '', parseHTML: (el) => (el.tagName === 'IMG' ? el : el.querySelector('img'))?.getAttribute('alt') ?? '' },
+      src: { default: '', parseHTML: (el) => imageOf(el)?.getAttribute('src') ?? '' },
+      alt: { default: '', parseHTML: (el) => imageOf(el)?.getAttribute('alt') ?? '' },
       caption: { default: null, parseHTML: (el) => captionOf(el) },
     };
   },
   parseHTML() {
-    return [{ tag: 'figure.image' }, { tag: 'figure.m10-hub-note-image' }, { tag: 'img[src]' }];
+    return [
+      { tag: 'figure.image', getAttrs: withSafeSource },
+      { tag: 'figure.m10-hub-note-image', getAttrs: withSafeSource },
+      { tag: 'img[src]', getAttrs: withSafeSource },
+    ];
   },
   renderHTML({ node }) {
     const img = ['img', { src: node.attrs.src, alt: node.attrs.alt ?? '' }];
