@@ -89,6 +89,8 @@ const pluginFiles = () =>
     ? Object.fromEntries(readdirSync(FOLDER).filter((n) => n !== 'kivo-installation.json').map((n) => [n, disk.read(`LUT/DCTL/kivotek_Film/${n}`)]))
     : {};
 
+const COPY_CUT_SHORT = { cmd: 'copy_package_files', after: 1 };
+
 describe('installCatalogPlugin', () => {
   it.each([
     {
@@ -111,25 +113,62 @@ describe('installCatalogPlugin', () => {
       name: 'failed update: the old version and its record are back',
       before: () => installed('1.0', ['A.dctl', 'B.dctl']),
       version: '2.0',
-      failing: { cmd: 'copy_package_files', after: 1 },
+      failing: [COPY_CUT_SHORT],
       ok: false,
       error: 'Failed to copy package files: copy_package_files broke',
       files: { 'A.dctl': 'A.dctl 1.0', 'B.dctl': 'B.dctl 1.0' },
       record: ['1.0', ['A.dctl', 'B.dctl']],
     },
     {
+      // The backup is then the only copy of the old version: it stays.
+      name: 'failed update whose restore fails: backup kept, recovery incomplete',
+      before: () => installed('1.0', ['A.dctl', 'B.dctl']),
+      version: '2.0',
+      failing: [COPY_CUT_SHORT, { cmd: 'restore_update_backup' }],
+      ok: false,
+      error: 'Failed to copy package files: copy_package_files broke. Recovery incomplete: restore_update_backup broke',
+      files: { 'A.dctl': 'A.dctl 2.0', 'B.dctl': 'B.dctl 1.0' },
+      record: ['1.0', ['A.dctl', 'B.dctl']],
+      backupsKept: 1,
+    },
+    {
+      name: 'failed commit whose restore fails: backup kept, recovery incomplete',
+      before: () => installed('1.0', ['A.dctl', 'B.dctl']),
+      version: '2.0',
+      failing: [{ cmd: 'delete_file' }, { cmd: 'restore_update_backup' }],
+      ok: false,
+      error: 'delete_file broke. Recovery incomplete: restore_update_backup broke',
+      files: { 'A.dctl': 'A.dctl 2.0', 'B.dctl': 'B.dctl 1.0', 'C.dctl': 'C.dctl 2.0' },
+      record: ['1.0', ['A.dctl', 'B.dctl']],
+      backupsKept: 1,
+      // The document as the update found it.
+      lastEntry: null,
+    },
+    {
       name: 'failed fresh install: what it copied is taken back, no record',
       before: undefined,
       version: '1.0',
-      failing: { cmd: 'copy_package_files', after: 1 },
+      failing: [COPY_CUT_SHORT],
       ok: false,
       error: 'Failed to copy package files: copy_package_files broke',
       files: {},
       record: null,
     },
-  ])('$name', async ({ before, version, failing, ok, error, files, record }) => {
-    native.failing = failing ?? null;
+    {
+      name: 'failed fresh install: a file that was there before stays',
+      before: undefined,
+      mine: { 'B.dctl': 'mine' },
+      version: '1.0',
+      failing: [COPY_CUT_SHORT],
+      ok: false,
+      error: 'Failed to copy package files: copy_package_files broke',
+      files: { 'B.dctl': 'mine' },
+      record: null,
+    },
+  ])('$name', async ({ before, mine, version, failing, ok, error, files, record, backupsKept, lastEntry }) => {
+    native.failing = failing ?? [];
     start(before?.());
+    for (const [name, content] of Object.entries(mine ?? {})) disk.put(`LUT/DCTL/kivotek_Film/${name}`, content);
     await expect(useInstallStore.getState().installCatalogPlugin(plugin(version))).resolves.toBe(ok);
 
     expect(pluginFiles()).toEqual(files);
@@ -137,10 +176,30 @@ describe('installCatalogPlugin', () => {
     expect(writes[writes.length - 1]).toBe(doc);
     const rec = doc.installations.find((r) => r.pluginId === 'film' && r.status === 'installed');
     expect(rec ? [rec.version, rec.installedFiles.map((f) => f.slice(FOLDER.length + 1))] : null).toEqual(record);
-    expect(doc.activity[0].type).toBe(ok ? 'install_succeeded' : 'install_failed');
-    expect(native.backups.size).toBe(0);
+    expect(doc.activity[0]?.type ?? null).toBe(lastEntry !== undefined ? lastEntry : ok ? 'install_succeeded' : 'install_failed');
+    expect(native.backups.size).toBe(backupsKept ?? 0);
     const status = useInstallStore.getState().getCatalogInstallStatus('film');
     expect(status.phase).toBe(ok ? 'installed' : 'failed');
     if (error) expect(status.error).toBe(error);
+  });
+
+  it('an update writes its new record before it deletes the files the new version drops', async () => {
+    // Killed in between, the record then names only files that are there.
+    start(installed('1.0', ['A.dctl', 'B.dctl']));
+    const events = native.calls;
+    useInstallStore.setState({
+      adapter: {
+        read: async () => null,
+        exists: async () => true,
+        write: async (m) => {
+          const rec = (m as InstallManifest).installations.find((r) => r.pluginId === 'film');
+          events.push(`record ${rec?.version}`);
+        },
+      },
+    });
+    await expect(useInstallStore.getState().installCatalogPlugin(plugin('2.0'))).resolves.toBe(true);
+    const deleted = events.indexOf('delete_file B.dctl');
+    expect(deleted).toBeGreaterThan(-1);
+    expect(events.slice(0, deleted)).toContain('record 2.0');
   });
 });

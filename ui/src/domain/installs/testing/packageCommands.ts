@@ -10,8 +10,10 @@ import type { Disk } from './diskCommands';
 export interface PackageCommands {
   /** Package path -> its files (relative path -> content). */
   packages: Map<string, Record<string, string>>;
-  /** A command that fails; `after` lets that many of its targets be written first (a copy cut short). */
-  failing: { cmd: string; after?: number } | null;
+  /** Commands that fail; `after` lets that many of its targets be written first (a copy cut short). */
+  failing: { cmd: string; after?: number }[];
+  /** Each command as it was asked, with the last part of its path ("delete_file B.dctl"). */
+  calls: string[];
   /** Update backups still kept. */
   backups: Map<string, string[]>;
   answer(message: BridgeMessage): unknown;
@@ -27,11 +29,14 @@ export function packageCommands(disk: Disk): PackageCommands {
   };
   const commands: PackageCommands = {
     packages: new Map(),
-    failing: null,
+    failing: [],
+    calls: [],
     backups: new Map(),
     answer(message) {
       const { cmd, args } = message;
-      const fail = commands.failing?.cmd === cmd ? commands.failing : null;
+      const path = String(args.path ?? args.folder ?? '');
+      commands.calls.push(path ? `${cmd} ${path.slice(path.lastIndexOf('/') + 1)}` : String(cmd));
+      const fail = commands.failing.find((f) => f.cmd === cmd);
       if (fail && fail.after === undefined) throw `${cmd} broke`;
       switch (cmd) {
         case 'extract_package': {
