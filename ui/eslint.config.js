@@ -6,6 +6,8 @@ import js from '@eslint/js';
 import tseslint from 'typescript-eslint';
 import reactHooks from 'eslint-plugin-react-hooks';
 import boundaries from 'eslint-plugin-boundaries';
+import importX from 'eslint-plugin-import-x';
+import { createTypeScriptImportResolver } from 'eslint-import-resolver-typescript';
 
 const layers = {
   files: ['src/**/*.{ts,tsx}'],
@@ -46,6 +48,18 @@ const layers = {
   },
 };
 
+// No import circles, type-only imports included: a circle hides which file
+// holds a thing and makes start-up order matter.
+const noCircles = {
+  files: ['src/**/*.{ts,tsx}'],
+  plugins: { 'import-x': importX },
+  settings: {
+    ...importX.flatConfigs.typescript.settings,
+    'import-x/resolver-next': [createTypeScriptImportResolver({ project: './tsconfig.json' })],
+  },
+  rules: { 'import-x/no-cycle': ['error', { ignoreExternal: true, includeTypes: true }] },
+};
+
 export default tseslint.config(
   { ignores: ['dist/**', 'node_modules/**', 'public/**', 'scripts/**', 'tests/**'] },
   js.configs.recommended,
@@ -60,4 +74,5 @@ export default tseslint.config(
     },
   },
   layers,
+  noCircles,
 );

@@ -2,7 +2,7 @@
 // payload comes from another window's copy of the page (possibly an older
 // or newer one), so every listener gets it only after its reader accepts it.
 import { emitEvent, listenEvent } from '../bridge/shell';
-import type { Lang } from '../i18n/lang';
+import type { Lang } from '../i18n/langCode';
 import { isStoryRef, type StoryRef } from '../popouts/popoutKinds';
 
 export interface PageEventPayloads {

@@ -14,15 +14,12 @@ import { shellTexts } from './dictionaries/shell';
 import type { PageEvent } from '../events/pageEvents';
 import { localStore } from '../storage/localStore';
 import { STORAGE_KEYS } from '../storage/storageKeys';
+import { isLang, type Lang } from './langCode';
 
-export type Lang = 'en' | 'zh';
+export { isLang, type Lang };
 
 export const LANG_STORAGE_KEY = STORAGE_KEYS.lang;
 export const LANG_CHANGED_EVENT = 'sync:lang-changed' satisfies PageEvent;
-
-export function isLang(value: unknown): value is Lang {
-  return value === 'en' || value === 'zh';
-}
 
 function readStoredLang(): Lang {
   const stored = localStore.read(LANG_STORAGE_KEY);
