@@ -141,12 +141,23 @@ describe('actions', () => {
     expect(state().error).toBe('Request failed (400)');
   });
 
-  test('a 401 from apiFetch for the current token signs the window out in memory and asks to sign in', async () => {
+  // A rejected token is judged again at the next start; a disabled account is
+  // gone for good, so an offline restart must not bring it back.
+  test.each([
+    { fault: { status: 401, code: 'UNAUTHORIZED' }, error: 'auth.sessionExpired', kept: true },
+    { fault: { status: 403, code: 'ACCOUNT_DISABLED' }, error: 'auth.accountDisabled', kept: false },
+  ])('a $fault.status $fault.code during use signs the window out; the stored session kept: $kept', async ({ fault, error, kept }) => {
     await state().login('member@kivo.test', 'member-pass-1');
-    api.state.inject('GET', '/api/v1/auth/me', { status: 401, times: 1 });
-    await expect(apiGet('/api/v1/auth/me')).rejects.toMatchObject({ status: 401 });
-    expect([state().user, state().token, state().isAuthModalOpen, state().error]).toEqual([null, null, true, t('auth.sessionExpired')]);
-    expect(await loadSession()).not.toBeNull(); // the next bootstrap judges it
+    const member = state().user!.displayName;
+    api.state.inject('GET', '/api/v1/auth/me', { ...fault, times: 1 });
+    await expect(apiGet('/api/v1/auth/me')).rejects.toMatchObject({ status: fault.status });
+    expect([state().user, state().token, state().isAuthModalOpen, state().error]).toEqual([null, null, true, t(error)]);
+    await vi.waitFor(async () => expect((await loadSession()) !== null).toBe(kept));
+
+    useAuthStore.setState(initial, true);
+    api.state.inject('GET', '/api/v1/auth/me', { drop: true });
+    await state().bootstrap();
+    expect(state().user?.displayName ?? null).toBe(kept ? member : null);
   });
 
   test('logout clears the session and the state', async () => {
