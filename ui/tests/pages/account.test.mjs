@@ -12,8 +12,14 @@ import { screenshot, startHarness, waitFor } from './harness.mjs';
 
 // The native login-session store, shared by every window as the keyring is.
 function nativeSessionStore() {
-  const store = { record: null };
+  // refusal: the text the keyring's next save fails with.
+  const store = { record: null, refusal: null };
   store.commands = (cmd, args) => {
+    if (cmd === 'save_auth_token' && store.refusal) {
+      const refusal = store.refusal;
+      store.refusal = null;
+      throw refusal;
+    }
     if (cmd === 'save_auth_token') store.record = structuredClone(args.token);
     else if (cmd === 'clear_auth_token') store.record = null;
     else if (cmd === 'load_auth_token') return store.record;
@@ -74,14 +80,21 @@ describe('account screens in Chromium', () => {
     await api?.close();
   });
 
-  it('refuses a wrong password in the server words, then signs in and stores the session natively', async () => {
+  it('refuses a wrong password in the server words and a refused keyring in its own, then signs in and stores the session natively', async () => {
     await signIn('member@kivo.test', 'wrong-pass-1');
     await waitFor(async () => (await message().textContent()) === 'Wrong account or password');
     assert.equal(await message().getAttribute('role'), 'alert');
     await screenshot(main, 'auth-login-error-en');
 
-    const before = Date.now();
+    // A keyring that refuses the session fails the sign-in in its own words.
+    keyring.refusal = 'Saving auth token to the keyring failed: the collection is locked';
     await field('Password').fill('member-pass-1');
+    await submit('Sign in');
+    await waitFor(async () => (await message().textContent()) === 'Saving auth token to the keyring failed: the collection is locked');
+    assert.match(await accountButton().textContent(), /Sign in/);
+    assert.equal(keyring.record, null);
+
+    const before = Date.now();
     await submit('Sign in');
     await dialog().waitFor({ state: 'detached' });
     await waitFor(async () => (await accountButton().textContent()).includes('Mira Member'));

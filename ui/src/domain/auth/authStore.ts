@@ -5,6 +5,7 @@
 import { create } from 'zustand';
 import { registerAuthCallbacks } from '../../shared/api';
 import { clearSession, loadSession, saveSession } from '../../shared/bridge';
+import { errorText } from '../../shared/lib/errorText';
 import { t } from '../../shared/i18n';
 import { toast } from '../../shared/ui';
 import { authApi, type AuthUser, type VerifyPurpose } from './authApi';
@@ -54,10 +55,6 @@ const NOT_SIGNED_IN = 'Not signed in';
 const isOfflineStatus = (status: number | undefined) =>
   status === undefined || status === 0 || status === 429 || status >= 500;
 
-function failureText(error: unknown, fallback: string): string {
-  return error instanceof Error ? error.message : fallback;
-}
-
 function statusOf(error: unknown): number | undefined {
   const status = (error as { status?: unknown } | null)?.status;
   return typeof status === 'number' ? status : undefined;
@@ -69,7 +66,7 @@ function codeOf(error: unknown): string | undefined {
 }
 
 const quietly = (work: Promise<unknown>) => {
-  work.catch((error: unknown) => console.error('[authStore] clearing the session failed:', failureText(error, String(error))));
+  work.catch((error: unknown) => console.error('[authStore] clearing the session failed:', errorText(error, String(error))));
 };
 
 export const useAuthStore = create<AuthState>()((set, get) => {
@@ -86,7 +83,7 @@ export const useAuthStore = create<AuthState>()((set, get) => {
       set({ isLoading: false });
       return result;
     } catch (error) {
-      set({ isLoading: false, error: failureText(error, fallback) });
+      set({ isLoading: false, error: errorText(error, fallback) });
       if (rethrow) throw error;
       return undefined;
     }
@@ -121,7 +118,7 @@ export const useAuthStore = create<AuthState>()((set, get) => {
     try {
       record = await loadSession();
     } catch (error) {
-      console.error('[authStore] reading the stored session failed:', failureText(error, String(error)));
+      console.error('[authStore] reading the stored session failed:', errorText(error, String(error)));
       record = null;
     }
     if (!record) {
