@@ -1,5 +1,6 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { useCatalogStore } from '@/domain/catalog';
 import { useContentPostStore } from '@/domain/content';
 import { installFakeBridge } from '../shared/bridge/fakeBridge';
 import { applyLang } from '../shared/i18n';
@@ -106,9 +107,20 @@ describe('main window shell', () => {
   it('sends the usage events: the launch once, each tab change and each overlay opening', async () => {
     const fetchSpy = vi.spyOn(globalThis, 'fetch');
     render(<App search="" />);
+    // Every later tab change also reads the posts and the catalogue again.
+    const hydrate = vi.fn(async () => undefined);
+    const fetchCatalog = vi.fn(async () => undefined);
+    const stores = { content: useContentPostStore.getState(), catalog: useCatalogStore.getState() };
+    useContentPostStore.setState({ hydrateFromApi: hydrate });
+    useCatalogStore.setState({ fetchCatalog });
+    const reads = () => [hydrate.mock.calls.length, fetchCatalog.mock.calls.length];
     fireEvent.click(screen.getByRole('tab', { name: 'Market' }));
+    expect(reads()).toEqual([1, 1]);
     fireEvent.click(screen.getByRole('tab', { name: 'Market' }));
     fireEvent.click(screen.getByRole('tab', { name: 'KORVA+' }));
+    expect(reads()).toEqual([2, 2]);
+    useContentPostStore.setState({ hydrateFromApi: stores.content.hydrateFromApi });
+    useCatalogStore.setState({ fetchCatalog: stores.catalog.fetchCatalog });
     fireEvent.click(screen.getByRole('button', { name: 'Account' }));
     fireEvent.click(screen.getByRole('menuitem', { name: 'Settings' }));
     const events = fetchSpy.mock.calls

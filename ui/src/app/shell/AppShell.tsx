@@ -2,6 +2,7 @@
 // surfaces (all mounted, one shown), overlays, the intro and the toasts.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { tierLabel, useAuthStore } from '@/domain/auth';
+import { useCatalogStore } from '@/domain/catalog';
 import { loadContentAtStart, useContentPostStore } from '@/domain/content';
 import { useInstallStore } from '@/domain/installs';
 import { AccountPanel, AuthModal } from '@/features/account';
@@ -78,7 +79,8 @@ export function AppShell() {
   useEffect(() => {
     if (accountMenuOpen) for (const overlay of [AccountPanel, SettingsOverlay, SupportOverlay, DonationPanel]) void overlay.preload();
   }, [accountMenuOpen]);
-  // Every later change of tab refreshes the posts.
+  // Every later change of tab refreshes the posts and the catalogue (a
+  // catalogue change or a disabled account shows without waiting for an install).
   const firstTab = useRef(true);
   useEffect(() => {
     if (firstTab.current) {
@@ -87,6 +89,7 @@ export function AppShell() {
     }
     trackAppAction(`navigate-${tab}`);
     void useContentPostStore.getState().hydrateFromApi();
+    void useCatalogStore.getState().fetchCatalog();
   }, [tab]);
 
   const selectTab = useCallback((id: TabId) => {
