@@ -12,6 +12,9 @@ import type {
   ManifestLanguage,
 } from './manifestModel';
 
+/** One change to the document; it returns its input when nothing changes. */
+export type ManifestChange = (doc: InstallManifest) => InstallManifest;
+
 export interface RefreshResult {
   removed: number;
   message: string;
@@ -67,8 +70,12 @@ export interface InstallState {
   loadManifest: () => Promise<void>;
   setInstallRoot: (kind: InstallKind, path: string | null) => Promise<void>;
   setLanguage: (language: ManifestLanguage) => Promise<void>;
-  /** Stores a changed document, then writes it; refused while the stored file could not be loaded. */
-  commitManifest: (next: InstallManifest) => Promise<void>;
+  /**
+   * Applies `change` to the document as it is when the write's turn comes
+   * (writes run one at a time), writes the result and then stores it; the
+   * document written. Refused while the stored file could not be loaded.
+   */
+  changeManifest: (change: ManifestChange) => Promise<InstallManifest>;
   setCatalogInstallStatus: (pluginId: string, status: CatalogInstallState) => void;
   approveLargeDownload: (pluginId: string) => void;
   cancelLargeDownload: (pluginId: string) => void;

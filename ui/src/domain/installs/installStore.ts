@@ -84,6 +84,15 @@ export const useInstallStore = create<InstallState>()((set, get) => {
     return { manifest, managedRoot: managedRootFor(roots.lut, userAgent()) };
   }
 
+  // Loads and writes run one at a time, each on the document as the one
+  // before it left it: a change never works on a copy taken earlier.
+  let queue: Promise<unknown> = Promise.resolve();
+  function inTurn<T>(step: () => Promise<T>): Promise<T> {
+    const result = queue.then(step, step);
+    queue = result.catch(() => undefined);
+    return result;
+  }
+
   const access = { get, set };
   const findRecord = (pluginId: string) => get().manifest.installations.find((r) => r.pluginId === pluginId);
 
@@ -99,42 +108,40 @@ export const useInstallStore = create<InstallState>()((set, get) => {
     scanProgress: null,
     scannedDirs: emptyScannedDirs(),
 
-    async loadManifest() {
-      log('loadManifest called');
-      try {
-        const { manifest, managedRoot } = await loadOnce(get().adapter);
-        set({ manifest, managedRoot, manifestLoaded: true, manifestError: null });
-      } catch (error) {
-        set({ manifestLoaded: true, manifestError: messageOf(error, 'Unknown error') });
-      }
-    },
+    loadManifest: () =>
+      inTurn(async () => {
+        log('loadManifest called');
+        try {
+          const { manifest, managedRoot } = await loadOnce(get().adapter);
+          set({ manifest, managedRoot, manifestLoaded: true, manifestError: null });
+        } catch (error) {
+          set({ manifestLoaded: true, manifestError: messageOf(error, 'Unknown error') });
+        }
+      }),
 
-    async commitManifest(next) {
-      const blocked = manifestWriteBlock(get());
-      if (blocked) throw new Error(blocked);
-      set({ manifest: next });
-      await get().adapter.write(next);
-    },
+    changeManifest: (change) =>
+      inTurn(async () => {
+        const blocked = manifestWriteBlock(get());
+        if (blocked) throw new Error(blocked);
+        const base = get().manifest;
+        const next = change(base);
+        if (next === base) return base;
+        // Stored (and so announced to the other windows) once it is on disk.
+        await get().adapter.write(next);
+        set({ manifest: next });
+        return next;
+      }),
 
     async setInstallRoot(kind, path) {
-      let next = withInstallRoot(get().manifest, kind, path);
       const KIND = kind.toUpperCase();
-      next = appendActivity(
-        next,
-        'install_root_changed',
-        path === null ? `${KIND} install root was cleared` : `${KIND} install root set to: ${path}`,
-      );
-      await get().commitManifest(next);
+      const message = path === null ? `${KIND} install root was cleared` : `${KIND} install root set to: ${path}`;
+      await get().changeManifest((doc) => appendActivity(withInstallRoot(doc, kind, path), 'install_root_changed', message));
     },
 
     async setLanguage(language) {
-      const manifest = get().manifest;
-      const next = appendActivity(
-        { ...manifest, settings: { ...manifest.settings, language } },
-        'language_changed',
-        `Language changed to ${language}`,
+      await get().changeManifest((doc) =>
+        appendActivity({ ...doc, settings: { ...doc.settings, language } }, 'language_changed', `Language changed to ${language}`),
       );
-      await get().commitManifest(next);
     },
 
     setCatalogInstallStatus(pluginId, status) {

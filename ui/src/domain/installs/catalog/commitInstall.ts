@@ -7,7 +7,7 @@ import { appendActivity, upsertInstallation } from '../manifestDocument';
 import type { InstallationRecord } from '../manifestModel';
 import { allowedFoldersOf, removalProblem } from '../operations/pathChecks';
 import { errorText, placesOf } from '../operations/storeAccess';
-import { currentDocument, writeDocument, type InstallRun } from './installRun';
+import { changeDocument, type InstallRun } from './installRun';
 import { dropBackup, restoreBackup } from './updateBackup';
 
 const log = (message: string) => console.log(`[installCatalogPlugin] ${message}`);
@@ -15,20 +15,18 @@ const unique = (list: string[]) => [...new Set(list)];
 
 /** Writes the record; throws the commit's failure text. */
 export async function commitInstall(run: InstallRun, record: InstallationRecord, installed: InstallResult): Promise<void> {
-  const next = appendActivity(
-    upsertInstallation(currentDocument(run), record),
-    'install_succeeded',
-    `Successfully installed ${run.name} v${record.version}`,
-    run.id,
-  );
+  const commit = () =>
+    changeDocument(run, (doc) =>
+      appendActivity(upsertInstallation(doc, record), 'install_succeeded', `Successfully installed ${run.name} v${record.version}`, run.id),
+    );
   if (!run.isUpdate || !run.previous) {
-    await writeDocument(run, next);
+    await commit();
     return;
   }
   try {
     // The new record goes down before the files it drops go: a program
     // killed in between leaves a spare file, never a record of a missing one.
-    await writeDocument(run, next);
+    await commit();
     await deleteDroppedFiles(run, run.previous, installed);
   } catch (error) {
     throw new Error(await undoUpdate(run, installed, errorText(error, 'update commit failed')), { cause: error });
@@ -53,11 +51,15 @@ async function deleteDroppedFiles(run: InstallRun, old: InstallationRecord, inst
 
 /** Restores the old version and its record; the failure text with what could not be put back. */
 async function undoUpdate(run: InstallRun, installed: InstallResult, message: string): Promise<string> {
+  const previous = run.previous as InstallationRecord;
   const problems: string[] = [];
   const restoreProblem = await restoreBackup(run, unique([...installed.installedFiles, installed.markerPath].filter(Boolean)));
   if (restoreProblem) problems.push(restoreProblem);
   try {
-    await writeDocument(run, run.start);
+    // Only this plugin's record goes back; what others changed meanwhile stays.
+    await changeDocument(run, (doc) =>
+      appendActivity(upsertInstallation(doc, previous), 'install_failed', `Install failed for ${run.name}: ${message}`, run.id),
+    );
     if (!restoreProblem) await dropBackup(run);
   } catch (e) {
     problems.push(errorText(e, 'unknown manifest restore error'));

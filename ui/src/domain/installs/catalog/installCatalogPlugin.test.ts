@@ -9,11 +9,16 @@ import type { InstallationRecord, InstallManifest } from '../manifestModel';
 import { disk as testDisk, type Disk } from '../testing/diskCommands';
 import { packageCommands, type PackageCommands } from '../testing/packageCommands';
 
-// The network side has its own tests: here a download hands over the package of that version.
+// The network side has its own tests: here a download hands over the package
+// of that version, after `during` (what happens while it downloads) ran.
+const hooks = vi.hoisted(() => ({ during: null as ((fileName: string) => Promise<void>) | null }));
 vi.mock('../download', async (original) => ({
   ...(await original<typeof import('../download')>()),
   sizeNeedingApproval: async () => null,
-  downloadVerifiedPackage: async (_url: string, _sha: string, fileName: string) => ({ filePath: `/dl/${fileName}` }),
+  downloadVerifiedPackage: async (_url: string, _sha: string, fileName: string) => {
+    await hooks.during?.(fileName);
+    return { filePath: `/dl/${fileName}` };
+  },
 }));
 
 const bridge = installFakeBridge();
@@ -77,6 +82,7 @@ beforeEach(() => {
   native.packages.set('/dl/film-1.0.zip', { 'A.dctl': 'A.dctl 1.0', 'B.dctl': 'B.dctl 1.0' });
   native.packages.set('/dl/film-2.0.zip', { 'A.dctl': 'A.dctl 2.0', 'C.dctl': 'C.dctl 2.0' });
   writes = [];
+  hooks.during = null;
   bridge.respond = native.answer;
   useAuthStore.setState({ user: { id: 1, email: 'a@b.c' } } as never);
   vi.spyOn(console, 'log').mockImplementation(() => {});
@@ -141,8 +147,6 @@ describe('installCatalogPlugin', () => {
       files: { 'A.dctl': 'A.dctl 2.0', 'B.dctl': 'B.dctl 1.0', 'C.dctl': 'C.dctl 2.0' },
       record: ['1.0', ['A.dctl', 'B.dctl']],
       backupsKept: 1,
-      // The document as the update found it.
-      lastEntry: null,
     },
     {
       name: 'failed fresh install: what it copied is taken back, no record',
@@ -165,7 +169,7 @@ describe('installCatalogPlugin', () => {
       files: { 'B.dctl': 'mine' },
       record: null,
     },
-  ])('$name', async ({ before, mine, version, failing, ok, error, files, record, backupsKept, lastEntry }) => {
+  ])('$name', async ({ before, mine, version, failing, ok, error, files, record, backupsKept }) => {
     native.failing = failing ?? [];
     start(before?.());
     for (const [name, content] of Object.entries(mine ?? {})) disk.put(`LUT/DCTL/kivotek_Film/${name}`, content);
@@ -176,7 +180,7 @@ describe('installCatalogPlugin', () => {
     expect(writes[writes.length - 1]).toBe(doc);
     const rec = doc.installations.find((r) => r.pluginId === 'film' && r.status === 'installed');
     expect(rec ? [rec.version, rec.installedFiles.map((f) => f.slice(FOLDER.length + 1))] : null).toEqual(record);
-    expect(doc.activity[0]?.type ?? null).toBe(lastEntry !== undefined ? lastEntry : ok ? 'install_succeeded' : 'install_failed');
+    expect(doc.activity[0].type).toBe(ok ? 'install_succeeded' : 'install_failed');
     expect(native.backups.size).toBe(backupsKept ?? 0);
     const status = useInstallStore.getState().getCatalogInstallStatus('film');
     expect(status.phase).toBe(ok ? 'installed' : 'failed');
@@ -201,5 +205,22 @@ describe('installCatalogPlugin', () => {
     const deleted = events.indexOf('delete_file B.dctl');
     expect(deleted).toBeGreaterThan(-1);
     expect(events.slice(0, deleted)).toContain('record 2.0');
+  });
+});
+
+describe('installs running side by side', () => {
+  it('a failed install keeps the record of another that finished while it ran', async () => {
+    native.packages.set('/dl/grain-1.0.zip', { 'G.dctl': 'G.dctl 1.0' });
+    start();
+    hooks.during = async (fileName) => {
+      if (fileName !== 'film-1.0.zip') return;
+      await expect(useInstallStore.getState().installCatalogPlugin({ ...plugin('1.0'), id: 'grain', name: 'Grain', latestPackageFileName: 'grain-1.0.zip' })).resolves.toBe(true);
+      native.failing = [COPY_CUT_SHORT];
+    };
+    await expect(useInstallStore.getState().installCatalogPlugin(plugin('1.0'))).resolves.toBe(false);
+    for (const doc of [useInstallStore.getState().manifest, writes[writes.length - 1]]) {
+      expect(doc.installations.map((r) => [r.pluginId, r.status])).toEqual([['grain', 'installed']]);
+      expect(doc.activity.map((a) => `${a.pluginId} ${a.type}`).slice(0, 2)).toEqual(['film install_failed', 'grain install_succeeded']);
+    }
   });
 });

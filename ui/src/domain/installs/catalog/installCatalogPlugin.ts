@@ -7,13 +7,12 @@ import { useAuthStore } from '@/domain/auth';
 import type { CatalogPluginRef } from '../install';
 import type { StoreAccess } from '../installState';
 import { kindForPluginType } from '../installKinds';
-import { appendActivity } from '../manifestDocument';
 import { errorText } from '../operations/storeAccess';
 import { manifestWriteBlock } from '../writeBlock';
 import { commitInstall } from './commitInstall';
 import { installFiles } from './installFiles';
 import { newRecord } from './installRecord';
-import { currentDocument, failRun, setRunStatus, writeDocument, type InstallRun } from './installRun';
+import { currentDocument, failRun, noteActivity, setRunStatus, type InstallRun } from './installRun';
 import { needsUpdate } from './needsUpdate';
 import { waitForSignIn } from './waitForSignIn';
 
@@ -43,9 +42,9 @@ function startRun(store: StoreAccess, plugin: CatalogPluginRef, requestedLanguag
 
 /** A package install needs its metadata and its kind's root; the refusal, or null to go on. */
 async function packageRefusal(run: InstallRun): Promise<false | null> {
-  const { plugin, name, id } = run;
+  const { plugin, name } = run;
   const refuse = async (activity: string, message: string) => {
-    await writeDocument(run, appendActivity(currentDocument(run), 'install_failed', activity, id)).catch(() => undefined);
+    await noteActivity(run, 'install_failed', activity);
     return failRun(run, message);
   };
   if (!plugin.latestPackageId) {
@@ -96,11 +95,8 @@ export async function installCatalogPlugin(
   if (run.fromPackage && (await packageRefusal(run)) === false) return false;
   if (!(await enableOrRefuse(run))) return false;
 
-  const { id, name } = run;
-  await writeDocument(
-    run,
-    appendActivity(run.fromPackage ? run.start : currentDocument(run), 'install_started', `Started installing ${name} v${plugin.latestVersion}`, id),
-  ).catch(() => undefined);
+  const { name } = run;
+  await noteActivity(run, 'install_started', `Started installing ${name} v${plugin.latestVersion}`);
   setRunStatus(run, { phase: 'downloading', message: run.fromPackage ? 'Downloading package...' : 'Downloading language files...' });
 
   const result = await installFiles(run);
@@ -108,7 +104,6 @@ export async function installCatalogPlugin(
   try {
     await commitInstall(run, newRecord(plugin, result, run.fromPackage), result);
   } catch (error) {
-    store.set({ manifest: run.start });
     return failRun(run, errorText(error, 'Update commit failed'));
   }
   setRunStatus(run, {

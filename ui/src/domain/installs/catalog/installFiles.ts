@@ -4,9 +4,8 @@
 import { apiPaths, getApiBaseUrl } from '@/shared/api';
 import { downloadVerifiedPackage, formatDownloadSize, sizeNeedingApproval } from '../download';
 import { installLanguageFiles, installPackage, type InstallResult } from '../install';
-import { appendActivity } from '../manifestDocument';
 import { errorText } from '../operations/storeAccess';
-import { currentDocument, failRun, setRunStatus, writeDocument, type InstallRun } from './installRun';
+import { currentDocument, failRun, noteActivity, setRunStatus, type InstallRun } from './installRun';
 import { recoverFailedInstall } from './recoverFailedInstall';
 import { takeUpdateBackup, updateAborted } from './updateBackup';
 
@@ -64,10 +63,7 @@ async function downloadPackage(run: InstallRun): Promise<string | false> {
     return download.filePath;
   } catch (error) {
     const message = errorText(error, 'Download/verification failed');
-    await writeDocument(
-      run,
-      appendActivity(currentDocument(run), 'install_failed', `Download/verify failed for ${name}: ${message}`, id),
-    ).catch(() => undefined);
+    await noteActivity(run, 'install_failed', `Download/verify failed for ${name}: ${message}`);
     return failRun(run, message);
   }
 }

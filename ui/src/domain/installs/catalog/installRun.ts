@@ -1,8 +1,9 @@
 // One run of a catalogue install: what every step of it reads, and how a
 // step reports the plugin's phase.
 import type { CatalogPluginRef } from '../install';
-import type { CatalogInstallState, StoreAccess } from '../installState';
-import type { InstallationRecord, InstallManifest } from '../manifestModel';
+import type { CatalogInstallState, ManifestChange, StoreAccess } from '../installState';
+import { appendActivity } from '../manifestDocument';
+import type { ActivityType, InstallationRecord, InstallManifest } from '../manifestModel';
 
 export interface InstallRun {
   store: StoreAccess;
@@ -31,6 +32,13 @@ export function failRun(run: InstallRun, message: string): false {
   return false;
 }
 
-export const writeDocument = (run: InstallRun, doc: InstallManifest) => run.store.get().commitManifest(doc);
+/** Applies a change to the current document and writes it. */
+export const changeDocument = (run: InstallRun, change: ManifestChange) => run.store.get().changeManifest(change);
+/** Records an activity of this run; a failure to write it does not end the run. */
+export const noteActivity = (run: InstallRun, type: ActivityType, message: string) =>
+  changeDocument(run, (doc) => appendActivity(doc, type, message, run.id)).then(
+    () => undefined,
+    () => undefined,
+  );
 
 export const currentDocument = (run: InstallRun) => run.store.get().manifest;

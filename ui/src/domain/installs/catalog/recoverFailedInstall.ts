@@ -5,7 +5,7 @@ import { InstallMutationError, modifiedPathsOf } from '../install';
 import { appendActivity } from '../manifestDocument';
 import { parentFolder } from '../manifestPaths';
 import { errorText } from '../operations/storeAccess';
-import { failRun, writeDocument, type InstallRun } from './installRun';
+import { changeDocument, failRun, type InstallRun } from './installRun';
 import { dropBackup, restoreBackup } from './updateBackup';
 
 const unique = (list: string[]) => [...new Set(list)];
@@ -31,10 +31,11 @@ export async function recoverFailedInstall(run: InstallRun, error: unknown, fall
     await removeCreated(error, problems);
   }
   try {
-    await writeDocument(run, appendActivity(run.start, 'install_failed', `Install failed for ${run.name}: ${message}`, run.id));
+    // The record was never changed (that is the commit's step): only the
+    // failure is added, to the document as it is now.
+    await changeDocument(run, (doc) => appendActivity(doc, 'install_failed', `Install failed for ${run.name}: ${message}`, run.id));
   } catch (e) {
     problems.push(errorText(e, 'manifest write failed'));
-    run.store.set({ manifest: run.start });
   }
   if (run.isUpdate && problems.length === 0) await dropBackup(run);
   return failRun(run, problems.length ? `${message}. Recovery incomplete: ${problems.join('; ')}` : message);

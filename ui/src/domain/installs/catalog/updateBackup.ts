@@ -1,10 +1,9 @@
 // The update step's safety net: a backup of the installed version taken
 // before any file changes, restored when the update fails.
 import { createUpdateBackup, isDesktopMode, removeUpdateBackup, restoreUpdateBackup } from '@/shared/bridge';
-import { appendActivity } from '../manifestDocument';
 import { errorText } from '../operations/storeAccess';
 import { updateBackupList } from './installRecord';
-import { failRun, writeDocument, type InstallRun } from './installRun';
+import { failRun, noteActivity, type InstallRun } from './installRun';
 
 /** Takes the backup when the run is an update; the reason it could not, or null. */
 export async function takeUpdateBackup(run: InstallRun): Promise<string | null> {
@@ -20,10 +19,7 @@ export async function takeUpdateBackup(run: InstallRun): Promise<string | null> 
 
 /** An update whose backup could not be made is not attempted. */
 export async function updateAborted(run: InstallRun, reason: string): Promise<false> {
-  await writeDocument(
-    run,
-    appendActivity(run.start, 'install_failed', `Update backup failed for ${run.name}: ${reason}`, run.id),
-  ).catch(() => undefined);
+  await noteActivity(run, 'install_failed', `Update backup failed for ${run.name}: ${reason}`);
   return failRun(run, `Update aborted: ${reason}`);
 }
 

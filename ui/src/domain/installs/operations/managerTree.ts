@@ -21,11 +21,10 @@ export async function renamePlugin(store: StoreAccess, pluginId: string, newName
   const name = newName.trim();
   if (!name) return;
   assertWritable(store);
-  const manifest = store.get().manifest;
-  await store.get().commitManifest({
-    ...manifest,
-    installations: manifest.installations.map((r) => (r.pluginId === pluginId ? { ...r, pluginName: name } : r)),
-  });
+  await store.get().changeManifest((doc) => ({
+    ...doc,
+    installations: doc.installations.map((r) => (r.pluginId === pluginId ? { ...r, pluginName: name } : r)),
+  }));
 }
 
 export async function createDirUnder(store: StoreAccess, parent: string, name: string): Promise<string | null> {
@@ -83,11 +82,10 @@ export async function renameDir(store: StoreAccess, oldPath: string, newPath: st
   }
   // Every path of the records inside the folder follows it, so a later
   // refresh and uninstall act on the files where they now are.
-  const manifest = store.get().manifest;
-  await store.get().commitManifest({
-    ...manifest,
-    installations: manifest.installations.map((r) => movePaths(r, oldPath, target)),
-  });
+  await store.get().changeManifest((doc) => ({
+    ...doc,
+    installations: doc.installations.map((r) => movePaths(r, oldPath, target)),
+  }));
   await rescan(store, 'renameDir');
 }
 
@@ -104,15 +102,14 @@ export async function moveFileToDir(store: StoreAccess, filePath: string, target
     if (await pathExists(dest)) throw new Error(`File "${name}" already exists in target folder`);
     await renameFile(filePath, dest);
   }
-  const manifest = store.get().manifest;
-  await store.get().commitManifest({
-    ...manifest,
-    installations: manifest.installations.map((r) =>
+  await store.get().changeManifest((doc) => ({
+    ...doc,
+    installations: doc.installations.map((r) =>
       r.installFolder === filePath
         ? patchRecord(r, { installFolder: dest, installedFiles: r.installedFiles.map((f) => (f === filePath ? dest : f)) })
         : r,
     ),
-  });
+  }));
   await rescan(store, 'moveFileToDir');
 }
 

@@ -3,19 +3,21 @@
 // registered again.
 import { isDesktopMode, pathExists } from '@/shared/bridge';
 import { appendActivity } from '../manifestDocument';
-import { nowIso, type InstallManifest } from '../manifestModel';
-import type { RefreshResult } from '../installState';
+import { nowIso } from '../manifestModel';
+import type { ManifestChange, RefreshResult } from '../installState';
 import { assertWritable, patchRecords, withoutStatus, type StoreAccess } from './storeAccess';
 
 export async function refreshFromInstallRoots(store: StoreAccess): Promise<RefreshResult> {
   const verified = { removed: 0, message: 'All installed plugins are verified on disk.' };
   if (!isDesktopMode()) return verified;
   assertWritable(store);
-  let doc: InstallManifest = store.get().manifest;
+  // What the disk says is collected first and applied to the document as
+  // it is when written.
+  const steps: ManifestChange[] = [];
   let removed = 0;
   let restored = 0;
   const changed: string[] = [];
-  for (const record of doc.installations) {
+  for (const record of store.get().manifest.installations) {
     if (record.installStrategy === 'discovered') continue;
     if (record.status !== 'installed' && record.status !== 'removed') continue;
     let present: boolean;
@@ -27,20 +29,32 @@ export async function refreshFromInstallRoots(store: StoreAccess): Promise<Refre
     }
     const id = record.pluginId;
     if (record.status === 'installed' && !present) {
-      doc = patchRecords(doc, id, () => ({ status: 'removed', removedAt: nowIso() }));
-      doc = appendActivity(doc, 'install_started', `Plugin "${record.pluginName}" has missing registered files. Unregistered from KIVO Manager.`, id);
+      steps.push((doc) =>
+        appendActivity(
+          patchRecords(doc, id, () => ({ status: 'removed', removedAt: nowIso() })),
+          'install_started',
+          `Plugin "${record.pluginName}" has missing registered files. Unregistered from KIVO Manager.`,
+          id,
+        ),
+      );
       removed++;
       changed.push(id);
     } else if (record.status === 'removed' && present) {
-      doc = patchRecords(doc, id, () => ({ status: 'installed', removedAt: undefined }));
-      doc = appendActivity(doc, 'install_succeeded', `Plugin "${record.pluginName}" was restored — all registered files found on disk.`, id);
+      steps.push((doc) =>
+        appendActivity(
+          patchRecords(doc, id, () => ({ status: 'installed', removedAt: undefined })),
+          'install_succeeded',
+          `Plugin "${record.pluginName}" was restored — all registered files found on disk.`,
+          id,
+        ),
+      );
       restored++;
       changed.push(id);
     }
   }
   if (changed.length === 0) return verified;
   withoutStatus(store, changed);
-  await store.get().commitManifest(doc);
+  await store.get().changeManifest((doc) => steps.reduce((d, step) => step(d), doc));
   const parts = [];
   if (removed > 0) parts.push(`Removed ${removed} plugin(s) missing from disk.`);
   if (restored > 0) parts.push(`Restored ${restored} plugin(s) found on disk.`);

@@ -180,20 +180,22 @@ export async function scanInstallRoots(store: StoreAccess): Promise<ScanResult> 
 
     if (found.length === 0) {
       if (previous > 0) {
-        await store.get().commitManifest({ ...store.get().manifest, installations: withoutDiscovered(store.get().manifest) });
+        await store.get().changeManifest((doc) => ({ ...doc, installations: withoutDiscovered(doc) }));
       }
       store.set({ scannedDirs });
       finishToast('info', '掃描完成', '未發現新檔案', 3000);
       return { discovered: 0, message: 'No new files found in install roots.' };
     }
 
-    let doc: InstallManifest = { ...store.get().manifest, installations: withoutDiscovered(store.get().manifest) };
-    for (const record of found) doc = upsertInstallation(doc, record);
     const n = found.length;
-    doc = appendActivity(doc, 'catalog_refreshed', `Discovered ${n} file(s) in install roots.`);
+    const withFound = (current: InstallManifest) => {
+      let doc: InstallManifest = { ...current, installations: withoutDiscovered(current) };
+      for (const record of found) doc = upsertInstallation(doc, record);
+      return appendActivity(doc, 'catalog_refreshed', `Discovered ${n} file(s) in install roots.`);
+    };
     store.set({ scannedDirs });
     try {
-      await store.get().commitManifest(doc);
+      await store.get().changeManifest(withFound);
     } catch {
       finishToast('error', '儲存失敗', `發現 ${n} 個檔案但無法儲存`, 5000);
       return { discovered: n, message: `Discovered ${n} file(s) but failed to save.` };

@@ -1,6 +1,6 @@
 // What the store's action modules see of the store, and the record helpers
 // they share.
-import type { StoreAccess } from '../installState';
+import type { ManifestChange, StoreAccess } from '../installState';
 import { manifestWriteBlock } from '../writeBlock';
 import type { InstallationRecord, InstallManifest } from '../manifestModel';
 import { nowIso } from '../manifestModel';
@@ -37,10 +37,10 @@ export function patchRecords(
 export const markRemoved = (manifest: InstallManifest, pluginId: string): InstallManifest =>
   patchRecords(manifest, pluginId, () => ({ status: 'removed', removedAt: nowIso() }));
 
-/** Stores and writes a document on a failure path; the failure's own text is what the caller throws. */
-export async function commitQuietly(store: StoreAccess, next: InstallManifest): Promise<void> {
+/** Writes a change on a failure path; the failure's own text is what the caller throws. */
+export async function changeQuietly(store: StoreAccess, change: ManifestChange): Promise<void> {
   try {
-    await store.get().commitManifest(next);
+    await store.get().changeManifest(change);
   } catch (error) {
     console.error('[installStore] writing the manifest failed:', error);
   }

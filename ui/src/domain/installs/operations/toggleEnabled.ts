@@ -6,7 +6,7 @@
 // files inside it do, keeping their paths below it.
 import { isDesktopMode, pathExists, renameFile } from '@/shared/bridge';
 import { appendActivity } from '../manifestDocument';
-import type { InstallationRecord } from '../manifestModel';
+import type { InstallationRecord, InstallManifest } from '../manifestModel';
 import { disabledFolderOf, joinPath, lastComponent } from '../manifestPaths';
 import { isInsidePlaces, isSharedFolder, outsideRootsText, relativeParts, type InstallPlaces } from './installPlaces';
 import { assertWritable, patchRecords, placesOf, type StoreAccess } from './storeAccess';
@@ -84,7 +84,7 @@ export async function togglePluginEnabled(store: StoreAccess, pluginId: string):
   }
 
   const desktop = isDesktopMode();
-  let doc = patchRecords(store.get().manifest, pluginId, (r) => {
+  const patch = (doc: InstallManifest) => patchRecords(doc, pluginId, (r) => {
     const changes: Record<string, unknown> = { status, lastError: undefined };
     if (!desktop) return changes;
     changes.installFolder = newFolders[0];
@@ -98,10 +98,10 @@ export async function togglePluginEnabled(store: StoreAccess, pluginId: string):
     }
     return changes;
   });
-  doc = enabling
-    ? appendActivity(doc, 'install_succeeded', `Enabled ${record.pluginName}`, pluginId)
-    : appendActivity(doc, 'uninstall_succeeded', `Disabled ${record.pluginName}`, pluginId);
-  store.set({ manifest: doc });
-  console.log('[togglePluginEnabled] After set:', { pluginId, status });
-  await store.get().commitManifest(doc);
+  await store.get().changeManifest((doc) =>
+    enabling
+      ? appendActivity(patch(doc), 'install_succeeded', `Enabled ${record.pluginName}`, pluginId)
+      : appendActivity(patch(doc), 'uninstall_succeeded', `Disabled ${record.pluginName}`, pluginId),
+  );
+  console.log('[togglePluginEnabled] After write:', { pluginId, status });
 }

@@ -2,20 +2,19 @@
 // path passed the inside-the-folder checks; the record stays as "removed".
 import { isDesktopMode, moveToTrash, pathExists, removeDirIfEmpty } from '@/shared/bridge';
 import { appendActivity } from '../manifestDocument';
-import type { InstallManifest } from '../manifestModel';
 import { isInsidePlaces, outsideRootsText } from './installPlaces';
 import { buildUninstallPlan } from './pathChecks';
-import { assertWritable, commitQuietly, errorText, markRemoved, placesOf, withoutStatus, type StoreAccess } from './storeAccess';
+import { assertWritable, changeQuietly, errorText, markRemoved, placesOf, withoutStatus, type StoreAccess } from './storeAccess';
+import type { InstallManifest } from '../manifestModel';
 
 export async function uninstallPlugin(store: StoreAccess, pluginId: string): Promise<void> {
   assertWritable(store);
   const record = store.get().manifest.installations.find((r) => r.pluginId === pluginId && r.status === 'installed');
   if (!record) throw new Error(`No installed record found for ${pluginId}`);
   const name = record.pluginName;
-  let doc: InstallManifest = appendActivity(store.get().manifest, 'uninstall_started', `Uninstalling ${name}...`, pluginId);
+  const started = (doc: InstallManifest) => appendActivity(doc, 'uninstall_started', `Uninstalling ${name}...`, pluginId);
   const fail = async (text: string): Promise<never> => {
-    doc = appendActivity(doc, 'uninstall_failed', text, pluginId);
-    await commitQuietly(store, doc);
+    await changeQuietly(store, (doc) => appendActivity(started(doc), 'uninstall_failed', text, pluginId));
     throw new Error(text);
   };
   const desktop = isDesktopMode();
@@ -55,6 +54,7 @@ export async function uninstallPlugin(store: StoreAccess, pluginId: string): Pro
     withoutStatus(store, [pluginId]);
   }
 
-  doc = appendActivity(markRemoved(doc, pluginId), 'uninstall_succeeded', `Moved ${name} to Trash`, pluginId);
-  await store.get().commitManifest(doc);
+  await store
+    .get()
+    .changeManifest((doc) => appendActivity(markRemoved(started(doc), pluginId), 'uninstall_succeeded', `Moved ${name} to Trash`, pluginId));
 }
