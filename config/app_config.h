@@ -27,7 +27,8 @@ struct MainWindowConfig {
   int width = 1219;
   int height = 950;
   int min_width = 960;
-  int min_height = 950;
+  // Low enough for a 1280x720 screen at scale 1.25 less a desktop panel.
+  int min_height = 540;
   bool visible = false;
   bool transparent = true;
   bool decorations = true;

@@ -64,10 +64,11 @@ export async function stopAll() {
   }
 }
 
-// Xvfb on a display it picks itself; resolves with ":N".
-export async function startXvfb() {
+// Xvfb on a display it picks itself, its screen `size` wide and high;
+// resolves with ":N".
+export async function startXvfb(size = '1920x1080') {
   const child = track(
-    spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
+    spawn('Xvfb', ['-displayfd', '1', '-screen', '0', `${size}x24`, '-nolisten', 'tcp'], {
       stdio: ['ignore', 'pipe', 'ignore'],
     }),
     'Xvfb',

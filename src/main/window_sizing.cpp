@@ -2,18 +2,16 @@
 
 #include <algorithm>
 
-#include "config/app_config.h"
-
 namespace kivo {
 
-std::optional<LogicalSize> main_window_size(const std::optional<MonitorGeometry>& monitor) {
-  if (!monitor || monitor->scale <= 0) return std::nullopt;
-  constexpr double kMargin = 96;
-  const auto& cfg = config::kMainWindow;
-  const double width = monitor->width / monitor->scale - kMargin;
-  const double height = monitor->height / monitor->scale - kMargin;
-  return LogicalSize{std::min(std::max(width, double(cfg.min_width)), double(cfg.width)),
-                     std::min(std::max(height, double(cfg.min_height)), double(cfg.height))};
+WindowSize fit_to_work_area(const WindowSize& requested, const Box& workarea) {
+  if (workarea.width <= 0 || workarea.height <= 0) return requested;
+  WindowSize fit;
+  fit.min_width = std::min(requested.min_width, workarea.width);
+  fit.min_height = std::min(requested.min_height, workarea.height);
+  fit.width = std::max(std::min(requested.width, workarea.width), fit.min_width);
+  fit.height = std::max(std::min(requested.height, workarea.height), fit.min_height);
+  return fit;
 }
 
 }  // namespace kivo

@@ -1,24 +1,20 @@
 #pragma once
-// The main window's size at start: the monitor's logical size less a margin,
-// kept between the configured minimum and default sizes.
-#include <optional>
+// A window's size on its monitor: the configured size and minimum, each
+// clamped to the monitor's work area, so a window never reaches past the
+// screen or below a panel.
+#include "main/window_frame.h"
 
 namespace kivo {
 
-struct MonitorGeometry {
-  double width = 0;   // the whole monitor, physical pixels
-  double height = 0;
-  double scale = 1;   // scale factor
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+  int min_width = 0;
+  int min_height = 0;
 };
 
-struct LogicalSize {
-  double width = 0;
-  double height = 0;
-};
-
-// The size to give the main window before centring it on `monitor`; nothing
-// when there is no monitor (the window then keeps its configured size and
-// is not centred).
-std::optional<LogicalSize> main_window_size(const std::optional<MonitorGeometry>& monitor);
+// `requested` clamped to `workarea` (logical pixels); an empty work area
+// (no monitor known) leaves it as it is.
+WindowSize fit_to_work_area(const WindowSize& requested, const Box& workarea);
 
 }  // namespace kivo

@@ -103,7 +103,7 @@ TEST(AppContext, BuildsFromTheEmbeddedPage) {
   EXPECT_EQ(ctx.product_name, "kivotek");
   EXPECT_EQ(ctx.version, "0.2.8");
   EXPECT_EQ(ctx.main_window.width, 1219);
-  EXPECT_EQ(ctx.main_window.min_height, 950);
+  EXPECT_EQ(ctx.main_window.min_height, 540);
   EXPECT_FALSE(ctx.main_window.visible);
   EXPECT_EQ(ctx.window_labels.size(), 5u);
   EXPECT_EQ(load_app_context().asset_count, ctx.asset_count);

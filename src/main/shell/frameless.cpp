@@ -1,5 +1,6 @@
 #include "main/shell/frameless.h"
 
+#include "main/shell/monitors.h"
 #include "main/window_frame.h"
 
 namespace kivo::shell {
@@ -115,16 +116,7 @@ void place_on_parent(GtkWindow* window, GtkWindow* parent, int width, int height
   Box main{};
   gtk_window_get_position(parent, &main.x, &main.y);
   gtk_window_get_size(parent, &main.width, &main.height);
-  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(parent));
-  GdkWindow* parent_gdk = gtk_widget_get_window(GTK_WIDGET(parent));
-  GdkMonitor* monitor = parent_gdk ? gdk_display_get_monitor_at_window(display, parent_gdk) : nullptr;
-  Box area{main.x, main.y, main.width, main.height};
-  if (monitor) {
-    GdkRectangle r{};
-    gdk_monitor_get_workarea(monitor, &r);
-    area = {r.x, r.y, r.width, r.height};
-  }
-  Box at = centred_on(main, width, height, area);
+  Box at = centred_on(main, width, height, work_area_of(parent).value_or(main));
   gtk_window_move(window, at.x, at.y);
 }
 

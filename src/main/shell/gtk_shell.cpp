@@ -9,6 +9,7 @@
 #include "main/shell/bridge.h"
 #include "main/shell/file_drop.h"
 #include "main/shell/frameless.h"
+#include "main/shell/monitors.h"
 #include "main/window_labels.h"
 
 namespace kivo::shell {
@@ -141,13 +142,12 @@ std::optional<std::string> GtkShell::create_window(const WindowSpec& spec) {
 
   w->window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(w->window, spec.title.c_str());
-  gtk_window_set_default_size(w->window, int(spec.width), int(spec.height));
-  if (spec.min_width > 0 || spec.min_height > 0) {
-    GdkGeometry hints{};
-    hints.min_width = int(spec.min_width);
-    hints.min_height = int(spec.min_height);
-    gtk_window_set_geometry_hints(w->window, nullptr, &hints, GDK_HINT_MIN_SIZE);
-  }
+  // A popout takes the main window's monitor, where it opens.
+  ShellWindow* main = spec.label == kMainLabel ? nullptr : find(kMainLabel);
+  const WindowSize fit = fit_window(
+      w->window,
+      {int(spec.width), int(spec.height), int(spec.min_width), int(spec.min_height)},
+      main ? main->window : nullptr);
   gtk_window_set_decorated(w->window, spec.decorations);
   gtk_window_set_role(w->window, spec.label.c_str());
   if (spec.transparent) make_transparent(w->window, w->view);
@@ -169,10 +169,7 @@ std::optional<std::string> GtkShell::create_window(const WindowSpec& spec) {
   connect_file_drop(*this, *w);
   connect_frameless(*w);
   // A popout opens centred on the main window, not at the screen's corner.
-  if (spec.label != kMainLabel) {
-    ShellWindow* main = find(kMainLabel);
-    place_on_parent(w->window, main ? main->window : nullptr, int(spec.width), int(spec.height));
-  }
+  if (spec.label != kMainLabel) place_on_parent(w->window, main ? main->window : nullptr, fit.width, fit.height);
 
   webkit_web_view_load_uri(w->view, url->c_str());
   if (spec.visible) gtk_widget_show(GTK_WIDGET(w->window));

@@ -15,7 +15,6 @@
 #include "main/shell/monitors.h"
 #include "main/shell/tray.h"
 #include "main/window_labels.h"
-#include "main/window_sizing.h"
 #include "node/fuscript_runner.h"
 #include "node/hotkey_system.h"
 #include "core/logger.h"
@@ -27,9 +26,8 @@ namespace {
 void size_main_window(ShellWindow& main) {
   // The monitor is known only once the window exists on the display.
   gtk_widget_realize(GTK_WIDGET(main.window));
-  auto size = main_window_size(monitor_of(main.window));
-  if (!size) return;  // no monitor: configured size, not centred
-  gtk_window_resize(main.window, int(size->width), int(size->height));
+  const auto& c = config::kMainWindow;
+  fit_window(main.window, {c.width, c.height, c.min_width, c.min_height}, main.window);
   center_on_monitor(main.window);
 }
 

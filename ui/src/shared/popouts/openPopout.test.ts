@@ -28,7 +28,7 @@ describe('popout openers', () => {
     expect(ops()).toEqual(['window:get_all_windows', 'webview:create_webview_window', 'window:show']);
     const create = fake.sent[1].args;
     expect(create).toMatchObject({
-      label: 'kivo-popout-article', title: 'Teal & Orange', width: 980, height: 950, minWidth: 720, minHeight: 950,
+      label: 'kivo-popout-article', title: 'Teal & Orange', width: 980, height: 950, minWidth: 720, minHeight: 540,
       visible: false, transparent: true,
     });
     const query = parsePopoutQuery(String(create.url).replace('index.html', ''));

@@ -35,7 +35,10 @@ export function storyWithoutBlocks(story: StoryRef): StoryRef {
   return rest as StoryRef;
 }
 
-const WIDE = { width: 1219, height: 950, minWidth: 960, minHeight: 950 };
+// The native side clamps each size to the monitor's work area; the minimum
+// height fits a 1280x720 screen at scale 1.25 less a desktop panel.
+const MIN_HEIGHT = 540;
+const WIDE = { width: 1219, height: 950, minWidth: 960, minHeight: MIN_HEIGHT };
 
 export function articleSpec(story: StoryRef): PopoutSpec {
   const url =
@@ -43,7 +46,7 @@ export function articleSpec(story: StoryRef): PopoutSpec {
     encodeURIComponent(story.id) +
     '&storyData=' +
     encodeURIComponent(JSON.stringify(storyWithoutBlocks(story)));
-  return { kind: 'article', url, title: story.title, width: 980, height: 950, minWidth: 720, minHeight: 950 };
+  return { kind: 'article', url, title: story.title, width: 980, height: 950, minWidth: 720, minHeight: MIN_HEIGHT };
 }
 
 export function archiveSpec(title: string): PopoutSpec {
