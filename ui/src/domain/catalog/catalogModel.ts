@@ -2,6 +2,7 @@
 // screen reads, with its trust label, trust signals and localised texts.
 import type { CatalogLanguageFile } from '@/domain/installs';
 import { MAKER_NAME } from '@/shared/brand';
+import { readContentBlocks } from './contentBlocks';
 
 export type LocalizedText = string | Record<string, string>;
 export type PluginType = 'DCTL' | 'LUT' | 'OFX' | 'APP' | '3rd Party';
@@ -125,17 +126,6 @@ function serverSignals(value: unknown): TrustSignal[] {
     }));
 }
 
-function blocksOf(value: unknown): ContentBlock[] {
-  if (!Array.isArray(value)) return [];
-  return value
-    .filter((b): b is Raw => typeof b === 'object' && b !== null && typeof b.type === 'string')
-    .map((b, i) => ({
-      id: typeof b.id === 'string' || typeof b.id === 'number' ? String(b.id) : `block-${i}`,
-      type: b.type as string,
-      data: typeof b.data === 'object' && b.data !== null ? (b.data as Record<string, unknown>) : {},
-    }));
-}
-
 /** One server record as a catalogue record; missing fields take their defaults. */
 export function normalizeCatalogPlugin(raw: unknown): CatalogPlugin {
   const r: Raw = typeof raw === 'object' && raw !== null ? (raw as Raw) : {};
@@ -159,7 +149,7 @@ export function normalizeCatalogPlugin(raw: unknown): CatalogPlugin {
     supportedPlatforms: ['macos', 'windows'],
     supportedHosts: [r.supportedHost === 'DAVINCI_RESOLVE' ? 'davinci-resolve' : 'host-unknown'],
     installTargets: [],
-    contentBlocks: blocksOf(r.contentBlocks),
+    contentBlocks: readContentBlocks(r.contentBlocks),
     status: 'not_installed',
     requiresAuth: r.requiresAuth === true,
     sourceLabel,

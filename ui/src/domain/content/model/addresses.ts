@@ -88,8 +88,12 @@ export function checkWebAddress(value: unknown): string {
 /** The video site's player host, where embeds may come from. */
 export const DEFAULT_EMBED_HOSTS = ['player.bilibili.com'];
 
+/** A player address is a few hundred characters; one past this is refused unread. */
+export const MAX_EMBED_LENGTH = 4096;
+
 /** An embed: an https address on one of the allowed hosts, normalised; else ''. */
 export function checkEmbedAddress(value: unknown, allowedHosts: readonly string[] = DEFAULT_EMBED_HOSTS): string {
+  if (typeof value === 'string' && value.length > MAX_EMBED_LENGTH) return '';
   const address = cleanAddress(value);
   if (!address || OTHER_HOST.test(address) || !SCHEME.test(address)) return '';
   const url = parse(address);

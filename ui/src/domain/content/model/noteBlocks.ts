@@ -11,8 +11,12 @@ export const NOTE_LIMITS = {
   blocks: 4000,
   /** Characters of one text; longer texts are cut. */
   text: 20000,
+  /** Characters of all texts of one body. */
+  bodyText: 400_000,
   /** Items of a list, rows of a table, cells of a row, columns of a block. */
   items: 500,
+  /** Table cells and list items of one body. */
+  cells: 2000,
 };
 
 export const CUT_NOTICE_TEXT = '内容过长或嵌套过深，其余部分已省略。 Content past this point was left out: too long or too deeply nested.';
@@ -30,22 +34,43 @@ export function isBlockLike(value: unknown): value is { type: string } & Record<
   return !!value && typeof value === 'object' && !Array.isArray(value) && typeof (value as { type?: unknown }).type === 'string';
 }
 
-const text = (v: unknown, budget: { cut: boolean }): string => {
-  if (typeof v !== 'string') return typeof v === 'number' ? String(v) : '';
-  if (v.length <= NOTE_LIMITS.text) return v;
-  budget.cut = true;
-  return v.slice(0, NOTE_LIMITS.text) + '…';
-};
+interface Budget {
+  cut: boolean;
+  /** Blocks still to take. */
+  left: number;
+  /** Characters still to take. */
+  chars: number;
+  /** Cells and list items still to take. */
+  cells: number;
+}
 
-function list<T>(v: unknown, budget: { cut: boolean }, each: (x: unknown) => T): T[] {
+function text(v: unknown, budget: Budget): string {
+  if (typeof v !== 'string') return typeof v === 'number' ? String(v) : '';
+  const room = Math.min(NOTE_LIMITS.text, budget.chars);
+  if (v.length <= room) {
+    budget.chars -= v.length;
+    return v;
+  }
+  budget.cut = true;
+  // Past the body's characters nothing more is taken.
+  if (room === budget.chars) budget.left = 0;
+  budget.chars -= room;
+  return v.slice(0, room) + '…';
+}
+
+function list<T>(v: unknown, budget: Budget, each: (x: unknown) => T): T[] {
   if (!Array.isArray(v)) return [];
   if (v.length > NOTE_LIMITS.items) budget.cut = true;
   return v.slice(0, NOTE_LIMITS.items).map(each);
 }
 
-interface Budget {
-  cut: boolean;
-  left: number;
+/** Table cells or list items: bounded by the list's own bound and by the body's cells. */
+function cells(v: unknown, budget: Budget): string[] {
+  if (!Array.isArray(v)) return [];
+  const take = Math.min(v.length, NOTE_LIMITS.items, budget.cells);
+  if (take < v.length) budget.cut = true;
+  budget.cells -= take;
+  return v.slice(0, take).map((c) => text(c, budget));
 }
 
 function boundList(values: readonly unknown[], depth: number, budget: Budget): NoteBlock[] {
@@ -78,12 +103,18 @@ function boundBlock(b: { type: string } & Record<string, unknown>, depth: number
       if (typeof b.caption === 'string' && b.caption) image.caption = text(b.caption, budget);
       return image;
     }
-    case 'table':
-      return {
-        type: 'table',
-        headers: list(b.headers, budget, (h) => text(h, budget)),
-        rows: list(b.rows, budget, (r) => list(r, budget, (c) => text(c, budget))),
-      };
+    case 'table': {
+      const headers = cells(b.headers, budget);
+      const rows: string[][] = [];
+      for (const row of list(b.rows, budget, (r) => r)) {
+        if (budget.cells <= 0) {
+          budget.cut = true;
+          break;
+        }
+        rows.push(cells(row, budget));
+      }
+      return { type: 'table', headers, rows };
+    }
     case 'columns': {
       if (depth >= NOTE_LIMITS.depth) {
         budget.cut = true;
@@ -93,12 +124,15 @@ function boundBlock(b: { type: string } & Record<string, unknown>, depth: number
       return { type: 'columns', columns };
     }
     case 'list':
-      return { type: 'list', ordered: b.ordered === true, items: list(b.items, budget, (i) => text(i, budget)) };
+      return { type: 'list', ordered: b.ordered === true, items: cells(b.items, budget) };
     case 'divider':
       return { type: 'divider' };
-    default:
-      // Paragraphs and types this version does not know read as text.
+    case 'paragraph':
       return { type: 'paragraph', text: text(b.text, budget) };
+    default:
+      // A type this version does not know keeps its name (a newer body saved
+      // here stays whole); the renderer reads it as text, the editor drops it.
+      return { type: b.type, text: text(b.text, budget) } as unknown as NoteBlock;
   }
 }
 
@@ -109,7 +143,7 @@ function boundBlock(b: { type: string } & Record<string, unknown>, depth: number
  */
 export function boundNoteBlocks(value: unknown): { blocks: NoteBlock[]; cut: boolean } | null {
   if (!Array.isArray(value)) return null;
-  const budget: Budget = { cut: false, left: NOTE_LIMITS.blocks };
+  const budget: Budget = { cut: false, left: NOTE_LIMITS.blocks, chars: NOTE_LIMITS.bodyText, cells: NOTE_LIMITS.cells };
   const blocks = boundList(value, 0, budget);
   if (budget.cut && !(blocks.length && isCutNotice(blocks[blocks.length - 1]))) blocks.push(cutNotice());
   return { blocks, cut: budget.cut };

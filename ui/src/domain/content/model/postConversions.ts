@@ -3,6 +3,7 @@ import { usableAddress } from './addresses';
 import { DEFAULT_CROP, normalizeVideoAspect, parseCrop, TONES, VISUALS } from './hubConstants';
 import type { ContentEntry, HubPost, NoteBlock, Placement, PostStatus, PostType, Tone, Visual } from './hubPost';
 import { boundNoteBlocks } from './noteBlocks';
+import { boundPostTexts } from './postTexts';
 
 export const FALLBACK_COVERS = [
   '/hub-samples/hub-stripy-poster.jpg',
@@ -117,7 +118,7 @@ export function postFromEntry(entry: ContentEntry, index: number, now = Date.now
   }
   const related = pluginIds(entry.relatedPluginIds);
   if (related) post.relatedPluginIds = related;
-  return post;
+  return boundPostTexts(post);
 }
 
 export function sortOrderOf(placements: HubPost['placements']): number {

@@ -3,6 +3,7 @@
 // checks as note blocks, and every link opening outside our windows.
 import DOMPurify from 'dompurify';
 import { cleanAddress, checkImageAddress, checkLinkAddress } from '../model/addresses';
+import { boundHtml } from '../model/htmlBounds';
 
 const ALLOWED_TAGS = [
   'p', 'br', 'span', 'strong', 'b', 'em', 'i', 's', 'strike', 'u', 'h1', 'h2', 'h3', 'h4', 'ul', 'ol', 'li',
@@ -11,33 +12,6 @@ const ALLOWED_TAGS = [
 const ALLOWED_ATTR = ['href', 'title', 'target', 'rel', 'src', 'alt'];
 const FORBID_TAGS = ['script', 'style', 'iframe', 'object', 'embed', 'form', 'input', 'button', 'video', 'audio', 'source'];
 const SCHEME = /^[a-z][a-z0-9+.-]*:/i;
-
-const MAX_HTML_LENGTH = 2_000_000;
-/** Rich text nests a few levels; deeper markup is cut before parsing. */
-const MAX_DEPTH = 64;
-const VOID = new Set(['area', 'base', 'br', 'col', 'embed', 'hr', 'img', 'input', 'link', 'meta', 'source', 'track', 'wbr']);
-const TAG = /<(\/?)([a-zA-Z][^\s/>]*)[^>]*?(\/?)>/g;
-const CUT_NOTICE = '<p>… (内容嵌套过深或过长，其余部分已省略 / the rest was left out: too long or too deeply nested)</p>';
-
-/** Where the markup first nests past the bound (by its tags), or -1. */
-function overDepthAt(html: string): number {
-  let depth = 0;
-  TAG.lastIndex = 0;
-  for (let m = TAG.exec(html); m; m = TAG.exec(html)) {
-    if (m[1]) depth = Math.max(0, depth - 1);
-    else if (!m[3] && !VOID.has(m[2].toLowerCase())) depth += 1;
-    if (depth > MAX_DEPTH) return m.index;
-  }
-  return -1;
-}
-
-/** The markup within the length and nesting bounds, with a notice where it was cut. */
-function bounded(html: string): string {
-  let text = html.length > MAX_HTML_LENGTH ? html.slice(0, MAX_HTML_LENGTH) : html;
-  const deep = overDepthAt(text);
-  if (deep >= 0) text = text.slice(0, deep);
-  return text.length < html.length ? text + CUT_NOTICE : text;
-}
 
 let purifier: ReturnType<typeof DOMPurify> | null = null;
 
@@ -73,7 +47,7 @@ function instance(): ReturnType<typeof DOMPurify> {
 export function sanitizeNoteHtml(html: string): string {
   if (typeof html !== 'string' || !html) return '';
   try {
-    return sanitizeBounded(bounded(html));
+    return sanitizeBounded(boundHtml(html).html);
   } catch (error) {
     // DOMPurify refuses markup it cannot clean safely; show nothing rather than fail the view.
     console.warn('[content] rich text could not be sanitised', error);

@@ -110,7 +110,7 @@ describe('sanitizeNoteHtml', () => {
 
   it('cuts markup nested past the bound, with a notice', () => {
     const clean = sanitizeNoteHtml('<p>' + '<b>'.repeat(5000) + 'deep');
-    expect(clean).toContain('the rest was left out');
+    expect(clean).toContain('Content past this point was left out');
     expect(clean.split('<b>').length - 1).toBeLessThan(70);
   });
 });

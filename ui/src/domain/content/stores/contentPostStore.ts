@@ -8,6 +8,7 @@ import type { HubPost } from '../model/hubPost';
 import { mergeServerPosts } from '../model/mergePosts';
 import { boundNoteBlocks } from '../model/noteBlocks';
 import { postFromEntry } from '../model/postConversions';
+import { boundPostTexts } from '../model/postTexts';
 import { apiErrorMessage as errorMessage } from '../../../shared/api';
 import { STORAGE_KEYS } from '@/shared/storage';
 
@@ -35,13 +36,13 @@ function withoutImageSrcDirty(post: HubPost): HubPost {
   return rest as HubPost;
 }
 
-/** Stored posts as this version reads them: objects with a text id, bodies bounded. */
+/** Stored posts as this version reads them: objects with a text id, texts and bodies bounded. */
 export function readStoredPosts(value: unknown): HubPost[] | null {
   if (!Array.isArray(value)) return null;
   const posts: HubPost[] = [];
   for (const item of value.slice(0, MAX_POSTS)) {
     if (!item || typeof item !== 'object' || typeof (item as HubPost).id !== 'string') continue;
-    const post = { ...(item as HubPost) };
+    const post = boundPostTexts(item as HubPost);
     for (const key of ['blocks', 'blocksEn'] as const) {
       const bounded = boundNoteBlocks(post[key]);
       if (bounded) post[key] = bounded.blocks;

@@ -1,9 +1,11 @@
 // The HTML editor of a plugin paragraph. A value from outside replaces the
 // content only when it differs from the last value this field sent: the
 // sanitiser rewrites the HTML, and comparing with the editor's own HTML would
-// reset the content on every keystroke.
+// reset the content on every keystroke. A value past the rich-text bounds is
+// cut before the editor reads it.
 import { EditorContent, useEditor } from '@tiptap/react';
 import { useEffect, useRef, useState } from 'react';
+import { boundHtml } from '@/domain/content';
 import { LinkBar } from '../editor/LinkBar';
 import { richTextExtensions } from '../editor/noteExtensions';
 import { uploadAndInsertImage, useImagePicker } from '../editor/NoteEditor';
@@ -34,7 +36,7 @@ export function RichTextField({ value, onChange, placeholder = 'Write something�
   changed.current = onChange;
   const editor = useEditor({
     extensions: richTextExtensions(placeholder, false),
-    content: value,
+    content: boundHtml(value).html,
     immediatelyRender: true,
     onUpdate: ({ editor: e }) => {
       const html = e.isEmpty ? '' : e.getHTML();
@@ -45,7 +47,7 @@ export function RichTextField({ value, onChange, placeholder = 'Write something�
   useEffect(() => {
     if (!editor || value === lastSent.current) return;
     lastSent.current = value;
-    editor.commands.setContent(value, { emitUpdate: false });
+    editor.commands.setContent(boundHtml(value).html, { emitUpdate: false });
   }, [editor, value]);
   const picker = useImagePicker((file) => {
     if (editor) void uploadAndInsertImage(editor, file, '图片已插入', '图片上传失败');

@@ -4,7 +4,7 @@
 // Blocks entering the editor pass the readers' address checks: a link the Hub
 // would show as plain text is plain text here, a refused image is left out.
 import type { JSONContent } from '@tiptap/core';
-import { checkImageAddress, checkLinkAddress, type CalloutTone, type NoteBlock } from '@/domain/content';
+import { boundNoteBlocks, checkImageAddress, checkLinkAddress, type CalloutTone, type NoteBlock } from '@/domain/content';
 
 const TONES: readonly CalloutTone[] = ['blue', 'yellow', 'teal', 'purple', 'green', 'orange', 'red', 'default'];
 
@@ -73,9 +73,9 @@ function blockToNodes(block: unknown): JSONContent[] {
   }
 }
 
-/** The editor document for a body; a value that is not a list gives an empty document. */
+/** The editor document for a body (within the body's bounds); a value that is not a list gives an empty document. */
 export function blocksToDocument(blocks: unknown): JSONContent {
-  return { type: 'doc', content: Array.isArray(blocks) ? blocks.flatMap(blockToNodes) : [] };
+  return { type: 'doc', content: boundNoteBlocks(blocks)?.blocks.flatMap(blockToNodes) ?? [] };
 }
 
 /** All text of a node: text runs joined, block children set apart by a space, white space folded. */

@@ -2,6 +2,7 @@
 // whole body), how many top-level nodes it gives and how many of its images
 // point at files beside the export rather than at the web.
 import { generateJSON, type Extensions, type JSONContent } from '@tiptap/core';
+import { boundHtml } from '@/domain/content';
 
 export interface HtmlImport {
   doc: JSONContent;
@@ -17,9 +18,9 @@ function countRelativeImages(node: JSONContent): number {
   return own + (node.content ?? []).reduce((n, child) => n + countRelativeImages(child), 0);
 }
 
-/** Null when nothing readable is in the text. */
+/** Null when nothing readable is in the text. An export past the rich-text bounds is cut, with a notice. */
 export function readNotionHtml(html: string, extensions: Extensions): HtmlImport | null {
-  const page = new DOMParser().parseFromString(html, 'text/html');
+  const page = new DOMParser().parseFromString(boundHtml(html).html, 'text/html');
   const root = page.querySelector('.page-body') ?? page.body;
   if (!root) return null;
   const doc = generateJSON(root.innerHTML, extensions);

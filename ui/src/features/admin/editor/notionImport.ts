@@ -1,6 +1,6 @@
 // The server's page conversion and what the dialogs and the preview show of
 // its result.
-import type { NoteBlock } from '@/domain/content';
+import { boundNoteBlocks, type NoteBlock } from '@/domain/content';
 import { apiFetch, apiPaths, apiTimeouts } from '@/shared/api';
 
 export interface NotionWarning {
@@ -15,11 +15,11 @@ export interface NotionImportResult {
   warnings: NotionWarning[];
 }
 
-/** The reply read defensively: lists where lists belong, counts as numbers. */
+/** The reply read defensively: lists where lists belong, counts as numbers, the body within its bounds. */
 export function readImportResult(reply: unknown): NotionImportResult {
   const r = (reply ?? {}) as Record<string, unknown>;
   const stats = (r.stats ?? {}) as Record<string, unknown>;
-  const blocks = Array.isArray(r.blocks) ? (r.blocks as NoteBlock[]) : [];
+  const blocks = boundNoteBlocks(r.blocks)?.blocks ?? [];
   return {
     blocks,
     stats: {
