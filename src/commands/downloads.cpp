@@ -1,6 +1,7 @@
 #include "commands/downloads.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 #include <unistd.h>
@@ -66,7 +67,8 @@ std::string sanitize_download_name(std::string_view name) {
 }
 
 Outcome<Json> save_package_chunk(const App& app, const std::string& file_name,
-                                 const std::vector<std::uint8_t>& data) {
+                                 const std::vector<std::uint8_t>& data,
+                                 std::optional<std::uint64_t> resume_at) {
   const fs::path path = downloads_dir(app) / sanitize_download_name(file_name);
   auto reply = [&](std::uint64_t size) {
     Json r = Json::object();
@@ -74,14 +76,36 @@ Outcome<Json> save_package_chunk(const App& app, const std::string& file_name,
     r["size"] = size;
     return r;
   };
-  if (data.empty()) {
+  if (data.empty() && !resume_at) {
     if (auto ec = write_whole_file(path, {}))
       return Outcome<Json>::fail("Failed to reset download file: " + ec.message());
     return reply(0);
   }
 
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return Outcome<Json>::fail("Failed to open download file: " + last_error().message());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | (resume_at ? 0 : O_CREAT), 0666);
+  if (fd < 0) {
+    const std::string step = resume_at ? "Failed to resume download file: " : "Failed to open download file: ";
+    return Outcome<Json>::fail(step + last_error().message());
+  }
+  if (resume_at) {
+    // The page records a length once it is on disk, so the file may hold more
+    // (written before a stall or a crash let the record catch up): those bytes
+    // come again in the resumed reply. Fewer would leave a gap.
+    struct stat st {};
+    std::string fault;
+    if (::fstat(fd, &st) != 0) {
+      fault = last_error().message();
+    } else if (static_cast<std::uint64_t>(st.st_size) < *resume_at) {
+      fault = "the file holds " + std::to_string(st.st_size) + " bytes, fewer than " +
+              std::to_string(*resume_at);
+    } else if (::ftruncate(fd, static_cast<off_t>(*resume_at)) != 0) {
+      fault = last_error().message();
+    }
+    if (!fault.empty()) {
+      ::close(fd);
+      return Outcome<Json>::fail("Failed to resume download file: " + fault);
+    }
+  }
   std::string_view rest = bytes_view(data);
   while (!rest.empty()) {
     const ssize_t n = ::write(fd, rest.data(), rest.size());

@@ -2,6 +2,7 @@
 // Package downloads handed over by the page, stored in the data root's
 // downloads folder, and the drag preview image.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,11 @@ namespace kivo {
 std::string sanitize_download_name(std::string_view name);
 
 // Appends one chunk (an empty chunk starts the file afresh); replies
-// SavedDownload {path, size}.
+// SavedDownload {path, size}. With `resume_at` the existing file is first cut
+// to that length (it must hold at least that much) and nothing starts afresh.
 Outcome<Json> save_package_chunk(const App& app, const std::string& file_name,
-                                 const std::vector<std::uint8_t>& data);
+                                 const std::vector<std::uint8_t>& data,
+                                 std::optional<std::uint64_t> resume_at = std::nullopt);
 
 // Writes a whole package, never over an existing download; replies the path.
 Outcome<std::string> save_package_download(const App& app, const std::vector<std::uint8_t>& data,

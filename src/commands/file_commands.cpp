@@ -32,10 +32,9 @@ std::vector<CommandRow> file_command_rows() {
 
       command(
           "save_package_chunk",
-          [](App& app, const std::string& name, const std::vector<std::uint8_t>& data) {
-            return save_package_chunk(app, name, data);
-          },
-          AppHandle{}, Text{"fileName"}, Bytes{"data"}),
+          [](App& app, const std::string& name, const std::vector<std::uint8_t>& data,
+             std::optional<std::uint64_t> resume_at) { return save_package_chunk(app, name, data, resume_at); },
+          AppHandle{}, Text{"fileName"}, Bytes{"data"}, OptionalCount{"resumeAt"}),
       command(
           "save_package_download",
           [](App& app, const std::vector<std::uint8_t>& data, const std::string& name) {

@@ -62,6 +62,22 @@ std::optional<std::optional<bool>> OptionalBool::read(CallContext& ctx) const {
   return std::optional<bool>(*b);
 }
 
+std::optional<std::optional<std::uint64_t>> OptionalCount::read(CallContext& ctx) const {
+  if (ctx.call.bytes_payload) {
+    lookup(ctx, key);
+    return std::nullopt;
+  }
+  const Json& a = ctx.call.args;
+  const std::optional<std::optional<std::uint64_t>> none_given(std::in_place, std::nullopt);
+  if (!a.is_object()) return none_given;
+  auto it = a.find(std::string(key));
+  if (it == a.end() || it->is_null()) return none_given;
+  if (auto n = non_negative(*it)) return std::optional<std::uint64_t>(*n);
+  set_error(ctx, key, it->is_number_integer() ? "invalid value: " + describe_json_value(*it) + ", expected u64"
+                                              : invalid_type(*it, "u64"));
+  return std::nullopt;
+}
+
 std::optional<std::string> OptionalText::read(CallContext& ctx) const {
   if (ctx.call.bytes_payload) {
     lookup(ctx, key);

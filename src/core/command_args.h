@@ -56,6 +56,11 @@ struct OptionalBool {
   using type = std::optional<bool>;  // absent or null: no value
   std::optional<type> read(CallContext& ctx) const;
 };
+struct OptionalCount {
+  std::string_view key;
+  using type = std::optional<std::uint64_t>;  // absent or null: no value
+  std::optional<type> read(CallContext& ctx) const;
+};
 struct OptionalText {
   std::string_view key;
   using type = std::string;  // absent or null: empty

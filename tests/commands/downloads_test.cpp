@@ -66,6 +66,27 @@ TEST_F(Downloads, ChunksAppendAndAnEmptyChunkStartsAfresh) {
   EXPECT_EQ(r.value["path"], (dir / "pack.zip").string());
 }
 
+// A resume cuts what lies past the page's record and appends after it; a file
+// shorter than the record, or none, is refused rather than left with a gap.
+TEST_F(Downloads, AResumeCutsTheFileToTheRecordedLength) {
+  const std::string path = (dir / "pack.zip").string();
+  run("save_package_chunk", {{"fileName", "pack.zip"}, {"data", {1, 2, 3, 4, 5}}});
+  Reply r = run("save_package_chunk", {{"fileName", "pack.zip"}, {"data", Json::array()}, {"resumeAt", 3}});
+  EXPECT_EQ(r.value.dump(), Json({{"path", path}, {"size", 3}}).dump());
+  r = run("save_package_chunk", {{"fileName", "pack.zip"}, {"data", {9}}, {"resumeAt", 2}});
+  EXPECT_EQ(r.value["size"], 3);
+  EXPECT_EQ(test::read_file(path), std::string("\x01\x02\x09"));
+
+  EXPECT_EQ(run("save_package_chunk", {{"fileName", "pack.zip"}, {"data", Json::array()}, {"resumeAt", 4}}).error,
+            "Failed to resume download file: the file holds 3 bytes, fewer than 4");
+  EXPECT_EQ(fs::file_size(path), 3u);
+  EXPECT_EQ(run("save_package_chunk", {{"fileName", "gone.zip"}, {"data", Json::array()}, {"resumeAt", 0}}).error,
+            "Failed to resume download file: No such file or directory");
+  EXPECT_FALSE(fs::exists(dir / "gone.zip"));
+  EXPECT_EQ(run("save_package_chunk", {{"fileName", "pack.zip"}, {"data", Json::array()}, {"resumeAt", -1}}).error,
+            "invalid args `resumeAt` for command `save_package_chunk`: invalid value: integer `-1`, expected u64");
+}
+
 TEST_F(Downloads, ChunkErrorsNameTheStep) {
   fs::create_directories(dir / "busy.zip");  // a folder where the file goes
   EXPECT_EQ(run("save_package_chunk", {{"fileName", "busy.zip"}, {"data", Json::array()}}).error,

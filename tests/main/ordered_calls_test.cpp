@@ -54,6 +54,20 @@ TEST(OrderedCalls, RunsEachChainInNumberOrderOneAtATime) {
   EXPECT_EQ(c.log.at(6), "run a3");
 }
 
+// A second call with a number still waiting is answered at once (it would
+// otherwise never run nor answer); the first keeps its place.
+TEST(OrderedCalls, ANumberAlreadyWaitingIsRefusedAtOnce) {
+  Calls c;
+  c.submit("a", 0);
+  c.submit("a", 2);
+  c.submit("a", 2);
+  EXPECT_EQ(c.log, (Log{"run a0", "refused a2: this piece of the transfer was already sent"}));
+  c.submit("a", 1);
+  c.finish("a0");
+  c.finish("a1");
+  EXPECT_EQ(c.log.back(), "run a2");
+}
+
 TEST(OrderedCalls, AFailedCallStopsTheRestOfItsChain) {
   Calls c;
   for (std::uint64_t seq : {0, 1, 2}) c.submit("a", seq);

@@ -50,6 +50,7 @@ const cases: [string, () => Promise<unknown>, string, Record<string, unknown>][]
   ['savePackageDownload', () => bridge.savePackageDownload(new Uint8Array([0, 255]).buffer, 'a.zip'), 'save_package_download', { data: [0, 255], fileName: 'a.zip' }],
   ['savePackageChunk', () => bridge.savePackageChunk(new Uint8Array([7, 8, 9]), 'a.zip'), 'save_package_chunk', { data: [7, 8, 9], fileName: 'a.zip' }],
   ['savePackageChunk empty', () => bridge.savePackageChunk(new Uint8Array(0), 'a.zip'), 'save_package_chunk', { data: [], fileName: 'a.zip' }],
+  ['resumePackageDownload', () => bridge.resumePackageDownload('a.zip', 42), 'save_package_chunk', { data: [], fileName: 'a.zip', resumeAt: 42 }],
   ['refreshResolveDctlLists', () => bridge.refreshResolveDctlLists(), 'refresh_resolve_dctl_lists', {}],
 ];
 

@@ -85,6 +85,9 @@ export const savePackageDownload = (data: ArrayBuffer | Uint8Array, fileName: st
 /** An empty chunk starts a new file; `order` places the chunk in a chain of chunks (see CallOrder). */
 export const savePackageChunk = (data: ArrayBuffer | Uint8Array, fileName: string, order?: CallOrder) =>
   invokeNative<SavedDownload>('save_package_chunk', { data: asBytes(data), fileName }, order);
+/** Cuts a partial download to the length its resume record names, before the rest is appended. */
+export const resumePackageDownload = (fileName: string, resumeAt: number) =>
+  invokeNative<SavedDownload>('save_package_chunk', { data: new Uint8Array(0), fileName, resumeAt });
 export const refreshResolveDctlLists = () => invokeNative<boolean>('refresh_resolve_dctl_lists');
 
 /** Writes a text report (a CSV export) to a path under the user's home folder. */

@@ -112,36 +112,36 @@ describe('downloadPackage against the stand-in', () => {
     expect(record(id)).toBeNull();
   });
 
-  it('a segment longer than the record (written every 50 chunks) fails and starts over', async () => {
-    const { data } = serve('longer', 3000);
-    const path = join(files.dir, 'longer.zip');
-    writeFileSync(path, data.subarray(0, 1500));
-    localStorage.setItem(RESUME_KEY_PREFIX + 'longer', JSON.stringify({ path, bytes: 1000 }));
-    await expect(run('longer')).rejects.toThrow('Download failed: segment length mismatch (received 2500, expected 2000)');
-    expect((await run('longer')).resumed).toBe(false);
+  // The file may hold more than its record (a read's pieces written before
+  // a stall or a crash let the record catch up): it is cut to the record.
+  // One that holds less, or is gone, starts over.
+  it.each([
+    ['more', 1500, 'bytes=1000-', true],
+    ['less', 600, null, false],
+    ['nothing', -1, null, false],
+  ])('a record of 1000 bytes whose file holds %s', async (id, held, range, resumed) => {
+    const { data } = serve(id, 3000);
+    const path = join(files.dir, `${id}.zip`);
+    if (held >= 0) writeFileSync(path, data.subarray(0, held));
+    localStorage.setItem(RESUME_KEY_PREFIX + id, JSON.stringify({ path, bytes: 1000 }));
+    expect(await run(id)).toMatchObject({ resumed });
+    expect(api.state.data.downloads.requests[0].range).toBe(range);
     expect(files.read(path).equals(data)).toBe(true);
   });
 
-  it('a stall keeps the file and the record, and the next attempt resumes from it', async () => {
-    const { data } = serve('stall', 120_000);
-    api.state.data.downloads.control('package', 'stall', { mode: 'stall', at: 60_000, chunk: 1000, gapMs: 1, times: 1 });
+  it('a stall keeps the file and a record of all of it, and the next attempt resumes from there', async () => {
+    const { data } = serve('stall', 60_000);
+    // Fewer reads than the 50 that once came between records.
+    api.state.data.downloads.control('package', 'stall', { mode: 'stall', at: 30_000, chunk: 1000, gapMs: 1, times: 1 });
     const progress: DownloadProgress[] = [];
     await expect(run('stall', progress)).rejects.toThrow(/^Download stalled \(WebKitGTK stream idle > 0s\)$/);
     const saved = record('stall');
-    expect(saved.bytes % 1000).toBe(0);
-    expect(saved.bytes).toBeGreaterThanOrEqual(50_000);
-    expect(files.exists(saved.path)).toBe(true);
+    expect(saved).toEqual({ path: join(files.dir, 'stall.zip'), bytes: 30_000 });
+    expect(files.read(saved.path).length).toBe(30_000);
 
-    // The file may hold more than the record says (it is written every 50
-    // chunks); that retry fails the segment rule and the next starts over.
-    let result;
-    try {
-      result = await run('stall');
-    } catch (error) {
-      expect((error as Error).message).toMatch(/segment length mismatch/);
-      result = await run('stall');
-    }
-    expect(api.state.data.downloads.requests[1].range).toBe(`bytes=${saved.bytes}-`);
+    const result = await run('stall');
+    expect(result.resumed).toBe(true);
+    expect(api.state.data.downloads.requests[1].range).toBe('bytes=30000-');
     expect(files.read(result.filePath).equals(data)).toBe(true);
   });
 
@@ -165,11 +165,13 @@ describe('downloadPackage against the stand-in', () => {
   });
 
   it('an error answer names the server code and keeps the record', async () => {
-    serve('blocked', 100);
-    localStorage.setItem(RESUME_KEY_PREFIX + 'blocked', JSON.stringify({ path: '/x', bytes: 10 }));
+    const { data } = serve('blocked', 100);
+    const path = join(files.dir, 'blocked.zip');
+    writeFileSync(path, data.subarray(0, 10));
+    localStorage.setItem(RESUME_KEY_PREFIX + 'blocked', JSON.stringify({ path, bytes: 10 }));
     api.state.inject('GET', '/api/v1/packages/:id/download', { status: 403, code: 'ACCOUNT_DISABLED', times: 1 });
     await expect(run('blocked')).rejects.toMatchObject({ message: 'Download failed: ACCOUNT_DISABLED', code: 'ACCOUNT_DISABLED' });
-    expect(record('blocked')).toEqual({ path: '/x', bytes: 10 });
+    expect(record('blocked')).toEqual({ path, bytes: 10 });
   });
 
   it('retries once when no head arrives in time, then fails', async () => {
@@ -185,7 +187,8 @@ describe('downloadPackage against the stand-in', () => {
 
   // Body reads of these sizes; the shell answers each save after a pause,
   // the `failAt`th piece (counting the empty start as 0) with an error.
-  async function saveInPieces(reads: number[], failAt?: number) {
+  // `bodies: false`: a shell without the byte road (no numbered chains).
+  async function saveInPieces(reads: number[], failAt?: number, bodies = true) {
     const data = body(reads.reduce((a, b) => a + b, 0));
     const stream = new ReadableStream({
       start: (c) => {
@@ -198,6 +201,8 @@ describe('downloadPackage against the stand-in', () => {
       headers: { 'Content-Length': String(data.length) },
     });
     const fetchSpy = vi.spyOn(globalThis, 'fetch').mockResolvedValueOnce(response);
+    const invokeBytes = window.__KIVO__!.invokeBytes;
+    if (!bodies) delete window.__KIVO__!.invokeBytes;
     bridge.sent.length = 0;
     bridge.bodies.length = 0;
     let onTheirWay = 0;
@@ -214,6 +219,7 @@ describe('downloadPackage against the stand-in', () => {
     try {
       return { data, progress, result: await run('pieces', progress).catch((e: unknown) => e), most };
     } finally {
+      window.__KIVO__!.invokeBytes = invokeBytes;
       fetchSpy.mockRestore();
       await new Promise((r) => setTimeout(r, 20));
     }
@@ -234,6 +240,13 @@ describe('downloadPackage against the stand-in', () => {
       SAVE_PIECE_BYTES + 12_345,
       data.length,
     ]);
+  });
+
+  it('without the byte road, keeps one piece on its way at a time', async () => {
+    const { data, result, most } = await saveInPieces([3 * SAVE_PIECE_BYTES], undefined, false);
+    expect(files.read((result as { filePath: string }).filePath).equals(data)).toBe(true);
+    expect(bridge.bodies).toHaveLength(0);
+    expect(most).toBe(1);
   });
 
   it('a failed piece fails the download with its error once the pieces sent have answered', async () => {
@@ -259,11 +272,21 @@ describe('downloadVerifiedPackage', () => {
     expect(last(progress)).toEqual({ phase: 'verified', bytesDownloaded: 5000, totalBytes: 5000, percent: 100, message: 'Package verified successfully' });
   });
 
-  it('deletes a file whose digest differs', async () => {
-    serve('bad', 5000);
+  // Never installed: the file is deleted and the download fails.
+  it.each([
+    ['differs', false],
+    ['cannot be computed', true],
+  ])('refuses a file whose digest %s', async (_, unreadable) => {
+    const { sha256 } = serve('bad', 5000);
+    if (unreadable) {
+      bridge.respond = (m) => {
+        if (m.cmd === 'calculate_sha256') throw 'Failed to open file: Permission denied';
+        return files.answer(m);
+      };
+    }
     const progress: DownloadProgress[] = [];
     await expect(
-      downloadVerifiedPackage(url('bad'), 'a'.repeat(64), 'bad.zip', 'bad', 500, (p) => progress.push(p), auth, FAST),
+      downloadVerifiedPackage(url('bad'), unreadable ? sha256 : 'a'.repeat(64), 'bad.zip', 'bad', 500, (p) => progress.push(p), auth, FAST),
     ).rejects.toThrow(/^SHA-256 checksum mismatch$/);
     expect(files.exists(join(files.dir, 'bad.zip'))).toBe(false);
     expect(last(progress)).toMatchObject({ phase: 'failed', message: 'SHA-256 checksum mismatch' });

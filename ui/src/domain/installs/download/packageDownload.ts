@@ -1,11 +1,11 @@
 // Streams a package from the API server to disk chunk by chunk, resuming an
 // interrupted transfer with a Range request, and checks its length.
-import { deleteFile, isDesktopMode, savePackageChunk } from '@/shared/bridge';
+import { deleteFile, isDesktopMode, resumePackageDownload, savePackageChunk } from '@/shared/bridge';
 import { chunkSaver } from './chunkSaver';
 import { handleTerminalBlockedCode } from '@/shared/api';
 import { localDownloadName } from './downloadNames';
 import { lengthRuleViolation, parseContentRange, parseDecimal } from './lengthRules';
-import { clearResumeRecord, readResumeRecord, writeResumeRecord } from './resumeRecords';
+import { clearResumeRecord, readResumeRecord, writeResumeRecord, type ResumeRecord } from './resumeRecords';
 
 export type DownloadPhase = 'downloading' | 'verifying' | 'verified' | 'completed' | 'failed';
 
@@ -39,7 +39,6 @@ export interface DownloadLimits {
 export const DEFAULT_DOWNLOAD_LIMITS: DownloadLimits = { stallMs: 60_000, retryDelayMs: 1_000 };
 export const DEFAULT_HEAD_TIMEOUT_MS = 120_000;
 const ATTEMPTS = 2;
-const RESUME_EVERY_CHUNKS = 50;
 /** The desktop shell's name in the stall message. */
 const SHELL_NAME = 'WebKitGTK';
 
@@ -132,6 +131,24 @@ async function readWithStallLimit(
 }
 
 /**
+ * The download id's record, once its file is cut to the recorded length (the
+ * file may hold more: a read's pieces written before a stall or a crash let
+ * the record catch up). Null, and the record dropped, when the file holds
+ * less or is gone: the download starts over.
+ */
+async function resumableRecord(downloadId: string | undefined, localName: string): Promise<ResumeRecord | null> {
+  const record = readResumeRecord(downloadId);
+  if (!record || record.bytes <= 0) return null;
+  try {
+    const { path } = await resumePackageDownload(localName, record.bytes);
+    return { path, bytes: record.bytes };
+  } catch {
+    clearResumeRecord(downloadId);
+    return null;
+  }
+}
+
+/**
  * Downloads `url` into the data root's downloads folder (a plain browser
  * keeps the body in memory). Resumes from the download id's record when the
  * server answers the range with 206.
@@ -149,7 +166,7 @@ export async function downloadPackage(
   if (!url || !url.trim()) throw new DownloadError('Download URL is required');
   const desktop = isDesktopMode();
   const localName = localDownloadName(fileName, downloadId);
-  const record = desktop ? readResumeRecord(downloadId) : null;
+  const record = desktop ? await resumableRecord(downloadId, localName) : null;
   const offset = record?.bytes ?? 0;
   report(
     offset === 0
@@ -197,13 +214,11 @@ export async function downloadPackage(
     bytes = resuming ? offset : 0;
   }
 
-  let chunks = 0;
   // A read counts once all of it is on disk; progress and the resume record follow that.
   const chunkDone = (size: number) => {
     bytes = size;
-    chunks++;
     report({ phase: 'downloading', bytesDownloaded: bytes, totalBytes: total, percent: percentOf(bytes, total) });
-    if (desktop && chunks % RESUME_EVERY_CHUNKS === 0) writeResumeRecord(downloadId, { path: target, bytes });
+    if (desktop) writeResumeRecord(downloadId, { path: target, bytes });
   };
   const saver = desktop ? chunkSaver(localName, chunkDone) : null;
   try {

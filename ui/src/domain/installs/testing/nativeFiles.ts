@@ -2,7 +2,7 @@
 // Test support: the download commands of the native side played on a real
 // temporary folder, and the stand-in API server started in-process.
 import { createHash } from 'node:crypto';
-import { appendFileSync, existsSync, mkdtempSync, rmSync, writeFileSync, statSync, readFileSync } from 'node:fs';
+import { appendFileSync, existsSync, mkdtempSync, rmSync, writeFileSync, statSync, readFileSync, truncateSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -26,7 +26,12 @@ export function nativeFiles(): NativeFiles {
         case 'save_package_chunk': {
           const path = join(dir, String(args.fileName));
           const data = Buffer.from(args.data as number[]);
-          if (data.length === 0) writeFileSync(path, data);
+          if (typeof args.resumeAt === 'number') {
+            const held = statSync(path).size;
+            if (held < args.resumeAt) throw `Failed to resume download file: the file holds ${held} bytes, fewer than ${args.resumeAt}`;
+            truncateSync(path, args.resumeAt);
+            appendFileSync(path, data);
+          } else if (data.length === 0) writeFileSync(path, data);
           else appendFileSync(path, data);
           return { path, size: statSync(path).size };
         }
