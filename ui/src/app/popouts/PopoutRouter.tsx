@@ -37,7 +37,9 @@ export function PopoutRouter({ query }: { query: PopoutQuery }) {
   useWindowDragRegions();
   useEffect(() => {
     if (isWindowsUserAgent()) document.documentElement.classList.add('win-effect');
-    void useInstallStore.getState().loadManifest();
+    // The main window runs the start-up migrations; a popout reads the file as
+    // it is (a root the user cleared stays cleared).
+    void useInstallStore.getState().reloadManifest();
     void useAuthStore.getState().bootstrap();
     // An article may have arrived on the server since the main window merged.
     if (query.window === 'article') void useContentPostStore.getState().hydrateFromApi();

@@ -67,7 +67,10 @@ export interface InstallState {
   scanProgress: ScanProgress | null;
   scannedDirs: ScannedDirs;
 
+  /** The start-up load: reads the file and runs the migrations (default roots, DCTL root, installFolders). */
   loadManifest: () => Promise<void>;
+  /** Reads the file as another window (or this one) wrote it, without the start-up migrations. */
+  reloadManifest: () => Promise<void>;
   setInstallRoot: (kind: InstallKind, path: string | null) => Promise<void>;
   setLanguage: (language: ManifestLanguage) => Promise<void>;
   /**

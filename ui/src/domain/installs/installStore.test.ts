@@ -1,6 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '@/shared/bridge/fakeBridge';
 import { useInstallStore } from './installStore';
+import { installSyncChannel } from './installSync';
 import type { ManifestAdapter, NativeRead } from './manifestAdapter';
 import { parseManifestReply } from './manifestAdapter';
 import { appendActivity, createDefaultManifest } from './manifestDocument';
@@ -98,6 +99,17 @@ describe('loadManifest', () => {
   ])('migrates the lut root %j to %s', async (root, expected) => {
     await load(withRoots({ lut: root }));
     expect(useInstallStore.getState().manifest.hostApps.davinciResolve.installRoots.lut.path).toBe(expected);
+  });
+
+  it('keeps a root the user cleared when the change comes back from the other windows (no start-up defaults)', async () => {
+    const mem = await load(undefined);
+    await useInstallStore.getState().setInstallRoot('dctl', null);
+    const written = mem.writes.length;
+    await installSyncChannel.onEvent();
+    // Runs after the reload the event queued, whichever way it was started.
+    await useInstallStore.getState().changeManifest((doc) => doc);
+    expect(useInstallStore.getState().manifest.hostApps.davinciResolve.installRoots.dctl).toEqual({ path: null, status: 'not_set' });
+    expect(mem.writes).toHaveLength(written);
   });
 
   it.each([

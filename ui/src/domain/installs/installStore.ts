@@ -47,7 +47,12 @@ async function defaultRoots(): Promise<ResolvedRoots> {
 const emptyScannedDirs = (): ScannedDirs => ({ dctl: [], lut: [], powergrade: [], scripts: [] });
 
 export const useInstallStore = create<InstallState>()((set, get) => {
-  async function loadOnce(adapter: ManifestAdapter): Promise<{ manifest: InstallManifest; managedRoot: string }> {
+  /**
+   * Reads the document. At start-up (`startUp`) the migrations run and write
+   * their changes; a reload takes the file as another window left it, so a
+   * root the user just cleared is not set to its default again.
+   */
+  async function loadOnce(adapter: ManifestAdapter, startUp: boolean): Promise<{ manifest: InstallManifest; managedRoot: string }> {
     const read = adapter.readNative ? await adapter.readNative() : { manifest: await adapter.read(), recovered: false };
     let raw: unknown = read.manifest;
     if (read.manifest && read.recovered) {
@@ -70,6 +75,7 @@ export const useInstallStore = create<InstallState>()((set, get) => {
     log(`Manifest loaded: ${manifest.installations.length} installations, ${discovered} discovered`);
 
     const roots = await defaultRoots();
+    if (!startUp) return { manifest, managedRoot: managedRootFor(roots.lut, userAgent()) };
     const migrated = migrateRoots(manifest, roots);
     const dctlFixed = normalizeDctlRoot(migrated.manifest);
     manifest = dctlFixed.manifest;
@@ -93,6 +99,17 @@ export const useInstallStore = create<InstallState>()((set, get) => {
     return result;
   }
 
+  const load = (startUp: boolean) =>
+    inTurn(async () => {
+      log('loadManifest called');
+      try {
+        const { manifest, managedRoot } = await loadOnce(get().adapter, startUp);
+        set({ manifest, managedRoot, manifestLoaded: true, manifestError: null });
+      } catch (error) {
+        set({ manifestLoaded: true, manifestError: messageOf(error, 'Unknown error') });
+      }
+    });
+
   const access = { get, set };
   const findRecord = (pluginId: string) => get().manifest.installations.find((r) => r.pluginId === pluginId);
 
@@ -108,16 +125,8 @@ export const useInstallStore = create<InstallState>()((set, get) => {
     scanProgress: null,
     scannedDirs: emptyScannedDirs(),
 
-    loadManifest: () =>
-      inTurn(async () => {
-        log('loadManifest called');
-        try {
-          const { manifest, managedRoot } = await loadOnce(get().adapter);
-          set({ manifest, managedRoot, manifestLoaded: true, manifestError: null });
-        } catch (error) {
-          set({ manifestLoaded: true, manifestError: messageOf(error, 'Unknown error') });
-        }
-      }),
+    loadManifest: () => load(true),
+    reloadManifest: () => load(false),
 
     changeManifest: (change) =>
       inTurn(async () => {

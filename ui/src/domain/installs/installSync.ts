@@ -8,7 +8,7 @@ export const INSTALL_CHANGED_EVENT = 'sync:install-changed';
 export const installSyncChannel = {
   event: INSTALL_CHANGED_EVENT,
   watch: { store: useInstallStore, select: (s: ReturnType<typeof useInstallStore.getState>) => s.manifest },
-  onEvent: () => {
-    void useInstallStore.getState().loadManifest();
-  },
+  // A reload, not the start-up load: the start-up defaults would undo a root
+  // the user has just cleared.
+  onEvent: () => useInstallStore.getState().reloadManifest(),
 };
