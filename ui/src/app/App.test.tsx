@@ -1,5 +1,6 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { useAuthStore } from '@/domain/auth';
 import { useCatalogStore } from '@/domain/catalog';
 import { useContentPostStore } from '@/domain/content';
 import { installFakeBridge } from '../shared/bridge/fakeBridge';
@@ -102,6 +103,16 @@ describe('main window shell', () => {
     ]);
     fireEvent.mouseDown(document.body);
     expect(screen.queryByRole('menu', { name: 'Account' })).toBeNull();
+  });
+
+  it("signed in: the account button's role line follows a language change", () => {
+    render(<App search="" />);
+    act(() => useAuthStore.setState({ user: { id: 'u1', displayName: 'Mira', isAdmin: false, tier: 'USER', totpEnabled: false } }));
+    const account = screen.getByTestId('account-button');
+    expect(account.textContent).toBe('MiraMember');
+    act(() => applyLang('zh'));
+    expect(account.textContent).toBe('Mira会员');
+    act(() => useAuthStore.setState({ user: null }));
   });
 
   it('sends the usage events: the launch once, each tab change and each overlay opening', async () => {

@@ -59,9 +59,11 @@ export function AppShell() {
   useWindowDragRegions();
 
   const user = useAuthStore((s) => s.user);
+  // The role line is a text of the interface: it follows the language.
+  const roleLabel = user ? tierLabel(user) : '';
   const account = useMemo(
-    () => (user ? { displayName: user.displayName, roleLabel: tierLabel(user), isAdmin: user.isAdmin } : null),
-    [user],
+    () => (user ? { displayName: user.displayName, roleLabel, isAdmin: user.isAdmin } : null),
+    [user, roleLabel],
   );
 
   useEffect(() => {
