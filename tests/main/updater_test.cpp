@@ -208,6 +208,15 @@ struct UpdateFixture {
   }
 };
 
+TEST(Updater, ChecksOffFetchNothingAndSaySo) {
+  UpdaterSettings s;
+  s.endpoint = kChecksOff;
+  Updater u(s);
+  auto result = u.check();
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error, "update checks are off in this run");
+}
+
 TEST(Updater, InstallsASignedNewerBuildWithProgressEvents) {
   UpdateFixture f;
   const std::string build(300000, 'n');

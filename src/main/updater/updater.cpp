@@ -12,6 +12,7 @@ CheckResult Updater::check() {
     result.error = std::move(error);
     return result;
   };
+  if (settings_.endpoint == kChecksOff) return fail(kChecksOffError);
   auto text = fetch_text(settings_.endpoint, settings_.http);
   if (!text.ok) return fail(text.error);
   std::string error;

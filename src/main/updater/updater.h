@@ -14,8 +14,13 @@
 
 namespace kivo::updater {
 
+// The endpoint of a run that has no release feed (the demo run): every
+// check fails with kChecksOffError and nothing is fetched.
+inline constexpr const char* kChecksOff = "off";
+inline constexpr const char* kChecksOffError = "update checks are off in this run";
+
 struct UpdaterSettings {
-  std::string endpoint;              // the release manifest's address
+  std::string endpoint;              // the release manifest's address; kChecksOff turns checks off
   std::string public_key;            // the configured key: the key file's text in Base64
   std::string current_version;
   std::filesystem::path program_file;  // the file an update replaces

@@ -16,7 +16,7 @@ const LANGUAGES: { code: Lang; name: string }[] = [
   { code: 'zh', name: '中文' },
 ];
 
-function statusText(dialog: UpdateDialog): string {
+function statusText(dialog: UpdateDialog, lastCheckFailed: boolean): string {
   switch (dialog.phase) {
     case 'prompt':
       return `${t('settings.updateAvailable')}: v${dialog.version}`;
@@ -25,7 +25,7 @@ function statusText(dialog: UpdateDialog): string {
     case 'error':
       return t('settings.updateCheckFailed');
     default:
-      return t('settings.upToDate');
+      return lastCheckFailed ? t('settings.updateCheckFailed') : t('settings.upToDate');
   }
 }
 
@@ -88,6 +88,7 @@ function LanguageRow() {
 
 function UpdatesCard({ open }: { open: boolean }) {
   const dialog = useUpdateDialogStore((s) => s.dialog);
+  const lastCheckFailed = useUpdateDialogStore((s) => s.lastCheckFailed);
   const checkNow = useUpdateDialogStore((s) => s.checkNow);
   const install = useUpdateDialogStore((s) => s.install);
   const version = useAppVersion(open);
@@ -121,8 +122,8 @@ function UpdatesCard({ open }: { open: boolean }) {
         <span data-testid="current-version">{version === '—' ? version : `v${version}`}</span>
       </Row>
       <Row label={t('settings.status')}>
-        <span data-testid="update-status" className={dialog.phase === 'error' ? 'text-rose-300' : dialog.phase === 'prompt' ? 'text-amber-200' : ''}>
-          {statusText(dialog)}
+        <span data-testid="update-status" className={dialog.phase === 'error' || (dialog.phase === 'idle' && lastCheckFailed) ? 'text-rose-300' : dialog.phase === 'prompt' ? 'text-amber-200' : ''}>
+          {statusText(dialog, lastCheckFailed)}
         </span>
       </Row>
       <Row label={t('settings.notifyLargeDownloads')}>

@@ -146,8 +146,8 @@ describe('settings screen', () => {
     const busy = screen.getByRole('button', { name: 'Checking…' }) as HTMLButtonElement;
     expect(busy.disabled).toBe(true);
     await act(async () => fake.release());
-    // Signed out in this test: the check stops at the sign-in rule.
-    expect(screen.getByTestId('update-status').textContent).toBe('Up to date');
+    // Signed out in this test: the check stops at the sign-in rule, a failed check.
+    expect(screen.getByTestId('update-status').textContent).toBe('Update check failed');
     act(() => useUpdateDialogStore.setState({ dialog: { phase: 'prompt', version: '0.2.9', notes: null } }));
     expect(screen.getByTestId('update-status').textContent).toBe('Update available: v0.2.9');
     expect(screen.getByRole('button', { name: 'Update' })).toBeTruthy();

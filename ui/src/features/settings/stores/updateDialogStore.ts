@@ -16,6 +16,8 @@ export type UpdateDialog =
 export interface UpdateDialogState {
   dialog: UpdateDialog;
   autoChecked: boolean;
+  /** The last check ended in an error (the settings' status line says so, not "Up to date"). */
+  lastCheckFailed: boolean;
   /** Unforced: the once-per-page automatic check. Forced: the settings button. */
   checkNow: (forced?: boolean) => Promise<void>;
   install: () => Promise<void>;
@@ -25,16 +27,17 @@ export interface UpdateDialogState {
 export const useUpdateDialogStore = create<UpdateDialogState>()((set, get) => ({
   dialog: { phase: 'idle' },
   autoChecked: false,
+  lastCheckFailed: false,
 
   checkNow: async (forced = false) => {
     if (!forced && get().autoChecked) return;
     set({ autoChecked: true, dialog: { phase: 'checking' } });
     const result = await checkForUpdate(forced);
     if (result.status === 'available') {
-      set({ dialog: { phase: 'prompt', version: result.update.version, notes: result.update.notes } });
+      set({ dialog: { phase: 'prompt', version: result.update.version, notes: result.update.notes }, lastCheckFailed: false });
       return;
     }
-    set({ dialog: { phase: 'idle' } });
+    set({ dialog: { phase: 'idle' }, lastCheckFailed: result.status === 'error' });
     if (result.status === 'error') {
       let reason = result.reason;
       if (result.code === NOT_SIGNED_IN) {
