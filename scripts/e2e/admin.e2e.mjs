@@ -189,7 +189,7 @@ describe('admin console in the program window', () => {
 
     await run(`localStorage.setItem('kivo_lang', 'zh'); location.reload(); return true;`);
     await until('the console in Chinese', () => run(`return !!document.querySelector('[data-testid="admin-console"]') && document.body.innerText.includes('管理后台');`), 20000);
-    await click('Users');
+    await click('用户');
     await until('the user rows', () => run(`return document.querySelectorAll('[data-testid="admin-user-row"]').length > 0;`));
     assert.ok(await bodyHas('已停用'));
     await shot('admin-users-zh');

@@ -221,7 +221,7 @@ describe('KORVA+ in the program window', () => {
   it('says Resolve is not running when the interpreter cannot reach it', async () => {
     fs.writeFileSync(statePath(), JSON.stringify({ resolve: false }));
     await session.run(click('button', '刷新'));
-    await until('disconnected', async () => (await session.run(panelText)).includes('Disconnected'));
+    await until('disconnected', async () => (await session.run(panelText)).includes('未连接'));
     assert.match(await session.run(panelText), /无法连接达芬奇/);
     await shot('disconnected-zh');
   });

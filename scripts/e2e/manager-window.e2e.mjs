@@ -154,7 +154,7 @@ describe('the Manager in the program window', () => {
     await run(`window.__leaving = true; localStorage.setItem('kivo_lang', 'zh'); location.reload(); return true;`);
     await shellReady();
     await openAllFiles();
-    await until('the files in Chinese', async () => /本層檔案/.test(await bodyText()), 15000);
+    await until('the files in Chinese', async () => /本层文件/.test(await bodyText()), 15000);
     await shot('manager-many-zh');
     // Every file gone from the folders and the list: the empty view.
     fs.rmSync(path.join(resolveDir, 'LUT'), { recursive: true });
@@ -162,7 +162,7 @@ describe('the Manager in the program window', () => {
     fs.mkdirSync(path.join(resolveDir, 'LUT'));
     fs.mkdirSync(path.join(resolveDir, 'PowerGrades'));
     await run(`document.querySelector('[data-manager] button[aria-label="刷新"]')?.click(); return true;`);
-    await until('the empty view', async () => /尚未安裝任何插件/.test(await bodyText()), 15000);
+    await until('the empty view', async () => /尚未安装任何插件/.test(await bodyText()), 15000);
     await shot('manager-empty-zh');
     await run(`window.__leaving = true; localStorage.setItem('kivo_lang', 'en'); location.reload(); return true;`);
     await shellReady();

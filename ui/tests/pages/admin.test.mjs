@@ -270,21 +270,21 @@ describe('admin console in Chromium', () => {
   it('reads in Chinese', async () => {
     await openAdmin(admin, 'zh');
     await admin.getByTestId('admin-console').waitFor();
-    await admin.getByRole('button', { name: 'Audit Log', exact: true }).click();
+    await admin.getByRole('button', { name: '审计日志', exact: true }).click();
     await admin.getByText('管理员更新用户').first().waitFor();
     await screenshot(admin, 'admin-audit-zh');
-    await admin.getByRole('button', { name: 'Users', exact: true }).click();
+    await admin.getByRole('button', { name: '用户', exact: true }).click();
     await admin.getByTestId('admin-user-row').first().waitFor();
     await screenshot(admin, 'admin-users-zh');
     await admin.getByTestId('admin-user-row').filter({ hasText: 'member@kivo.test' }).click();
     await admin.getByRole('dialog').getByText('管理员更新用户').first().waitFor();
     await screenshot(admin, 'admin-user-drawer-zh');
     await admin.keyboard.press('Escape');
-    await admin.getByRole('button', { name: 'Overview', exact: true }).click();
+    await admin.getByRole('button', { name: '概览', exact: true }).click();
     await screenshot(admin, 'admin-overview-zh');
-    await admin.getByRole('button', { name: 'Funnel', exact: true }).click();
+    await admin.getByRole('button', { name: '转化漏斗', exact: true }).click();
     await screenshot(admin, 'admin-funnel-zh');
-    await admin.getByRole('button', { name: 'Settings', exact: true }).click();
+    await admin.getByRole('button', { name: '设置', exact: true }).click();
     await admin.getByTestId('notion-key-status').getByText('未配置', { exact: false }).waitFor();
     await screenshot(admin, 'admin-settings-zh');
     assert.deepEqual(h.pageErrors, []);

@@ -46,7 +46,7 @@ describe('KORVA+ panel states', () => {
       await page.waitForSelector('[data-testid="no-groups"]');
       await page.waitForSelector('[data-testid="not-connected"]');
       assert.equal(await page.getAttribute('[data-testid="connection-status"]', 'data-connected'), 'false');
-      assert.match(await page.textContent('[data-testid="connection-status"]'), /Disconnected/);
+      assert.match(await page.textContent('[data-testid="connection-status"]'), lang === 'en' ? /Disconnected/ : /未连接/);
       await screenshot(`empty-disconnected-${lang}`);
       await h.stop();
 

@@ -300,10 +300,10 @@ describe('the Manager in Chromium', () => {
   it('selects all in a folder and reveals them in one call; Clear leaves multi-select', async () => {
     await page.locator('[data-group="dctl"]').click();
     await page.locator('[data-card="Grain"]').click({ button: 'right' });
-    await page.getByRole('menuitem', { name: '多選' }).click();
+    await page.getByRole('menuitem', { name: 'Select several' }).click();
     await page.getByRole('button', { name: 'Select All' }).click();
     await page.locator('text=☑ 4').waitFor();
-    await page.getByRole('button', { name: 'Reveal in Finder' }).click();
+    await page.getByRole('button', { name: 'Show in Files' }).click();
     await waitFor(() => disk.calls.some((c) => c[0] === 'reveal_files'));
     assert.equal(disk.calls.find((c) => c[0] === 'reveal_files')[1].length, 4);
     await screenshot(page, 'manager-batch-en');
@@ -317,7 +317,7 @@ describe('the Manager in Chromium', () => {
     // The managed plugin's card (its version from the catalogue), not the file of the same name.
     const film = page.locator('[data-card="Film Print"]:has([data-version])');
     await film.click({ button: 'right' });
-    await page.getByRole('menuitem', { name: '多選' }).click();
+    await page.getByRole('menuitem', { name: 'Select several' }).click();
     await film.getByRole('checkbox').check();
     await page.locator('[data-card="Grain"]').getByRole('checkbox').check();
     await page.locator('text=☑ 2').waitFor();
@@ -337,7 +337,7 @@ describe('the Manager in Chromium', () => {
     await zh.locator('[data-card="Film Print"]').getByRole('button', { name: '更新' }).waitFor();
     await screenshot(zh, 'manager-kivo-zh');
     await zh.locator('[data-pinned="all"]').click();
-    await zh.getByText('本層檔案').first().waitFor();
+    await zh.getByText('本层文件').first().waitFor();
     await screenshot(zh, 'manager-grid-zh');
     await zh.getByRole('button', { name: '切换到列表视图' }).click();
     await zh.locator('[data-group="dctl"]').click();
@@ -369,7 +369,7 @@ describe('the Manager\'s own states', () => {
       await page.locator('[data-manager-state="empty"]').getByText('No plugins installed yet').waitFor();
       await screenshot(page, 'manager-empty-en');
       const zh = await openManager(h, 'zh');
-      await zh.locator('[data-manager-state="empty"]').getByText('尚未安裝任何插件').waitFor();
+      await zh.locator('[data-manager-state="empty"]').getByText('尚未安装任何插件').waitFor();
       await screenshot(zh, 'manager-empty-zh');
     } finally {
       await h.stop();

@@ -93,19 +93,24 @@ describe('the Market in Chromium', () => {
     // A chosen option replaces the picker's label on its button.
     assert.equal(await main.getByRole('button', { name: 'Type', exact: true }).textContent(), 'Apps');
     await pick('Type', 'PowerGrade');
-    await main.getByText('No matching plugins').waitFor();
-    await pick('Type', '全部');
+    await waitFor(async () => JSON.stringify(await cardIds()) === '["night-stills"]');
+    await main.locator('[data-plugin-id="night-stills"]').getByText('PowerGrade', { exact: true }).waitFor();
+    await pick('Type', 'All');
     assert.equal(await main.getByRole('button', { name: 'Type', exact: true }).textContent(), 'Type');
 
-    await pick('Sort', '新的');
+    await pick('Sort', 'Newest');
     await waitFor(async () => (await cardIds())[0] === 'grain-kit');
     assert.deepEqual((await cardIds()).slice(0, 3), ['grain-kit', 'teal-orange', 'film-look']);
-    await pick('Sort', '推荐排序');
+    await pick('Sort', 'Recommended');
 
-    await pick('Status', '已经安装');
+    // An empty filtered list offers to clear the filters; the search goes too.
+    await pick('Status', 'Installed');
+    await search.fill('film');
     await main.getByText('No matching plugins').waitFor();
-    await pick('Status', '全部');
-    assert.equal(await cards().count(), 6);
+    await main.getByRole('button', { name: 'Clear filters' }).click();
+    await waitFor(async () => (await cards().count()) === 6);
+    assert.equal(await search.inputValue(), '');
+    assert.equal(await main.getByRole('button', { name: 'Status', exact: true }).textContent(), 'Status');
   });
 
   it('opens the detail popout once and reuses it for a second plugin', async () => {

@@ -28,6 +28,8 @@ export interface CatalogPlugin {
   name: string;
   description: string;
   type: PluginType;
+  /** The server's own type in capitals ("POWERGRADE", "SCRIPT", ...), which `type` folds. */
+  serverType: string;
   category: string;
   tags: string[];
   latestVersion: string;
@@ -82,6 +84,11 @@ export function mapPluginType(type: unknown): PluginType {
       return '3rd Party';
   }
 }
+
+const TYPE_NAMES: Record<string, string> = { POWERGRADE: 'PowerGrade', SCRIPT: 'Script' };
+
+/** The type a card or detail view names: PowerGrade stills and scripts by their own names, not "APP". */
+export const typeName = (p: Pick<CatalogPlugin, 'type' | 'serverType'>) => TYPE_NAMES[p.serverType] ?? p.type;
 
 type Raw = Record<string, unknown>;
 const text = (v: unknown) => (typeof v === 'string' ? v : '');
@@ -143,6 +150,7 @@ export function normalizeCatalogPlugin(raw: unknown): CatalogPlugin {
     name: text(r.name),
     description: text(r.description),
     type: mapPluginType(r.type),
+    serverType: text(r.type).toUpperCase(),
     category: text(r.category),
     tags,
     latestVersion: textOrNull(r.latestVersion) ?? '0.0.0',

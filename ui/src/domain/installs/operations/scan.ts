@@ -2,6 +2,7 @@
 // folders that the manager did not install, and the loose files left in the
 // managed folder's subfolders (disabled discovered files).
 import { isDesktopMode, readDirectory, type DirListingEntry } from '@/shared/bridge';
+import { t } from '@/shared/i18n';
 import { useToastStore } from '@/shared/ui';
 import type { ScannedDirs, ScanResult } from '../installState';
 import { kindForFileName } from '../installKinds';
@@ -129,7 +130,7 @@ export async function scanInstallRoots(store: StoreAccess): Promise<ScanResult> 
   }
 
   const toasts = useToastStore.getState();
-  let toastId: string | null = toasts.addToast({ type: 'loading', title: '掃描中', message: '正在掃描檔案目錄', duration: 0 });
+  let toastId: string | null = toasts.addToast({ type: 'loading', title: t('scan.title'), message: t('scan.preparing'), duration: 0 });
   const finishToast = (type: 'info' | 'error', title: string, message: string, duration: number) => {
     if (!toastId) return;
     useToastStore.getState().updateToast(toastId, { type, title, message, duration });
@@ -170,7 +171,7 @@ export async function scanInstallRoots(store: StoreAccess): Promise<ScanResult> 
       store.set({ scanProgress: { phase: `Scanning ${KIND} files...`, filesScanned, found: found.length } });
       if (toastId) {
         useToastStore.getState().updateToast(toastId, {
-          message: `正在掃描 ${KIND} 檔案 · ${fmt(filesScanned)} files, ${fmt(found.length)} found`,
+          message: t('scan.progress', { kind: KIND, files: fmt(filesScanned), found: fmt(found.length) }),
         });
       }
     }
@@ -183,7 +184,7 @@ export async function scanInstallRoots(store: StoreAccess): Promise<ScanResult> 
         await store.get().changeManifest((doc) => ({ ...doc, installations: withoutDiscovered(doc) }));
       }
       store.set({ scannedDirs });
-      finishToast('info', '掃描完成', '未發現新檔案', 3000);
+      finishToast('info', t('scan.doneTitle'), t('scan.nothingNew'), 3000);
       return { discovered: 0, message: 'No new files found in install roots.' };
     }
 
@@ -197,7 +198,7 @@ export async function scanInstallRoots(store: StoreAccess): Promise<ScanResult> 
     try {
       await store.get().changeManifest(withFound);
     } catch {
-      finishToast('error', '儲存失敗', `發現 ${n} 個檔案但無法儲存`, 5000);
+      finishToast('error', t('scan.saveFailedTitle'), t('scan.saveFailed', { count: n }), 5000);
       return { discovered: n, message: `Discovered ${n} file(s) but failed to save.` };
     }
     if (toastId) useToastStore.getState().dismissToast(toastId);
@@ -208,7 +209,7 @@ export async function scanInstallRoots(store: StoreAccess): Promise<ScanResult> 
     return { discovered: 0, message: 'No new files found in install roots.' };
   } finally {
     store.set({ isScanning: false, scanProgress: null });
-    finishToast('info', '掃描完成', '未發現新檔案', 3000);
+    finishToast('info', t('scan.doneTitle'), t('scan.nothingNew'), 3000);
   }
 }
 

@@ -35,11 +35,10 @@ function ProfileCard({ user, level }: { user: AuthUser | null; level: SecurityLe
         <div className="min-w-0 flex-1">
           <p className="flex items-center gap-2 text-lg font-semibold text-neutral-50">
             <span className="truncate">{user?.displayName || t('account.guest')}</span>
-            {/* The administrators' tag reads "Verified" in both languages. */}
             {user?.isAdmin && (
-              <span lang="en" className="inline-flex shrink-0 items-center gap-1 rounded-full bg-sky-400/15 px-2 py-0.5 text-[11px] font-medium text-sky-200">
+              <span className="inline-flex shrink-0 items-center gap-1 rounded-full bg-sky-400/15 px-2 py-0.5 text-[11px] font-medium text-sky-200">
                 <BadgeCheck className="h-3 w-3" aria-hidden />
-                Verified
+                {t('trust.verified')}
               </span>
             )}
           </p>

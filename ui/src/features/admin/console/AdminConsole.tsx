@@ -30,7 +30,7 @@ export default function AdminConsole() {
   const Panel = ADMIN_PANELS.find((p) => p.id === panel)?.view;
   return (
     <div className="flex h-full min-h-0" data-testid="admin-console">
-      <nav aria-label="Admin" lang="en" className="flex w-44 shrink-0 flex-col gap-1 border-r border-white/6 p-3">
+      <nav aria-label={t('admin.nav')} className="flex w-44 shrink-0 flex-col gap-1 border-r border-white/6 p-3">
         {ADMIN_PANELS.map((p) => (
           <button
             key={p.id}
@@ -41,7 +41,7 @@ export default function AdminConsole() {
               p.id === panel ? 'bg-white/10 font-medium text-white' : 'text-neutral-400 hover:bg-white/5 hover:text-neutral-100'
             }`}
           >
-            {p.label}
+            {t(p.labelKey)}
           </button>
         ))}
       </nav>

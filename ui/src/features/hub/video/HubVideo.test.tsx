@@ -185,23 +185,23 @@ describe('hub video player', () => {
     const shroud = document.querySelector('.hub-video-shroud')!;
     fireEvent.click(shroud);
     fireEvent.doubleClick(shroud);
-    fireEvent.click(screen.getByRole('button', { name: '打开声音' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Sound on' }));
     expect(onCardClick).not.toHaveBeenCalled();
   });
 
   it('turns the sound on and off on the element itself', async () => {
     const { el } = await started();
-    fireEvent.click(screen.getByRole('button', { name: '打开声音' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Sound on' }));
     expect(el.muted).toBe(false);
-    fireEvent.click(screen.getByRole('button', { name: '静音' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Mute' }));
     expect(el.muted).toBe(true);
   });
 
   it('prepares again and plays when a paused stage becomes current again', async () => {
     const { view } = await started();
-    fireEvent.click(screen.getByRole('button', { name: '暂停' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Pause' }));
     expect(pause).toHaveBeenCalled();
-    expect(screen.getByRole('button', { name: '播放' })).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Play' })).toBeTruthy();
     view.rerender(<HubVideo story={STORY} active={false} />);
     await flush();
     expect(video()).toBeNull();

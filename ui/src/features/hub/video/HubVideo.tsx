@@ -238,10 +238,10 @@ export function HubVideo({ story, compact = false, detail = false, active = true
         </div>
       )}
       <div className={`absolute flex gap-1.5 ${compact ? 'right-2 bottom-2' : 'right-3 bottom-3'}`}>
-        <Control label={running ? '暂停' : '播放'} className={button} onPress={togglePlay}>
+        <Control label={running ? t('hub.pause') : t('hub.play')} className={button} onPress={togglePlay}>
           {running ? <Pause aria-hidden className="h-[1.1em] w-[1.1em]" /> : <Play aria-hidden className="h-[1.1em] w-[1.1em]" />}
         </Control>
-        <Control label={soundOn ? '静音' : '打开声音'} className={button} onPress={toggleSound}>
+        <Control label={soundOn ? t('hub.mute') : t('hub.unmute')} className={button} onPress={toggleSound}>
           {soundOn ? <Volume2 aria-hidden className="h-[1.1em] w-[1.1em]" /> : <VolumeX aria-hidden className="h-[1.1em] w-[1.1em]" />}
         </Control>
         <Control label={t('hub.replay')} className={button} onPress={replay}>

@@ -126,13 +126,15 @@ export function NodePanel({ active, native = korvaNative, storage = browserStora
     <div className="relative flex h-full flex-col" data-testid="korva-panel" data-lang={lang}>
       <div className="flex items-center gap-4 border-b border-white/5 px-6 py-2.5 text-xs text-neutral-400">
         <span className="font-display text-sm font-semibold tracking-wide text-neutral-200">KORVA+</span>
-        <span className="ml-auto" data-testid="perm-status">
-          {kt('sysPerm')}:{' '}
-          <span className={perm.allTrusted ? 'text-emerald-300' : 'text-amber-300'}>{perm.allTrusted ? kt('granted') : kt('denied')}</span>
-        </span>
-        <span className="flex items-center gap-1.5" data-testid="connection-status" data-connected={connected}>
+        {/* Only a system that asks for permissions gets a line about them. */}
+        {missingPerm && (
+          <span className="ml-auto" data-testid="perm-status">
+            {kt('sysPerm')}: <span className="text-amber-300">{kt('denied')}</span>
+          </span>
+        )}
+        <span className={`flex items-center gap-1.5 ${missingPerm ? '' : 'ml-auto'}`} data-testid="connection-status" data-connected={connected}>
           <span className={`h-2 w-2 rounded-full bg-emerald-400 ${connected ? '' : 'opacity-30'}`} />
-          {connected ? kt('connected') : <span lang="en">{kt('disconnected')}</span>}
+          {connected ? kt('connected') : kt('disconnected')}
         </span>
       </div>
 
@@ -252,7 +254,7 @@ export function NodePanel({ active, native = korvaNative, storage = browserStora
             data-testid="panel-lang"
             onClick={() => setPanelLang(lang === 'zh' ? 'en' : 'zh')}
           >
-            {lang === 'zh' ? '中' : '英'}
+            {lang === 'zh' ? '中' : 'EN'}
           </button>
           <button type="button" className={toolButton} onClick={() => setContact(true)}>
             <MessageCircle className="h-3.5 w-3.5" />

@@ -1,6 +1,8 @@
 // The KORVA+ panel's own two-language dictionary, separate from the page's:
-// its language is kept under kivo_nt_lang and switched by the panel itself.
+// the panel speaks the program's language until its own switch is used; that
+// choice is kept under kivo_nt_lang.
 import { useSyncExternalStore } from 'react';
+import { getLang, subscribeLang } from '@/shared/i18n';
 import { KORVA_KEYS, browserStorage } from '../lib/panelStorage';
 
 export type PanelLang = 'en' | 'zh';
@@ -9,8 +11,7 @@ type Pairs = Record<string, readonly [en: string, zh: string]>;
 
 const PAIRS: Pairs = {
   connected: ['Connected', '已连接'],
-  // The same English word in both languages; the panel declares it as English.
-  disconnected: ['Disconnected', 'Disconnected'],
+  disconnected: ['Disconnected', '未连接'],
   addGroup: ['+ Group', '新建组'],
   refresh: ['Refresh', '刷新'],
   batch: ['Batch', '批量'],
@@ -104,10 +105,10 @@ const PAIRS: Pairs = {
     'The dot is full while Resolve answers and faded when it does not. The panel checks every 10 seconds.',
     '达芬奇有响应时圆点为实心，无响应时变淡。面板每 10 秒检查一次。',
   ],
-  h3: ['③ System Permissions', '③ 系统权限'],
+  h3: ['③ Global Hotkeys', '③ 全局快捷键'],
   h3d: [
-    'Global hotkeys need two permissions:\n<strong>Accessibility</strong> and <strong>Input Monitoring</strong>.\nWhere the system asks for them, use the Settings buttons.',
-    '全局快捷键需要两项权限：\n<strong>辅助使用</strong>与<strong>输入监控</strong>。\n系统需要时，请用「前往设置」按钮授权。',
+    'Global hotkeys act while Resolve is the window in front. A combination that another program already holds is marked and works only inside this window.',
+    '全局快捷键在达芬奇位于前台时生效。已被其他程序占用的组合会被标记，只在本窗口内有效。',
   ],
   h4: ['④ Add a Group', '④ 新建组'],
   h4d: ['"+ Group" adds a card. A group is a set of nodes that you switch together.', '「新建组」会添加一张卡片。一个组是一起开关的一组节点。'],
@@ -168,37 +169,41 @@ function split(lang: 0 | 1): Record<string, string> {
 
 export const PANEL_DICT: Record<PanelLang, Record<string, string>> = { en: split(0), zh: split(1) };
 
-function readLang(): PanelLang {
-  return browserStorage.read(KORVA_KEYS.lang) === 'en' ? 'en' : 'zh';
+// The panel's own choice, once its switch was used; until then it speaks
+// the program's language.
+function readChoice(): PanelLang | null {
+  const stored = browserStorage.read(KORVA_KEYS.lang);
+  return stored === 'en' || stored === 'zh' ? stored : null;
 }
 
-let current: PanelLang = readLang();
+let chosen: PanelLang | null = readChoice();
 const listeners = new Set<() => void>();
 
 export function panelLang(): PanelLang {
-  return current;
+  return chosen ?? getLang();
 }
 
 export function setPanelLang(lang: PanelLang): void {
-  current = lang;
+  chosen = lang;
   browserStorage.write(KORVA_KEYS.lang, lang);
   for (const notify of [...listeners]) notify();
 }
 
-/** The text of `key` in the panel's language, then Chinese, then the key itself. */
+/** The text of `key` in the panel's language, then English, then the key itself. */
 export function kt(key: string, vars?: Record<string, string | number>): string {
-  let text = PANEL_DICT[current][key] ?? PANEL_DICT.zh[key] ?? key;
+  let text = PANEL_DICT[panelLang()][key] ?? PANEL_DICT.en[key] ?? key;
   if (vars) for (const [name, value] of Object.entries(vars)) text = text.split(`{${name}}`).join(String(value));
   return text;
 }
 
-/** Re-renders the caller when the panel language changes. */
+/** Re-renders the caller when the panel language (or the program's, while the panel follows it) changes. */
 export function usePanelLang(): PanelLang {
-  return useSyncExternalStore(
-    (notify) => {
-      listeners.add(notify);
-      return () => listeners.delete(notify);
-    },
-    () => current,
-  );
+  return useSyncExternalStore((notify) => {
+    listeners.add(notify);
+    const stopLang = subscribeLang(notify);
+    return () => {
+      listeners.delete(notify);
+      stopLang();
+    };
+  }, panelLang);
 }

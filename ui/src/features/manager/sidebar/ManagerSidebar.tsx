@@ -10,7 +10,7 @@ import { useFavoriteStore } from '../tags/favoriteStore';
 import { NAME_FIELD_LOOK } from '../components/nameFieldLook';
 import { buildManagerTree, filterTree, type FolderNode, type TypeGroup } from './buildManagerTree';
 import { FILE_DRAG_TYPE } from '../drop/useItemDrag';
-import { copyFolderPath, createFolderUnder, openInFinder, renameFolder, trashFolder } from './folderActions';
+import { copyFolderPath, createFolderUnder, openInFiles, renameFolder, trashFolder } from './folderActions';
 
 
 const TIPS = ['mgr.tip1', 'mgr.tip2', 'mgr.tip3', 'mgr.tip4', 'mgr.tip5'];
@@ -120,7 +120,7 @@ export function ManagerSidebar(p: ManagerSidebarProps) {
       x: e.clientX,
       y: e.clientY,
       items: [
-        { id: 'open', label: t('manager.openInFinder'), disabled: !root, onClick: () => void openInFinder(root) },
+        { id: 'open', label: t('manager.openInFinder'), disabled: !root, onClick: () => void openInFiles(root) },
         {
           id: 'new',
           label: t('mgr.newFolder'),
@@ -140,7 +140,7 @@ export function ManagerSidebar(p: ManagerSidebarProps) {
       x: e.clientX,
       y: e.clientY,
       items: [
-        { id: 'reveal', label: t('mgr.reveal'), onClick: () => void openInFinder(n.dirPath) },
+        { id: 'reveal', label: t('mgr.reveal'), onClick: () => void openInFiles(n.dirPath) },
         { id: 'copy', label: t('mgr.copyPath'), onClick: () => void copyFolderPath(n.dirPath) },
         { id: 'rename', label: t('mgr.rename'), onClick: () => setEdit({ mode: 'rename', path: n.dirPath, name: n.dirName }) },
         {

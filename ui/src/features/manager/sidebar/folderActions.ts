@@ -10,7 +10,7 @@ import { askConfirm } from '../stores/confirmStore';
 /** A typed folder name may not leave its parent. */
 export const isValidFolderName = (name: string) => !/[\\/]/.test(name) && name !== '.' && name !== '..';
 
-export async function openInFinder(path: string | null | undefined): Promise<void> {
+export async function openInFiles(path: string | null | undefined): Promise<void> {
   if (!isDesktopMode() || !path) return;
   try {
     await openFolder(path);

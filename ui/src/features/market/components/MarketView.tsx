@@ -4,7 +4,7 @@ import { refreshWithToasts, useCatalogStore, type CatalogPlugin } from '@/domain
 import { useInstallStore } from '@/domain/installs';
 import { getLang, t, useLang } from '@/shared/i18n';
 import { Button, EmptyState, Spinner, OptionPicker, ScrollArea } from '@/shared/ui';
-import { filterMarket, initialMarketFilters, SORT_OPTIONS, STATUS_OPTIONS, TYPE_OPTIONS, type MarketFilters } from './marketFilters';
+import { filterMarket, initialMarketFilters, isFiltered, optionText, SORT_OPTIONS, STATUS_OPTIONS, TYPE_OPTIONS, type MarketFilters } from './marketFilters';
 import { PluginCard } from './PluginCard';
 import { StoryRail } from './StoryRail';
 import { useRevealed } from './useRevealed';
@@ -71,7 +71,15 @@ export function MarketView({ onViewPlugin }: { onViewPlugin: (plugin: CatalogPlu
     body = <EmptyState icon={<Store className="h-6 w-6" />} title={t('market.emptyTitle')} hint={t('market.emptyHint')} />;
   } else if (shown.length === 0) {
     withRail = true;
-    body = <EmptyState icon={<Search className="h-6 w-6" />} title={t('market.noMatchTitle')} hint={t('market.noMatchHint')} />;
+    body = (
+      <EmptyState icon={<Search className="h-6 w-6" />} title={t('market.noMatchTitle')} hint={t('market.noMatchHint')}>
+        {isFiltered(filters) && (
+          <Button variant="secondary" onClick={() => setFilters((f) => ({ ...initialMarketFilters, sort: f.sort }))}>
+            {t('market.clearFilters')}
+          </Button>
+        )}
+      </EmptyState>
+    );
   } else {
     withRail = true;
     body = (
@@ -95,7 +103,8 @@ export function MarketView({ onViewPlugin }: { onViewPlugin: (plugin: CatalogPlu
             options={options}
             label={t(labelKey)}
             // The first option means "any": the picker then shows its own label.
-            buttonText={filters[key] === options[0] ? t(labelKey) : filters[key]}
+            display={optionText}
+            buttonText={filters[key] === options[0] ? t(labelKey) : optionText(filters[key])}
             onChange={set(key)}
           />
         ))}

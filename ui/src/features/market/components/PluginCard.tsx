@@ -5,6 +5,7 @@ import {
   offeredLanguages,
   pluginDisplayName,
   removeWithToasts,
+  typeName,
   usePluginLanguage,
   type CatalogPlugin,
 } from '@/domain/catalog';
@@ -69,7 +70,7 @@ export const PluginCard = memo(function PluginCard({ plugin, onView }: { plugin:
       <div className={`relative h-32 bg-gradient-to-br ${toneOf(plugin.type)}`}>
         {cover && <NearViewImage src={cover} alt="" loading="lazy" className="h-full w-full object-cover opacity-80" />}
         <span className="absolute top-2 left-2 rounded-md bg-black/50 px-2 py-0.5 text-[11px] font-semibold tracking-wide">
-          {plugin.type}
+          {typeName(plugin)}
         </span>
         {update && (
           <span className="absolute top-2 right-2 rounded-md bg-amber-300 px-2 py-0.5 text-[11px] font-semibold text-neutral-950">

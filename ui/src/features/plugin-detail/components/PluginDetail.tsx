@@ -2,6 +2,7 @@ import {
   languageLabel,
   localizedText,
   pluginDisplayName,
+  typeName,
   usePluginLanguage,
   type CatalogPlugin,
 } from '@/domain/catalog';
@@ -64,7 +65,7 @@ export function PluginDetail({ plugin, onClose }: { plugin: CatalogPlugin; onClo
             <CloseButton label={t('common.close')} onClick={onClose} />
           </div>
           <div className="flex flex-wrap gap-1.5">
-            <Tag>{plugin.type}</Tag>
+            <Tag>{typeName(plugin)}</Tag>
             <Tag title={t(`trust.${plugin.sourceLabel}`)}>{plugin.sourceLabel}</Tag>
           </div>
           <DetailActions plugin={plugin} name={name} language={language} />

@@ -1,7 +1,14 @@
 import { describe, expect, it } from 'vitest';
+import * as OpenCC from 'opencc-js';
 import { accountTexts } from './account';
+import { adminTexts } from './admin';
 import { generalTexts } from './general';
+import { hubTexts } from './hub';
+import { managerTexts } from './manager';
+import { marketTexts } from './market';
 import { splitPairs } from './pairs';
+import { settingsTexts } from './settings';
+import { shellTexts } from './shell';
 
 // The keys the interface reads, group by group.
 const KEYS: Record<string, string> = {
@@ -83,6 +90,13 @@ describe('dictionaries', () => {
     }
   });
 
+  it('writes Chinese in simplified characters', () => {
+    const toSimplified = OpenCC.Converter({ from: 't', to: 'cn' });
+    const tables = [generalTexts, accountTexts, adminTexts, hubTexts, managerTexts, marketTexts, settingsTexts, shellTexts];
+    const traditional = tables.flatMap((table) => Object.entries(table).filter(([, [, zh]]) => toSimplified(zh) !== zh).map(([key, [, zh]]) => `${key}: ${zh}`));
+    expect(traditional).toEqual([]);
+  });
+
   it('holds no placeholder where a view shows the text unfilled', () => {
     const all = { ...generalTexts, ...accountTexts };
     // The Manager and the detail view show these toasts as they are.
@@ -112,7 +126,7 @@ describe('dictionaries', () => {
     ['updates.signInRequired', 'Sign in to check for updates', '请登录后检查更新'],
     ['manager.allFiles', 'All Files', '全部文件'],
     ['manager.favorites', 'Favorites', '收藏'],
-    ['manager.openInFinder', 'Open in Finder', '在访达中打开'],
+    ['manager.openInFinder', 'Open in Files', '在文件管理器中打开'],
   ])('%s reads as fixed', (key, en, zh) => {
     const all = { ...generalTexts, ...accountTexts };
     expect(all[key]).toEqual([en, zh]);

@@ -160,7 +160,7 @@ export const generalTexts: PairTable = {
   'manager.totalInstalled': ['Total installed', '已安装总数'],
   'manager.needsAttention': ['Needs attention', '需要处理'],
   'manager.archivedPlaceholders': ['Archived placeholders', '已归档的占位项'],
-  'manager.openInFinder': ['Open in Finder', '在访达中打开'],
+  'manager.openInFinder': ['Open in Files', '在文件管理器中打开'],
   'manager.searchPlaceholder': ['Search installed files', '搜索已安装文件'],
   'manager.statusEnabled': ['Enabled', '已启用'],
   'manager.statusDisabled': ['Disabled', '已停用'],

@@ -9,5 +9,9 @@ export const hubTexts: PairTable = {
   'hub.noMatches': ['No posts match “{query}”.', '没有与“{query}”匹配的文章。'],
   'hub.noNotes': ['This story has no notes here yet.', '这篇内容暂时没有正文。'],
   'hub.readFullPage': ['Read the full page', '阅读完整页面'],
+  'hub.play': ['Play', '播放'],
+  'hub.pause': ['Pause', '暂停'],
+  'hub.mute': ['Mute', '静音'],
+  'hub.unmute': ['Sound on', '打开声音'],
   'hub.storyCount': ['{count} posts', '{count} 篇文章'],
 };

@@ -1,12 +1,14 @@
-// In Chinese every text the page shows comes from the dictionaries: walk the
-// rendered windows, menus and dialogs and list any English left over.
+// Every text the page shows follows the chosen language: walk the rendered
+// windows, tabs, menus and dialogs in Chinese and list any English left over,
+// then in English and list any Chinese.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 // @ts-expect-error -- plain JavaScript test server outside the page's sources
 import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
 import { authApi } from '@/domain/auth';
 import { installFakeBridge } from '@/shared/bridge/fakeBridge';
-import { applyLang } from '@/shared/i18n';
+import { applyLang, t, type Lang } from '@/shared/i18n';
+import { useToastStore } from '@/shared/ui';
 import { AccountPanel } from '@/features/account';
 import { DonationPanel, SettingsOverlay, SupportOverlay } from '@/features/settings';
 import { App } from './App';
@@ -29,7 +31,9 @@ const FIXED_LABELS = new Set(['Close auth modal', 'Content editor']);
 // console's side bar, its Plugins and Settings panels) declare it with lang.
 const inContent = (node: Node | null) => !!(node instanceof Element ? node : node?.parentElement)?.closest('[data-user-content], body [lang]');
 
-function englishLeft(root: Element = document.body): string[] {
+// The texts a user sees or hears outside authored content: text nodes and
+// the labels of elements.
+function shownTexts(root: Element): string[] {
   const texts: string[] = [];
   const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
   for (let node = walker.nextNode(); node; node = walker.nextNode()) if (!inContent(node)) texts.push(node.textContent ?? '');
@@ -40,7 +44,11 @@ function englishLeft(root: Element = document.body): string[] {
       if (value) texts.push(value);
     }
   }
-  return [...new Set(texts)].filter((text) => {
+  return [...new Set(texts)];
+}
+
+function englishLeft(root: Element = document.body): string[] {
+  return shownTexts(root).filter((text) => {
     if (FIXED_LABELS.has(text)) return false;
     // Words joined by dots or underscores name a recorded action (a tooltip), not prose.
     if (/^[a-z0-9]+(?:[._][a-z0-9]+)+$/i.test(text)) return false;
@@ -54,17 +62,29 @@ function englishLeft(root: Element = document.body): string[] {
   });
 }
 
-beforeEach(() => applyLang('zh'));
+// A language picker names each language in that language.
+const ENDONYMS = new Set(['中文']);
+
+function chineseLeft(root: Element = document.body): string[] {
+  return shownTexts(root).filter((text) => /\p{Script=Han}/u.test(text) && !ENDONYMS.has(text));
+}
+
+const strayTexts = (lang: Lang, root: Element = document.body) => (lang === 'zh' ? englishLeft(root) : chineseLeft(root));
+
 afterEach(() => {
+  // Toasts keep the language they were shown in; each walk starts without.
+  useToastStore.getState().dismissAll();
   applyLang('en');
   vi.useRealTimers();
 });
 
-describe('Chinese texts', () => {
-  it('the main window, its tabs, the KORVA+ menu and the account menu', async () => {
+describe.each<Lang>(['zh', 'en'])('texts in %s', (lang) => {
+  beforeEach(() => applyLang(lang));
+
+  it('the main window, its tabs and pickers, the KORVA+ menu and the account menu', async () => {
     vi.useFakeTimers();
-    // The native side refuses the KORVA+ presets: the panel tells it in Chinese
-    // around the native text.
+    // The native side refuses the KORVA+ presets: the panel tells it in the
+    // interface's language around the native text.
     bridge.respond = (message) => {
       if (message.cmd === 'list_presets') throw new Error('Failed to read presets dir: Permission denied (os error 13)');
       return null;
@@ -78,34 +98,47 @@ describe('Chinese texts', () => {
     await act(() => vi.advanceTimersByTimeAsync(100));
     expect(screen.getByTestId('presets-error').textContent).toContain('Permission denied');
     expect(screen.getByTestId('connection-status').getAttribute('data-connected')).toBe('false');
-    expect(englishLeft()).toEqual([]);
+    expect(strayTexts(lang)).toEqual([]);
     fireEvent.mouseLeave(korvaGroup);
-    fireEvent.click(screen.getByRole('button', { name: '账号' }));
-    expect(englishLeft()).toEqual([]);
+    // Every tab, and every option of the Market's pickers.
+    for (const tab of ['Market', 'Manager', 'KORVA+', 'Hub']) {
+      fireEvent.click(screen.getByRole('tab', { name: tab }));
+      await act(() => vi.advanceTimersByTimeAsync(100));
+      expect(strayTexts(lang), tab).toEqual([]);
+      if (tab !== 'Market') continue;
+      for (const picker of ['market.typeLabel', 'market.statusLabel', 'market.sortLabel']) {
+        fireEvent.click(screen.getByRole('button', { name: t(picker) }));
+        expect(strayTexts(lang, screen.getByRole('listbox')), picker).toEqual([]);
+        fireEvent.keyDown(document, { key: 'Escape' });
+      }
+    }
+    fireEvent.click(screen.getByRole('button', { name: t('account.menuTitle') }));
+    expect(strayTexts(lang)).toEqual([]);
     // Each dialog the account menu opens.
     const rows = screen.getAllByRole('menuitem').map((row) => row.getAttribute('data-item')!);
     expect(rows.length).toBeGreaterThan(3);
     for (const row of rows) {
-      if (!screen.queryByRole('menu')) fireEvent.click(screen.getByRole('button', { name: '账号' }));
+      if (!screen.queryByRole('menu')) fireEvent.click(screen.getByRole('button', { name: t('account.menuTitle') }));
       fireEvent.click(document.querySelector(`[data-item="${row}"]`)!);
       // The dialogs' code was fetched ahead; it takes a turn of the event loop to show.
       await act(async () => undefined);
-      expect(englishLeft(screen.getByRole('dialog')), row).toEqual([]);
+      expect(strayTexts(lang, screen.getByRole('dialog')), row).toEqual([]);
       fireEvent.keyDown(document, { key: 'Escape' });
     }
     bridge.respond = () => null;
-  });
+  }, 60_000);
 
   it.each(['?window=article&story=s1&storyData=' + encodeURIComponent('{"id":"s1","title":"标题"}'), '?window=article&story=s1', '?window=archive', '?window=plugin-detail&plugin=p1', '?window=admin', '?window=gallery'])(
     'the popout %s',
     (search) => {
       render(<App search={search} />);
-      expect(englishLeft()).toEqual([]);
+      expect(strayTexts(lang)).toEqual([]);
     },
   );
 });
 
-describe('the admin console in Chinese', () => {
+// The console's content and settings panels still hold texts of one language.
+describe.each<Lang>(['zh'])('the admin console in %s', (lang) => {
   /* eslint-disable @typescript-eslint/no-explicit-any */
   let api: any;
   beforeAll(async () => {
@@ -127,37 +160,39 @@ describe('the admin console in Chinese', () => {
     await api.close();
   });
 
+  beforeEach(() => applyLang(lang));
+
   it('every panel, the user drawer and its confirmation', async () => {
     render(<App search="?window=admin" />);
     // The console is its own chunk: its first import is slow on a busy machine.
-    const nav = await screen.findByRole('navigation', { name: 'Admin' }, { timeout: 30_000 });
+    const nav = await screen.findByRole('navigation', { name: t('admin.nav') }, { timeout: 30_000 });
     // Each panel with what shows it has loaded.
     const panels: [string, () => unknown][] = [
-      ['Overview', () => screen.getByTestId('trend-chart')],
-      ['Content', () => screen.getAllByTestId('content-row')],
-      ['Plugins', () => screen.getAllByTestId('admin-plugin-row')],
-      ['Users', () => screen.getAllByTestId('admin-user-row')],
-      ['Audit Log', () => screen.getAllByTestId('audit-row')],
-      ['Funnel', () => screen.getAllByTestId('funnel-step')],
-      ['Settings', () => screen.getByText(/未配置/)],
+      ['overview', () => screen.getByTestId('trend-chart')],
+      ['content', () => screen.getAllByTestId('content-row')],
+      ['plugins', () => screen.getAllByTestId('admin-plugin-row')],
+      ['users', () => screen.getAllByTestId('admin-user-row')],
+      ['audit', () => screen.getAllByTestId('audit-row')],
+      ['funnel', () => screen.getAllByTestId('funnel-step')],
+      ['settings', () => screen.getByTestId('notion-key-status')],
     ];
     for (const [panel, loaded] of panels) {
-      fireEvent.click(within(nav).getByRole('button', { name: panel }));
+      fireEvent.click(within(nav).getByRole('button', { name: t(`admin.nav.${panel}`) }));
       await waitFor(loaded, { timeout: 15_000 });
-      expect(englishLeft(), panel).toEqual([]);
+      expect(strayTexts(lang), panel).toEqual([]);
     }
-    fireEvent.click(within(nav).getByRole('button', { name: 'Content' }));
+    fireEvent.click(within(nav).getByRole('button', { name: t('admin.nav.content') }));
     fireEvent.click(within((await screen.findAllByTestId('content-row'))[0]).getByRole('button', { name: '编辑' }));
     await screen.findByRole('dialog', { name: 'Content editor' });
-    expect(englishLeft(), 'content editor').toEqual([]);
+    expect(strayTexts(lang), 'content editor').toEqual([]);
     fireEvent.click(screen.getByRole('button', { name: '关闭内容编辑器' }));
-    fireEvent.click(within(nav).getByRole('button', { name: 'Users' }));
+    fireEvent.click(within(nav).getByRole('button', { name: t('admin.nav.users') }));
     fireEvent.click((await screen.findAllByTestId('admin-user-row'))[0]);
     const drawer = await screen.findByRole('dialog');
     await waitFor(() => expect(within(drawer).getAllByRole('button').length).toBeGreaterThan(3));
-    expect(englishLeft(), 'user drawer').toEqual([]);
+    expect(strayTexts(lang), 'user drawer').toEqual([]);
     fireEvent.click(within(drawer).getAllByRole('button').at(-1)!);
     await screen.findByRole('alertdialog');
-    expect(englishLeft(), 'confirmation').toEqual([]);
+    expect(strayTexts(lang), 'confirmation').toEqual([]);
   }, 90_000);
 });
