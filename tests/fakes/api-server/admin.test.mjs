@@ -141,8 +141,13 @@ describe('admin routes', () => {
     assert.equal(read.json.configured, true);
     assert.equal(read.json.source, 'db');
     assert.ok(!read.text.includes(key.slice(7, 30)));
+    // A package download counts for its plugin.
+    assert.equal((await call('GET', '/api/v1/packages/pkg-teal-orange-lut/download', { token: admin })).status, 200);
     const overview = await call('GET', '/api/v1/admin/overview?range=all', { token: admin });
     assert.equal(overview.json.users.total, api.state.users.size);
+    const top = overview.json.downloads.topPlugins;
+    assert.deepEqual(top.find((p) => p.pluginId === 'teal-orange'), { pluginId: 'teal-orange', count: 1 });
+    assert.ok(top.every((p) => !p.pluginId.startsWith('pkg-')), JSON.stringify(top));
     assert.equal((await call('GET', '/api/v1/admin/overview?range=5y', { token: admin })).status, 400);
     const funnel = await call('GET', '/api/v1/admin/funnel?range=all', { token: admin });
     assert.deepEqual(funnel.json.funnel.map((s) => s.step), ['registered', 'downloaded', 'installed', 'active']);

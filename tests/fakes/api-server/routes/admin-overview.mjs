@@ -45,8 +45,13 @@ export default function registerAdminOverviewRoutes(router, state) {
     const users = [...state.users.values()];
     const joined = users.map((u) => u.createdAt).filter((at) => inWindow(w, at));
     const downloads = packageDownloads().filter((r) => inWindow(w, r.at));
+    // Downloads are of packages; the report counts them per plugin.
+    const pluginOf = new Map((state.data.catalog?.items ?? []).filter((p) => p.pkg).map((p) => [p.pkg, p.id ?? p.slug]));
     const top = new Map();
-    for (const r of downloads) top.set(r.id, (top.get(r.id) ?? 0) + 1);
+    for (const r of downloads) {
+      const id = pluginOf.get(r.id) ?? r.id;
+      top.set(id, (top.get(id) ?? 0) + 1);
+    }
     const views = new Map();
     for (const e of events('content_view').filter((e) => inWindow(w, e.at))) {
       const id = String(e.body.postId ?? e.body.contentId ?? '');

@@ -5,7 +5,7 @@ import { setLang } from '@/shared/i18n';
 import { uploadedImageName } from '../api/adminApi';
 import { changesText } from '../users/AuditLogPanel';
 import { userLines } from '../users/UsersPanel';
-import { shortPluginId, stepRate, stepWidth, trendColumns } from '../overview/overviewModel';
+import { stepRate, stepWidth, topPluginNames, trendColumns } from '../overview/overviewModel';
 import { afterUpload } from '../plugins/LanguageFiles';
 import { cleanLanguageCode, readLoc, writeLoc } from '../plugins/pluginForm';
 import { auditCsv, funnelCsv, utcDate } from './csv';
@@ -97,11 +97,17 @@ describe('overview and funnel arithmetic', () => {
     expect(stepRate([3, 2], 1)).toBe('66.7% ↓');
   });
 
-  test.each([
-    ['abcdefghijklmn', 'abcdefghijklmn'],
-    ['abcdefghijklmno', 'abcdefghijkl…'],
-  ])('plugin id %s shows as %s', (id, shown) => {
-    expect(shortPluginId(id)).toBe(shown);
+  test('the most downloaded plugins show by name, found by id or slug; an unknown id shows in full', () => {
+    const plugins = [
+      { id: '7f3c1a9e-22b4-4e0f-9d55-0c6a8e1b2d43', slug: 'film-look', name: 'Film Look' },
+      { id: 'grain-kit', slug: 'grain-kit', name: 'Grain Kit' },
+    ];
+    const top = [
+      { pluginId: '7f3c1a9e-22b4-4e0f-9d55-0c6a8e1b2d43', count: 3 },
+      { pluginId: 'grain-kit', count: 2 },
+      { pluginId: 'a-plugin-since-removed', count: 1 },
+    ];
+    expect(topPluginNames(top, plugins).map((p) => p.name)).toEqual(['Film Look', 'Grain Kit', 'a-plugin-since-removed']);
   });
 });
 

@@ -1,11 +1,12 @@
 // Overview: usage figures of a chosen range, the daily trend, the most
 // downloaded plugins and the most viewed content.
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { t, useLang } from '@/shared/i18n';
 import { adminApi } from '../api/adminApi';
 import type { OverviewReport } from '../api/adminTypes';
 import { PanelHeader } from '../console/PanelHeader';
-import { shortPluginId, trendColumns } from './overviewModel';
+import { useAdminPluginStore } from '../plugins/adminPluginStore';
+import { topPluginNames, trendColumns } from './overviewModel';
 import { RangeBar, ReportBody, StatCard, formatCount, useReport } from './reportParts';
 
 const RANGES = ['today', 'yesterday', '3d', '7d', '30d', 'all'] as const;
@@ -25,7 +26,11 @@ const NoData = () => <p className="text-sm text-neutral-500">{t('overview.noData
 function Report({ report }: { report: OverviewReport }) {
   const newUsers = report.users.trend.reduce((n, c) => n + c.count, 0);
   const columns = trendColumns(report.downloads.trend, report.users.trend);
-  const top = report.downloads.topPlugins;
+  const plugins = useAdminPluginStore((s) => s.plugins);
+  useEffect(() => {
+    if (useAdminPluginStore.getState().plugins.length === 0) void useAdminPluginStore.getState().loadPlugins();
+  }, []);
+  const top = topPluginNames(report.downloads.topPlugins, plugins);
   const topMax = Math.max(1, ...top.map((p) => p.count));
   const content = [...report.contentViews.items].sort((a, b) => b.count - a.count).slice(0, 20);
   return (
@@ -75,7 +80,7 @@ function Report({ report }: { report: OverviewReport }) {
           <ul className="flex flex-col gap-1.5">
             {top.map((p) => (
               <li key={p.pluginId} className="flex items-center gap-3 text-sm">
-                <span className="w-32 shrink-0 truncate font-mono text-xs text-neutral-300" title={p.pluginId}>{shortPluginId(p.pluginId)}</span>
+                <span className="w-40 shrink-0 truncate text-xs text-neutral-300" title={p.pluginId} data-user-content>{p.name}</span>
                 <div className="h-2 flex-1 rounded bg-white/5">
                   <div className="h-2 rounded bg-amber-300/80" style={{ width: `${(p.count / topMax) * 100}%` }} />
                 </div>

@@ -22,7 +22,14 @@ export function trendColumns(downloads: DatedCount[], newUsers: DatedCount[]): T
   });
 }
 
-export const shortPluginId = (id: string) => (id.length > 14 ? `${id.slice(0, 12)}…` : id);
+/** The name of each listed plugin, from the admin plugin list by id or slug; an unknown id shows itself. */
+export function topPluginNames(top: { pluginId: string; count: number }[], plugins: { id: string; slug: string; name: string }[]) {
+  const names = new Map<string, string>();
+  for (const p of plugins) {
+    if (p.name) names.set(p.slug, p.name).set(p.id, p.name);
+  }
+  return top.map((p) => ({ ...p, name: names.get(p.pluginId) ?? p.pluginId }));
+}
 
 /** Each step's rate against the step before it, one decimal, halves up. */
 export function stepRate(counts: number[], index: number): string {
