@@ -87,4 +87,16 @@ Outcome<std::string> write_marker_file(const std::string& folder, const MarkerFi
   return path_text(path);
 }
 
+Outcome<Json> read_marker_file(const std::string& folder) {
+  using Result = Outcome<Json>;
+  const std::filesystem::path path = std::filesystem::path(folder) / "kivo-installation.json";
+  if (!path_exists(path)) return Json();
+  std::string text;
+  if (auto ec = read_whole_file(path, text))
+    return Result::fail("Failed to read marker file: " + ec.message());
+  Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!value.is_object()) return Result::fail("Marker file is not a JSON object: " + path_text(path));
+  return value;
+}
+
 }  // namespace kivo

@@ -28,4 +28,9 @@ struct MarkerFileData {
 // Replies the marker's path.
 Outcome<std::string> write_marker_file(const std::string& folder, const MarkerFileData& data);
 
+// The marker in `folder` as its JSON object, or null when there is none. A
+// language-file plugin's marker lies in a folder plugins share: whoever
+// removes it first reads whose it is.
+Outcome<Json> read_marker_file(const std::string& folder);
+
 }  // namespace kivo

@@ -18,6 +18,7 @@ std::vector<CommandRow> package_command_rows() {
               Texts{"targetPaths"}, OptionalBool{"overwrite"}),
       command("write_marker_file", write_marker_file, Text{"folder"},
               Record<MarkerFileData>{"data"}),
+      command("read_marker_file", read_marker_file, Text{"folder"}),
       command("create_update_backup", create_update_backup, AppHandle{}, Texts{"sourcePaths"}),
       command("restore_update_backup", restore_update_backup, AppHandle{}, Text{"backupId"},
               Texts{"newPaths"}),

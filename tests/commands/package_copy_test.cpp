@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 
+#include "commands/package_copy.h"
 #include "support/test_support.h"
 
 namespace kivo::test {
@@ -72,11 +76,49 @@ TEST_F(CopyPackageFiles, Errors) {
       "Failed to copy " + (dir / "a").string() + " -> " + (dir / "folder").string() + ": ";
   EXPECT_EQ(onto_folder.error.rfind(prefix, 0), 0u) << onto_folder.error;
   EXPECT_GT(onto_folder.error.size(), prefix.size());
+  EXPECT_FALSE(fs::exists(partial_copy_path(dir / "folder")));
 
   // "made/" names a folder: the copy fails without making it.
   Reply slash = copy({dir / "a"}, {dir.path().string() + "/made/"});
   EXPECT_EQ(slash.error.rfind("Failed to copy ", 0), 0u) << slash.error;
   EXPECT_FALSE(fs::exists(dir / "made"));
+}
+
+// A copy that fails part way leaves the target as it was and no partial file.
+TEST_F(CopyPackageFiles, AFailedCopyLeavesTheTargetAsItWas) {
+  write_file(dir / "new.dctl", std::string(200000, 'n'));
+  write_file(dir / "old.dctl", "old");
+  fs::create_directories(partial_copy_path(dir / "old.dctl"));  // the partial copy cannot be made
+  Reply r = copy({dir / "new.dctl"}, {dir / "old.dctl"}, true);
+  EXPECT_EQ(r.error.rfind("Failed to copy ", 0), 0u) << r.error;
+  EXPECT_EQ(read_file(dir / "old.dctl"), "old");
+
+  fs::remove(partial_copy_path(dir / "old.dctl"));
+  ASSERT_TRUE(copy({dir / "new.dctl"}, {dir / "old.dctl"}, true).ok);
+  EXPECT_EQ(read_file(dir / "old.dctl"), std::string(200000, 'n'));
+  EXPECT_FALSE(fs::exists(partial_copy_path(dir / "old.dctl")));
+}
+
+// A full disk says so (the kernel's short write was reported as an I/O error).
+TEST_F(CopyPackageFiles, AFullDiskIsNamed) {
+  write_file(dir / "a", std::string(100000, 'a'));
+  const int in = ::open((dir / "a").c_str(), O_RDONLY);
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(in, 0);
+  ASSERT_GE(full, 0);
+  EXPECT_EQ(copy_contents(in, full, 100000).message(), "No space left on device");
+  ::close(in);
+  ::close(full);
+}
+
+TEST(ReadMarkerFile, TheMarkerOrNull) {
+  TempDir dir;
+  EXPECT_EQ(call_command("read_marker_file", {{"folder", dir.path().string()}}).value, Json());
+  write_file(dir / "kivo-installation.json", R"({"plugin_id":"p-1","version":"2"})");
+  EXPECT_EQ(call_command("read_marker_file", {{"folder", dir.path().string()}}).value["plugin_id"], "p-1");
+  write_file(dir / "kivo-installation.json", "[1]");
+  EXPECT_EQ(call_command("read_marker_file", {{"folder", dir.path().string()}}).error,
+            "Marker file is not a JSON object: " + (dir / "kivo-installation.json").string());
 }
 
 class WriteMarkerFile : public ::testing::Test {

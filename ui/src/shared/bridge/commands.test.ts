@@ -24,6 +24,7 @@ const cases: [string, () => Promise<unknown>, string, Record<string, unknown>][]
   ['revealFiles', () => bridge.revealFiles(['/a', '/b']), 'reveal_files', { paths: ['/a', '/b'] }],
   ['testWritePermission', () => bridge.testWritePermission('/d'), 'test_write_permission', { path: '/d' }],
   ['writeMarkerFile', () => bridge.writeMarkerFile('/d', marker), 'write_marker_file', { folder: '/d', data: marker }],
+  ['readMarkerFile', () => bridge.readMarkerFile('/d'), 'read_marker_file', { folder: '/d' }],
   ['deleteFile', () => bridge.deleteFile('/f'), 'delete_file', { path: '/f' }],
   ['moveToTrash', () => bridge.moveToTrash('/f'), 'move_to_trash', { path: '/f' }],
   ['renameFile', () => bridge.renameFile('/a', '/b'), 'rename_file', { source: '/a', dest: '/b' }],

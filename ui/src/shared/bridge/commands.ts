@@ -35,6 +35,9 @@ export const testWritePermission = (path: string) =>
   invokeNative<WritePermissionResult>('test_write_permission', { path });
 export const writeMarkerFile = (folder: string, data: MarkerFileData) =>
   invokeNative<string>('write_marker_file', { folder, data });
+/** The marker in a folder, or null when there is none. */
+export const readMarkerFile = (folder: string) =>
+  invokeNative<Partial<MarkerFileData> | null>('read_marker_file', { folder });
 export const deleteFile = (path: string) => invokeNative<null>('delete_file', { path });
 export const moveToTrash = (path: string) => invokeNative<null>('move_to_trash', { path });
 export const renameFile = (source: string, dest: string) =>

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '@/shared/bridge/fakeBridge';
 import { existsSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
 import { useAuthStore } from '@/domain/auth';
 import type { CatalogPluginRef } from '../install';
 import { useInstallStore } from '../installStore';
@@ -121,7 +122,18 @@ describe('installCatalogPlugin', () => {
       version: '2.0',
       failing: [COPY_CUT_SHORT],
       ok: false,
-      error: 'Failed to copy package files: copy_package_files broke',
+      error: 'Failed to copy package files: {C}',
+      files: { 'A.dctl': 'A.dctl 1.0', 'B.dctl': 'B.dctl 1.0' },
+      record: ['1.0', ['A.dctl', 'B.dctl']],
+    },
+    {
+      // A read-only folder: the copy failed on its first file and left it as it was.
+      name: 'failed update that wrote nothing: no restore, nothing incomplete',
+      before: () => installed('1.0', ['A.dctl', 'B.dctl']),
+      version: '2.0',
+      failing: [{ cmd: 'copy_package_files', after: 0 }, { cmd: 'restore_update_backup' }],
+      ok: false,
+      error: 'Failed to copy package files: {A}',
       files: { 'A.dctl': 'A.dctl 1.0', 'B.dctl': 'B.dctl 1.0' },
       record: ['1.0', ['A.dctl', 'B.dctl']],
     },
@@ -132,7 +144,7 @@ describe('installCatalogPlugin', () => {
       version: '2.0',
       failing: [COPY_CUT_SHORT, { cmd: 'restore_update_backup' }],
       ok: false,
-      error: 'Failed to copy package files: copy_package_files broke. Recovery incomplete: restore_update_backup broke',
+      error: 'Failed to copy package files: {C}. Recovery incomplete: restore_update_backup broke',
       files: { 'A.dctl': 'A.dctl 2.0', 'B.dctl': 'B.dctl 1.0' },
       record: ['1.0', ['A.dctl', 'B.dctl']],
       backupsKept: 1,
@@ -154,7 +166,7 @@ describe('installCatalogPlugin', () => {
       version: '1.0',
       failing: [COPY_CUT_SHORT],
       ok: false,
-      error: 'Failed to copy package files: copy_package_files broke',
+      error: 'Failed to copy package files: {B}',
       files: {},
       record: null,
     },
@@ -165,7 +177,7 @@ describe('installCatalogPlugin', () => {
       version: '1.0',
       failing: [COPY_CUT_SHORT],
       ok: false,
-      error: 'Failed to copy package files: copy_package_files broke',
+      error: 'Failed to copy package files: {B}',
       files: { 'B.dctl': 'mine' },
       record: null,
     },
@@ -184,7 +196,9 @@ describe('installCatalogPlugin', () => {
     expect(native.backups.size).toBe(backupsKept ?? 0);
     const status = useInstallStore.getState().getCatalogInstallStatus('film');
     expect(status.phase).toBe(ok ? 'installed' : 'failed');
-    if (error) expect(status.error).toBe(error);
+    const copyFailure = (name: string) =>
+      `Failed to copy ${join(disk.root, '..', 'extracted', name)} -> ${FOLDER}/${name}: No space left on device`;
+    if (error) expect(status.error).toBe(error.replace(/\{([ABC])\}/, (_, n: string) => copyFailure(`${n}.dctl`)));
   });
 
   it('an update writes its new record before it deletes the files the new version drops', async () => {

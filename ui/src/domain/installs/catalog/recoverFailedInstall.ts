@@ -24,8 +24,11 @@ async function removeCreated(error: InstallMutationError, problems: string[]): P
 export async function recoverFailedInstall(run: InstallRun, error: unknown, fallback: string): Promise<false> {
   const message = errorText(error, fallback);
   const problems: string[] = [];
-  if (run.isUpdate && run.backupId) {
-    const problem = await restoreBackup(run, modifiedPathsOf(error));
+  // A step that wrote nothing has nothing to put back: a restore could only
+  // fail where the step failed (a read-only folder) and report a loss there is not.
+  const written = modifiedPathsOf(error);
+  if (run.isUpdate && run.backupId && written.length > 0) {
+    const problem = await restoreBackup(run, written);
     if (problem) problems.push(problem);
   } else if (!run.isUpdate && error instanceof InstallMutationError && isDesktopMode()) {
     await removeCreated(error, problems);

@@ -1,7 +1,7 @@
 // Installs a plugin's language files one by one: download, verify, copy
 // into the kind's folder (no plugin subfolder), then one marker.
 import { getApiBaseUrl, apiPaths } from '@/shared/api';
-import { copyPackageFiles, createFolder, deleteFile, isDesktopMode, writeMarkerFile } from '@/shared/bridge';
+import { calculateSha256, copyPackageFiles, createFolder, deleteFile, isDesktopMode, pathExists, writeMarkerFile } from '@/shared/bridge';
 import { downloadVerifiedPackage } from '../download';
 import { joinPath, kindTargetFolder } from '../manifestPaths';
 import {
@@ -45,6 +45,9 @@ function targetFolderFor(kind: InstallKind, manifest: InstallManifest): string |
   return kind === 'dctl' ? kindTargetFolder(root.path, 'dctl') : root.path;
 }
 
+const holdsBytes = async (path: string, sha256: string) =>
+  (await calculateSha256(path).catch(() => '')).toLowerCase() === sha256.toLowerCase();
+
 export async function installLanguageFiles(
   plugin: CatalogPluginRef,
   language = 'ALL',
@@ -74,6 +77,16 @@ export async function installLanguageFiles(
     if (problem) throw new Error(problem);
   }
 
+  // The kind folders are shared with other plugins and the user: what was
+  // there before this install is never its to remove, and a file of the
+  // same name is used only when it holds the very bytes of the catalogue's.
+  const preexisting: string[] = [];
+  const markers = [...new Set(planned.map((p) => `${p.folder}/${MARKER_FILE_NAME}`))];
+  for (const path of [...planned.map((p) => joinPath(p.folder, p.file.fileName)), ...markers]) {
+    if (await pathExists(path)) preexisting.push(path);
+  }
+  const failure = (message: string, paths: string[]) => new InstallMutationError(message, paths, preexisting);
+
   const installedFiles: string[] = [];
   const installedLanguageFiles: Record<string, string[]> = {};
   const kindsInstalled = new Set<InstallKind>();
@@ -98,10 +111,7 @@ export async function installLanguageFiles(
       );
       downloaded = result.filePath;
     } catch (error) {
-      throw new InstallMutationError(
-        `Failed to download ${file.fileName}: ${messageOr(error, 'Unknown error')}`,
-        installedFiles,
-      );
+      throw failure(`Failed to download ${file.fileName}: ${messageOr(error, 'Unknown error')}`, installedFiles);
     }
 
     report({ phase: 'installing', message: `Copying ${file.fileName}...` });
@@ -110,12 +120,12 @@ export async function installLanguageFiles(
       await copyPackageFiles([downloaded], [target], { overwrite: isUpdate });
     } catch (error) {
       await deleteFile(downloaded).catch(() => undefined);
-      throw new InstallMutationError(`Failed to copy ${file.fileName}: ${messageOr(error, 'Unknown error')}`, [
-        ...installedFiles,
-        target,
-      ]);
+      throw failure(`Failed to copy ${file.fileName}: ${messageOr(error, 'Unknown error')}`, [...installedFiles, target]);
     }
     await deleteFile(downloaded).catch(() => undefined);
+    if (!isUpdate && preexisting.includes(target) && !(await holdsBytes(target, file.sha256))) {
+      throw failure(`Failed to copy ${file.fileName}: another file of that name is already in ${folder}`, installedFiles);
+    }
     installedFiles.push(target);
     (installedLanguageFiles[file.language] ??= []).push(target);
     kindsInstalled.add(kind);
@@ -142,10 +152,10 @@ export async function installLanguageFiles(
         note: '',
       });
     } catch (error) {
-      throw new InstallMutationError(
-        `Failed to write installation marker: ${messageOr(error, 'Marker write error')}`,
-        [...installedFiles, `${folders[0].path}/${MARKER_FILE_NAME}`],
-      );
+      throw failure(`Failed to write installation marker: ${messageOr(error, 'Marker write error')}`, [
+        ...installedFiles,
+        `${folders[0].path}/${MARKER_FILE_NAME}`,
+      ]);
     }
   }
 

@@ -21,6 +21,17 @@ import {
   type InstallResult,
 } from './installTypes';
 
+/**
+ * The targets a failed copy may have written. The copy goes pair by pair and
+ * leaves the pair it failed on as it was, naming it ("Failed to copy {source}
+ * -> {target}: {cause}"): only the targets before it. Any other failure may
+ * have written any of them.
+ */
+function copiedBefore(failure: string, targets: string[]): string[] {
+  const failed = targets.findIndex((target) => failure.includes(` -> ${target}: `));
+  return failed < 0 ? targets : targets.slice(0, failed);
+}
+
 export async function installPackage(
   packagePath: string,
   manifest: InstallManifest | null | undefined,
@@ -98,8 +109,9 @@ export async function installPackage(
     await copyPackageFiles(sources, targets, { overwrite: isUpdate });
   } catch (error) {
     await cleanup();
-    const message = `Failed to copy package files: ${messageOr(error, 'File copy error')}`;
-    return fail(message, new InstallMutationError(message, targets, preexisting));
+    const text = messageOr(error, 'File copy error');
+    const message = `Failed to copy package files: ${text}`;
+    return fail(message, new InstallMutationError(message, copiedBefore(text, targets), preexisting));
   }
 
   let sha256: string | undefined;

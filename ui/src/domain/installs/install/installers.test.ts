@@ -221,6 +221,27 @@ describe('installLanguageFiles against the stand-in', () => {
     expect(error.modifiedPaths).toEqual(['/r/LUT/DCTL/Grain_CN.dctl', '/r/LUT/DCTL/Grain_EN.dctl']);
   });
 
+  // The DCTL folder already holds the user's Grain_CN.dctl and another plugin's marker.
+  it.each([
+    ['the same bytes: used, then a later copy fails', 'same', 'Failed to copy Grain_EN.dctl: disk full', ['/r/LUT/DCTL/Grain_CN.dctl', '/r/LUT/DCTL/Grain_EN.dctl']],
+    ['other bytes: refused', 'other', 'Failed to copy Grain_CN.dctl: another file of that name is already in /r/LUT/DCTL', []],
+  ])('a file of the same name with %s; the error names what was there before', async (_name, bytes, message, modified) => {
+    const before = ['/r/LUT/DCTL/Grain_CN.dctl', '/r/LUT/DCTL/kivo-installation.json'];
+    const answer = bridge.respond;
+    bridge.respond = (m) => {
+      const path = String(m.args.path);
+      if (m.cmd === 'path_exists') return before.includes(path);
+      if (m.cmd === 'calculate_sha256' && path === before[0]) return bytes === 'same' ? lf('lf-grain-cn', 'CN').sha256 : 'b'.repeat(64);
+      if (m.cmd === 'copy_package_files' && (m.args.targetPaths as string[])[0] === before[0]) return { copied: 0, skipped: 1 };
+      if (m.cmd === 'copy_package_files') throw 'disk full';
+      return answer(m);
+    };
+    const error = (await installLanguageFiles(grain(), 'ALL', manifest(), headers).catch((e: unknown) => e)) as InstallMutationError;
+    expect(error.message).toBe(message);
+    expect(error.modifiedPaths).toEqual(modified);
+    expect(error.preexistingPaths).toEqual(before);
+  });
+
   it('a failed download names what was already copied', async () => {
     api.state.data.downloads.control('language-file', 'lf-grain-en', { mode: 'no-length', times: 1 });
     const error = (await installLanguageFiles(grain(), 'ALL', manifest(), headers).catch((e: unknown) => e)) as InstallMutationError;

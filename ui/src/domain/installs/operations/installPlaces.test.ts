@@ -117,6 +117,19 @@ describe('a plugin installed into a kind folder', () => {
     expect(d.exists('LUT/DCTL/A.dctl') && d.exists('LUT/DCTL/Started.dctl')).toBe(true);
   });
 
+  it.each([
+    ['names this plugin', 'p', false],
+    ['names another plugin', 'q', true],
+  ])('an uninstall takes the shared marker only when it %s', async (_name, owner, kept) => {
+    for (const f of ['LUT/DCTL/A.dctl', 'LUT/DCTL/sub/A_cn.dctl', 'PowerGrades/A.drx']) d.put(f);
+    d.put('LUT/DCTL/kivo-installation.json', JSON.stringify({ plugin_id: owner }));
+    load(langRecord());
+    await useInstallStore.getState().uninstallPlugin('p');
+    expect(current().status).toBe('removed');
+    expect(d.exists('LUT/DCTL/kivo-installation.json')).toBe(kept);
+    expect(files().some((f) => d.exists(f.slice(d.root.length + 1)))).toBe(false);
+  });
+
   it('is never moved as a folder, also when a record names the disabled folder itself', async () => {
     d.put('kivotek/disabled/q.dctl');
     load(record({ status: 'disabled', installFolder: `${d.at('kivotek')}/disabled`, originalInstallFolder: d.at('LUT/DCTL/kivotek_P') }));

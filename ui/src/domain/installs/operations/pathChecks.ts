@@ -66,6 +66,8 @@ export interface UninstallPlan {
   kivoManagedFolder: string;
   filesToDelete: string[];
   markerFile: string;
+  /** The marker lies in a folder plugins share: it goes only when it names this plugin. */
+  markerShared: boolean;
   foldersToRemoveIfEmpty: string[];
 }
 
@@ -88,6 +90,7 @@ export function buildUninstallPlan(record: InstallationRecord, places: InstallPl
     kivoManagedFolder: managed,
     filesToDelete: [...record.installedFiles],
     markerFile,
+    markerShared: isSharedFolder(managed, places),
     // A folder plugins share stays even when this plugin leaves it empty.
     foldersToRemoveIfEmpty: allowed.filter((folder) => isInsidePlaces(folder, places) && !isSharedFolder(folder, places)),
   };

@@ -1,11 +1,21 @@
 // Uninstall: the record's files and marker go to the trash after every
 // path passed the inside-the-folder checks; the record stays as "removed".
-import { isDesktopMode, moveToTrash, pathExists, removeDirIfEmpty } from '@/shared/bridge';
+import { isDesktopMode, moveToTrash, pathExists, readMarkerFile, removeDirIfEmpty } from '@/shared/bridge';
 import { appendActivity } from '../manifestDocument';
 import { isInsidePlaces, outsideRootsText } from './installPlaces';
 import { buildUninstallPlan } from './pathChecks';
 import { assertWritable, changeQuietly, errorText, markRemoved, placesOf, withoutStatus, type StoreAccess } from './storeAccess';
 import type { InstallManifest } from '../manifestModel';
+
+/**
+ * A plugin's own folder holds its own marker. The marker in a folder plugins
+ * share is the last language-file install's: it goes with that plugin only.
+ */
+async function markerIsOurs(shared: boolean, folder: string, pluginId: string): Promise<boolean> {
+  if (!shared) return true;
+  const marker = await readMarkerFile(folder).catch(() => null);
+  return marker?.plugin_id === pluginId;
+}
 
 export async function uninstallPlugin(store: StoreAccess, pluginId: string): Promise<void> {
   assertWritable(store);
@@ -42,9 +52,11 @@ export async function uninstallPlugin(store: StoreAccess, pluginId: string): Pro
           await moveToTrash(file);
           if (await pathExists(file)) throw new Error(`File is still present after moving to Trash: ${file}`);
         }
-        await moveToTrash(plan.markerFile);
-        if (await pathExists(plan.markerFile)) {
-          throw new Error(`Marker is still present after moving to Trash: ${plan.markerFile}`);
+        if (await markerIsOurs(plan.markerShared, plan.kivoManagedFolder, pluginId)) {
+          await moveToTrash(plan.markerFile);
+          if (await pathExists(plan.markerFile)) {
+            throw new Error(`Marker is still present after moving to Trash: ${plan.markerFile}`);
+          }
         }
         for (const folder of plan.foldersToRemoveIfEmpty) await removeDirIfEmpty(folder);
       } catch (error) {

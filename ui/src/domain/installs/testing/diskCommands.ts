@@ -97,6 +97,10 @@ export function disk(): Disk {
           if (readdirSync(path).length) return false;
           rmdirSync(path);
           return true;
+        case 'read_marker_file': {
+          const marker = join(String(args.folder), 'kivo-installation.json');
+          return exists(marker) ? (JSON.parse(readFileSync(marker, 'utf8')) as unknown) : null;
+        }
         case 'read_directory':
           return readdirSync(path).map((name) => {
             const full = join(path, name);
