@@ -54,6 +54,14 @@ function typeInto(field: HTMLTextAreaElement | HTMLInputElement, value: string) 
   field.dispatchEvent(new Event('input', { bubbles: true }));
 }
 
+/** A paste as the browser delivers it; where the page lets it through, the text lands in the field. */
+function pasteInto(field: HTMLTextAreaElement | HTMLInputElement, text: string) {
+  const data = new DataTransfer();
+  data.setData('text/plain', text);
+  const event = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
+  if (field.dispatchEvent(event)) typeInto(field, text);
+}
+
 const click = (selector: string) => () => {
   const el = document.querySelector<HTMLElement>(selector);
   if (!el) throw new Error(`no ${selector}`);
@@ -66,7 +74,7 @@ function notionHtmlImport(html: string): Case {
     view: () => noteEditor([]),
     steps: [
       click('button[title="导入 Notion HTML"]'),
-      () => typeInto(document.querySelector('textarea[aria-label="Notion HTML"]')!, html),
+      () => pasteInto(document.querySelector('textarea[aria-label="Notion HTML"]')!, html),
       () => Array.from(document.querySelectorAll('button')).find((b) => b.textContent === '导入')!.click(),
     ],
   };
@@ -189,6 +197,8 @@ export async function run(): Promise<{ longest: number; error?: string }> {
       await frames();
       console.log('step', (t1 - t0).toFixed(0), (performance.now() - t1).toFixed(0));
     }
+    // A long body goes into an editor a part at a time: wait for the last part.
+    while (host.querySelector('.ProseMirror[contenteditable="false"]')) await frames();
   } catch (e) {
     error = String(e instanceof Error ? e.stack ?? e.message : e);
   }

@@ -2,7 +2,9 @@
 // screen reads, with its trust label, trust signals and localised texts.
 import type { CatalogLanguageFile } from '@/domain/installs';
 import { MAKER_NAME } from '@/shared/brand';
-import { readContentBlocks } from './contentBlocks';
+import { readContentBlocks, type ContentBlock } from './contentBlocks';
+
+export type { ContentBlock };
 
 export type LocalizedText = string | Record<string, string>;
 export type PluginType = 'DCTL' | 'LUT' | 'OFX' | 'APP' | '3rd Party';
@@ -14,12 +16,6 @@ export interface TrustSignal {
   label: string;
   description: string;
   level: SignalLevel;
-}
-
-export interface ContentBlock {
-  id: string;
-  type: string;
-  data: Record<string, unknown>;
 }
 
 export interface CatalogPlugin {

@@ -2,7 +2,12 @@
 // above a real detail page: past a bound the rest is left out and one notice
 // paragraph ends the blocks. Paragraph markup is bounded by the sanitiser.
 import { CUT_NOTICE_HTML } from '@/domain/content';
-import type { ContentBlock } from './catalogModel';
+
+export interface ContentBlock {
+  id: string;
+  type: string;
+  data: Record<string, unknown>;
+}
 
 export const CONTENT_BLOCK_LIMITS = {
   /** Blocks of one plugin. */

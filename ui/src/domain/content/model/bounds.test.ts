@@ -20,6 +20,7 @@ describe('rich-text markup bounds', () => {
     ['nesting', nest('<b>', '</b>', 5000), (html) => expect(count(html, '<b>')).toBe(HTML_LIMITS.depth)],
     ['list nesting', nest('<ul><li>', '</li></ul>', 10000), (html) => expect(count(html, '<li>')).toBe(HTML_LIMITS.depth / 2)],
     ['table rows', rows(1000), (html) => expect(count(html, '<tr>')).toBe(HTML_LIMITS.rows)],
+    ['table cells', rows(100, 100), (html) => expect(count(html, '<td>')).toBe(HTML_LIMITS.cells)],
     ['elements', '<p>a</p>'.repeat(100000), (html) => expect(count(html, '<p>')).toBe(HTML_LIMITS.elements + 1)],
     ['length', `<p>${'x'.repeat(5_000_000)}</p>`, (html) => expect(html.length).toBeLessThan(HTML_LIMITS.length + 200)],
   ])('%s past the bound is cut, with a notice', (_name, input, check) => {

@@ -7,13 +7,15 @@ import { CUT_NOTICE_TEXT } from './noteBlocks';
 
 export const HTML_LIMITS = {
   /** Characters of markup. */
-  length: 200_000,
+  length: 100_000,
   /** Open elements inside one another. */
   depth: 64,
   /** Elements in all. */
-  elements: 6_000,
+  elements: 4_000,
   /** Rows of one table. */
   rows: 300,
+  /** Cells of one table. */
+  cells: 2000,
 };
 
 export const CUT_NOTICE_HTML = `<p>${CUT_NOTICE_TEXT}</p>`;
@@ -25,8 +27,8 @@ const TAG = /<(\/?)([a-zA-Z][^\s/>]*)[^>]*?(\/?)>/g;
 function overBoundAt(html: string): number {
   let depth = 0;
   let elements = 0;
-  // Rows seen in each open table, innermost last.
-  const tables: number[] = [];
+  // Rows and cells seen in each open table, innermost last.
+  const tables: { rows: number; cells: number }[] = [];
   TAG.lastIndex = 0;
   for (let m = TAG.exec(html); m; m = TAG.exec(html)) {
     const name = m[2].toLowerCase();
@@ -37,9 +39,12 @@ function overBoundAt(html: string): number {
     }
     elements += 1;
     if (!m[3] && !VOID.has(name)) depth += 1;
-    if (name === 'table') tables.push(0);
-    else if (name === 'tr' && tables.length) tables[tables.length - 1] += 1;
-    if (depth > HTML_LIMITS.depth || elements > HTML_LIMITS.elements || (tables.at(-1) ?? 0) > HTML_LIMITS.rows) return m.index;
+    const table = tables.at(-1);
+    if (name === 'table') tables.push({ rows: 0, cells: 0 });
+    else if (name === 'tr' && table) table.rows += 1;
+    else if ((name === 'td' || name === 'th') && table) table.cells += 1;
+    if (depth > HTML_LIMITS.depth || elements > HTML_LIMITS.elements) return m.index;
+    if (table && (table.rows > HTML_LIMITS.rows || table.cells > HTML_LIMITS.cells)) return m.index;
   }
   return -1;
 }

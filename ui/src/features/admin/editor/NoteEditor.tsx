@@ -4,12 +4,13 @@
 import type { Editor } from '@tiptap/core';
 import { EditorContent, useEditor } from '@tiptap/react';
 import { FileCode2, Globe } from 'lucide-react';
-import { useRef, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import type { NoteBlock } from '@/domain/content';
 import { apiErrorMessage } from '@/shared/api';
 import { toast } from '@/shared/ui';
 import { adminApi } from '../api/adminApi';
 import { LinkBar } from './LinkBar';
+import { setContentInParts } from './contentInParts';
 import { blocksToDocument, documentToBlocks } from './noteConvert';
 import { richTextExtensions } from './noteExtensions';
 import { NotionHtmlDialog } from './NotionHtmlDialog';
@@ -70,15 +71,19 @@ export function NoteEditor({ initialBlocks, placeholder, onChange, label }: { in
   const [dialog, setDialog] = useState<'html' | 'url' | null>(null);
   const changed = useRef(onChange);
   changed.current = onChange;
+  const initial = useRef(initialBlocks);
   const editor = useEditor({
     extensions: richTextExtensions(placeholder, true),
-    content: blocksToDocument(initialBlocks ?? []),
     immediatelyRender: true,
     onUpdate: ({ editor: e }) => {
       const blocks = documentToBlocks(e.getJSON());
       changed.current(blocks.length ? blocks : undefined);
     },
   });
+  // The body goes in after the editor is made, a part at a time when it is long.
+  useEffect(() => {
+    if (editor) return setContentInParts(editor, blocksToDocument(initial.current ?? []), { emitUpdate: false, history: false });
+  }, [editor]);
   const picker = useImagePicker((file) => {
     if (editor) void uploadAndInsertImage(editor, file, '图片已上传到服务器，保存文章后生效', '图片上传失败');
   });

@@ -4,6 +4,7 @@ import type { Editor } from '@tiptap/core';
 import { useState } from 'react';
 import { apiErrorMessage } from '@/shared/api';
 import { Button, Modal, toast } from '@/shared/ui';
+import { setContentInParts } from './contentInParts';
 import { ImportResultView } from './ImportResultView';
 import { blocksToDocument } from './noteConvert';
 import { importNotionPage, type NotionImportResult } from './notionImport';
@@ -34,7 +35,7 @@ export function NotionUrlDialog({ editor, onClose }: { editor: Editor; onClose: 
   };
   const take = () => {
     if (!result) return;
-    editor.commands.setContent(blocksToDocument(result.blocks), { emitUpdate: true });
+    setContentInParts(editor, blocksToDocument(result.blocks), { emitUpdate: true, history: true });
     toast.success(`已导入 ${result.blocks.length} 块——保存后生效`);
     onClose();
   };
