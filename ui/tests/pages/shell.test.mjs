@@ -33,6 +33,24 @@ describe('main window in Chromium', () => {
     }
   });
 
+  it('keeps the version watermark and the scroll cue off the content', async () => {
+    await main.setViewportSize({ width: 1024, height: 700 });
+    for (const name of ['Hub']) {
+      await main.getByRole('tab', { name, exact: true }).click();
+      await main.getByTestId('scroll-cue').waitFor();
+      const over = await main.evaluate(() => {
+        const content = document.querySelector('.m10-surface-active').getBoundingClientRect();
+        return ['watermark', 'scroll-cue']
+          .map((id) => [id, document.querySelector(`[data-testid="${id}"]`).getBoundingClientRect()])
+          .filter(([, r]) => r.top < content.bottom && r.bottom > content.top && r.left < content.right && r.right > content.left)
+          .map(([id]) => id);
+      });
+      assert.deepEqual(over, [], name);
+    }
+    await screenshot(main, 'main-footer-1024x700');
+    await main.setViewportSize({ width: 1219, height: 950 });
+  });
+
   it('draws its own window controls and drags the window from the empty top bar', async () => {
     for (const name of ['Minimize', 'Maximize', 'Close']) await main.getByRole('button', { name, exact: true }).waitFor();
     await main.getByRole('button', { name: 'Maximize', exact: true }).click();
@@ -56,7 +74,7 @@ describe('main window in Chromium', () => {
     assert.equal(created.length, 1);
     assert.deepEqual(
       { ...created[0].args, url: undefined },
-      { label: 'kivo-popout-archive', url: undefined, title: 'Archive', width: 1219, height: 950, minWidth: 960, minHeight: 950, visible: false, transparent: true, decorations: false },
+      { label: 'kivo-popout-archive', url: undefined, title: 'Archive', width: 1219, height: 950, minWidth: 960, minHeight: 540, visible: false, transparent: true, decorations: false },
     );
     assert.equal(created[0].args.url, 'index.html?window=archive');
     await waitFor(() => h.shellOps('window:show').some((m) => m.args.label === 'kivo-popout-archive'));

@@ -146,10 +146,13 @@ export function AppShell() {
             </section>
           ))}
         </main>
-        <p className="pointer-events-none absolute bottom-3 left-5 text-[11px] tracking-wider text-neutral-600">
-          kivotek v{version}
-        </p>
-        <ScrollHintBar hint={scrollHint} />
+        {/* A strip of its own below the tabs' area, so neither sits on content. */}
+        <footer className="pointer-events-none relative flex h-8 shrink-0 items-center px-5">
+          <p data-testid="watermark" className="text-[11px] tracking-wider text-neutral-600">
+            kivotek v{version}
+          </p>
+          <ScrollHintBar hint={scrollHint} className="bottom-0.5" />
+        </footer>
       </div>
 
       <AuthModal />
