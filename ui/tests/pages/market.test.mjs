@@ -150,12 +150,19 @@ describe('the Market in Chromium', () => {
     await waitFor(() => !h.windows.has('kivo-popout-plugin-detail'));
   });
 
-  it('starts offline from the kept catalogue and says so; without a copy shows the error with a retry', async () => {
-    let remove;
-    await openMarket({ meanwhile: () => (remove = api.state.inject('GET', '/api/v1/plugins', { status: 503, message: 'Catalogue down for maintenance' })) });
+  it('starts offline from the kept catalogue and says so, a failing server in its words; without a copy shows the error with a retry', async () => {
+    let remove = () => {};
+    await openMarket({ meanwhile: () => (remove = api.state.inject('GET', '/api/v1/plugins', { drop: true })) });
     await main.getByRole('status').filter({ hasText: 'Offline — showing the catalogue saved' }).waitFor();
     assert.equal(await cards().count(), 6);
     await screenshot(main, 'market-offline-en');
+    remove();
+
+    // The server answered: not offline, its failure.
+    await openMarket({ meanwhile: () => (remove = api.state.inject('GET', '/api/v1/plugins', { status: 503, message: 'Catalogue down for maintenance' })) });
+    await main.getByRole('status').filter({ hasText: 'The catalogue server failed (Catalogue down for maintenance) — showing the catalogue saved' }).waitFor();
+    assert.equal(await main.getByText(/^Offline/).count(), 0);
+    await screenshot(main, 'market-server-failed-en');
 
     await main.evaluate(() => localStorage.removeItem('kivo-http-cache:catalog'));
     await openMarket({ wait: false });

@@ -62,6 +62,23 @@ describe('catalogStore.fetchCatalog', () => {
     expect(useCatalogStore.getState().catalogError).toContain('Catalogue offline');
   });
 
+  // Offline means the server could not be reached; an answer that failed is the server's failure.
+  it.each([
+    ['no connection', () => Promise.reject(new TypeError('Failed to fetch')), true, 'TypeError: Failed to fetch'],
+    ['a 500 without a body', async () => new Response('', { status: 500 }), false, 'Request failed with status 500'],
+    ['a 200 body that is not JSON', async () => new Response('<html>', { status: 200 }), false, 'SyntaxError'],
+  ])('%s: offline is %s', async (_name, answer, offline, error) => {
+    keepCopy([record('a')]);
+    fetchMock.mockImplementation(answer);
+    await useCatalogStore.getState().fetchCatalog();
+    const s = useCatalogStore.getState();
+    expect(s).toMatchObject({ catalogSource: 'fallback', catalogOffline: offline });
+    expect(s.catalogError).toContain(error);
+    fetchMock.mockResolvedValue(reply([record('a')]));
+    await s.fetchCatalog();
+    expect(useCatalogStore.getState().catalogOffline).toBe(false);
+  });
+
   it('succeeds on the second attempt', async () => {
     fetchMock.mockRejectedValueOnce(new Error('reset')).mockResolvedValueOnce(reply([record('z')]));
     await useCatalogStore.getState().fetchCatalog();

@@ -2,7 +2,7 @@
 // reply kept for offline starts. One fetch at a time; a failed fetch falls
 // back to the kept copy.
 import { create } from 'zustand';
-import { apiGet, apiPaths, apiTimeouts, readCachedData, readCachedEntry, writeCachedData } from '@/shared/api';
+import { apiGet, apiPaths, apiTimeouts, isUnreachable, readCachedData, readCachedEntry, writeCachedData } from '@/shared/api';
 import { afterNextPaint } from '@/shared/lib/afterPaint';
 import { compareVersions, normalizeCatalogPlugin, type CatalogPlugin } from './catalogModel';
 
@@ -22,6 +22,8 @@ export interface CatalogState {
   filters: CatalogFilters;
   catalogSource: 'loading' | 'api' | 'fallback';
   catalogError: string | null;
+  /** The last fetch failed because the server could not be reached (not because it answered with a failure). */
+  catalogOffline: boolean;
   catalogCachedAt: number | null;
   fetchCatalog: () => Promise<void>;
   setFilter: <K extends keyof CatalogFilters>(key: K, value: CatalogFilters[K]) => void;
@@ -96,6 +98,7 @@ export const useCatalogStore = create<CatalogState>()((set, get) => ({
   filters: { search: '', type: 'all', category: '', sort: 'name_asc' },
   catalogSource: 'loading',
   catalogError: null,
+  catalogOffline: false,
   catalogCachedAt: null,
 
   fetchCatalog() {
@@ -104,11 +107,12 @@ export const useCatalogStore = create<CatalogState>()((set, get) => ({
       set({ catalogSource: 'loading', catalogError: null });
       const path = catalogPath(get().filters);
       let message = 'Unknown error';
+      let offline = false;
       for (let attempt = 1; attempt <= apiTimeouts.pluginsAttempts; attempt++) {
         try {
           const reply = await apiGet<{ items?: unknown }>(path, { timeoutMs: apiTimeouts.plugins });
           const items = Array.isArray(reply?.items) ? reply.items : [];
-          set({ plugins: normalizeAll(items), catalogSource: 'api', catalogError: null, catalogCachedAt: Date.now() });
+          set({ plugins: normalizeAll(items), catalogSource: 'api', catalogError: null, catalogOffline: false, catalogCachedAt: Date.now() });
           // Writing the copy of a large catalogue holds the page for a while
           // (it is text in local storage): the new list paints first.
           await afterNextPaint();
@@ -116,6 +120,7 @@ export const useCatalogStore = create<CatalogState>()((set, get) => ({
           return;
         } catch (error) {
           message = failureText(error);
+          offline = isUnreachable(error);
           if (attempt < apiTimeouts.pluginsAttempts) {
             console.warn(`Catalog API attempt ${attempt}/${apiTimeouts.pluginsAttempts} failed, retrying: ${message}`);
           }
@@ -128,6 +133,7 @@ export const useCatalogStore = create<CatalogState>()((set, get) => ({
         plugins: normalizeAll(items),
         catalogSource: 'fallback',
         catalogError: message,
+        catalogOffline: offline,
         catalogCachedAt: items.length > 0 && cached ? cached.savedAt : null,
       });
     };

@@ -8,8 +8,10 @@ import { apiTimeouts } from './apiPaths';
 export interface ApiError {
   code: string;
   message: string;
-  /** HTTP status; 0 when no reply came. */
+  /** HTTP status; 0 when no reply came (or a 2xx reply could not be read). */
   status: number;
+  /** Set when the server did answer, but with a 2xx body that is not JSON. */
+  answered?: true;
 }
 
 export interface ApiFetchOptions extends RequestInit {
@@ -59,6 +61,11 @@ export function isApiError(value: unknown): value is ApiError {
     typeof (value as ApiError).code === 'string' &&
     typeof (value as ApiError).status === 'number'
   );
+}
+
+/** True for a failure where the server could not be reached at all (no reply, time limit). */
+export function isUnreachable(error: unknown): boolean {
+  return isApiError(error) && error.status === 0 && error.code === 'NETWORK_ERROR' && !error.answered;
 }
 
 export function apiErrorMessage(error: unknown, fallback: string): string {
@@ -154,7 +161,14 @@ export async function apiFetch<T = unknown>(path: string, options: ApiFetchOptio
       throw error;
     }
     if (response.status === 204 || response.status === 205) return undefined as T;
-    return (await response.json()) as T;
+    try {
+      return (await response.json()) as T;
+    } catch (unreadable) {
+      // A body that is not JSON is still a network error by its code, but the
+      // server was there (a body cut off by the time limit is not that).
+      if (!(unreadable instanceof SyntaxError)) throw unreadable;
+      throw { ...networkError(unreadable, method, path), answered: true } satisfies ApiError;
+    }
   } catch (thrown) {
     // Our own ApiError passes unchanged (a DOMException's numeric code does not count).
     if (typeof thrown === 'object' && thrown !== null && typeof (thrown as { code?: unknown }).code === 'string') throw thrown;

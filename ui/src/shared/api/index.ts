@@ -8,6 +8,7 @@ export {
   getAuthHeader,
   handleTerminalBlockedCode,
   isApiError,
+  isUnreachable,
   registerAuthCallbacks,
 } from './apiClient';
 export type { ApiError, ApiFetchOptions } from './apiClient';

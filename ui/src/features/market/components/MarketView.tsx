@@ -20,10 +20,12 @@ const refresh = () => {
   return refreshWithToasts(store.fetchCatalog, () => useCatalogStore.getState().catalogError);
 };
 
-function OfflineLine({ cachedAt }: { cachedAt: number | null }) {
-  const text = cachedAt
-    ? t('market.offlineCopy').replace('{time}', new Date(cachedAt).toLocaleString(getLang() === 'zh' ? 'zh-CN' : 'en-GB'))
-    : t('market.offlineEmpty');
+/** Why the kept catalogue is shown: offline only when the server could not be reached, else the server's failure. */
+function FallbackLine({ cachedAt, offline, error }: { cachedAt: number | null; offline: boolean; error: string }) {
+  const [copy, empty] = offline ? ['market.offlineCopy', 'market.offlineEmpty'] : ['market.serverFailedCopy', 'market.serverFailedEmpty'];
+  const text = (cachedAt ? t(copy) : t(empty))
+    .replace('{time}', cachedAt ? new Date(cachedAt).toLocaleString(getLang() === 'zh' ? 'zh-CN' : 'en-GB') : '')
+    .replace('{error}', error);
   return (
     <p role="status" className="flex items-center gap-2 px-6 pb-2 text-xs text-amber-200/90">
       <AlertTriangle className="h-3.5 w-3.5" />
@@ -39,6 +41,7 @@ export function MarketView({ onViewPlugin }: { onViewPlugin: (plugin: CatalogPlu
   const source = useCatalogStore((s) => s.catalogSource);
   const error = useCatalogStore((s) => s.catalogError);
   const cachedAt = useCatalogStore((s) => s.catalogCachedAt);
+  const offline = useCatalogStore((s) => s.catalogOffline);
   const installations = useInstallStore((s) => s.manifest.installations);
   const [filters, setFilters] = useState<MarketFilters>(initialMarketFilters);
   const set = (key: keyof MarketFilters) => (value: string) => setFilters((f) => ({ ...f, [key]: value }));
@@ -130,7 +133,7 @@ export function MarketView({ onViewPlugin }: { onViewPlugin: (plugin: CatalogPlu
           <RefreshCw className={`h-4 w-4 ${source === 'loading' ? 'animate-spin' : ''}`} />
         </Button>
       </div>
-      {source === 'fallback' && plugins.length > 0 && <OfflineLine cachedAt={cachedAt} />}
+      {source === 'fallback' && plugins.length > 0 && <FallbackLine cachedAt={cachedAt} offline={offline} error={error ?? ''} />}
       <div className="flex min-h-0 flex-1">
         <div className="min-w-0 flex-1">
           <ScrollArea>{body}</ScrollArea>

@@ -22,6 +22,8 @@ export const marketTexts: PairTable = {
   'market.sortNewest': ['Newest', '最新'],
   'market.sortMostDownloaded': ['Most downloaded', '最多下载'],
   'market.clearFilters': ['Clear filters', '清除筛选'],
+  'market.serverFailedCopy': ['The catalogue server failed ({error}) — showing the catalogue saved {time}', '目录服务器出错（{error}）——显示 {time} 保存的目录'],
+  'market.serverFailedEmpty': ['The catalogue server failed: {error}', '目录服务器出错：{error}'],
   'market.count': ['{count} plugins', '{count} 个插件'],
   'market.phaseDownloading': ['Downloading {percent}', '下载中 {percent}'],
   'market.phaseVerifying': ['Verifying…', '校验中…'],
