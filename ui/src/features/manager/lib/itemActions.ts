@@ -69,7 +69,8 @@ export async function renameItem(record: InstallationRecord, text: string): Prom
 export function trashItem(record: InstallationRecord, surface: ItemSurface): void {
   askConfirm({
     title: tf('mgr.fileTrashTitle', { name: record.pluginName }),
-    message: t(surface === 'card' && record.installStrategy !== 'discovered' ? 'mgr.cardTrashMessage' : 'mgr.fileTrashMessage'),
+    // A plugin's card asks as the Market's remove does; a file asks as a file.
+    message: t(surface === 'card' && record.installStrategy !== 'discovered' ? 'market.trashMessage' : 'mgr.fileTrashMessage'),
     confirmLabel: t('mgr.moveToTrash'),
     onConfirm: () => {
       void (async () => {

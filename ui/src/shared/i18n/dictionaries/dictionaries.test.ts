@@ -121,6 +121,9 @@ describe('dictionaries', () => {
     ['detail.largeDownloadMsg', 'This package is about {size}. Downloading it uses bandwidth — continue?', '此包约 {size}。下载会消耗流量——继续吗？'],
     ['settings.langChanged', 'Language set to English', '语言已切换为中文'],
     ['admin.unauthorized', 'Admin access required.', '需要管理员权限。'],
+    ['market.refreshCatalog', 'Refresh catalog', '刷新目录'],
+    ['adminUsers.timelineType.track', 'Event', '事件'],
+    ['adminUsers.timelineType.audit', 'Audit', '审计'],
     // English texts the views quote by key.
     ['detail.installing', 'Installing...', '安装中...'],
     ['updates.signInRequired', 'Sign in to check for updates', '请登录后检查更新'],

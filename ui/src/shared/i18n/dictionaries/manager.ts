@@ -78,10 +78,6 @@ export const managerTexts: PairTable = {
     'This file will be moved to the Trash. You can restore it from there if needed.',
     '此文件将移到回收站，需要时可从那里恢复。',
   ],
-  'mgr.cardTrashMessage': [
-    'The plugin files will be moved to the Trash. You can restore them from there or re-download from the Market.',
-    '插件文件将移到回收站，可从那里恢复或在 Market 重新下载。',
-  ],
   'mgr.cancel': ['Cancel', '取消'],
   'mgr.addTag': ['Add tag', '添加标签'],
   'mgr.highlightTag': ['Highlight by tag', '按标签高亮'],
