@@ -87,6 +87,19 @@ void on_view_close(WebKitWebView*, gpointer data) {
   }
 }
 
+// The page's frame colour (ui/src/index.css, .kivo-frame): what a window
+// shows before its page paints, so a dark page never opens on white.
+constexpr GdkRGBA kPageBackground{0x0b / 255.0, 0x0d / 255.0, 0x10 / 255.0, 1};
+
+void paint_page_background(GtkWindow* window, WebKitWebView* view) {
+  webkit_web_view_set_background_color(view, &kPageBackground);
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, "window { background-color: #0b0d10; }", -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+}
+
 void make_transparent(GtkWindow* window, WebKitWebView* view) {
   GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
   GdkVisual* visual = gdk_screen_get_rgba_visual(screen);
@@ -150,6 +163,7 @@ std::optional<std::string> GtkShell::create_window(const WindowSpec& spec) {
       main ? main->window : nullptr);
   gtk_window_set_decorated(w->window, spec.decorations);
   gtk_window_set_role(w->window, spec.label.c_str());
+  paint_page_background(w->window, w->view);
   if (spec.transparent) make_transparent(w->window, w->view);
   gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
   gtk_widget_show(GTK_WIDGET(w->view));

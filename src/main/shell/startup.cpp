@@ -31,6 +31,16 @@ void size_main_window(ShellWindow& main) {
   center_on_monitor(main.window);
 }
 
+// The window shows as soon as its page starts to arrive, in the page's own
+// colour (never white), and the page paints into it; not 2 s after start
+// whatever the page does. The start-up thread's show stays the latest moment.
+void show_main_once_loaded(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(&show_main_once_loaded), data);
+  auto& shell = *static_cast<GtkShell*>(data);
+  if (shell.exists(kMainLabel)) shell.focus(kMainLabel);
+}
+
 void show_main_window_after_delay(GtkShell& shell) {
   std::this_thread::sleep_for(std::chrono::seconds(2));
   shell.run_on_main([&shell] {
@@ -58,6 +68,7 @@ std::optional<std::string> setup_app(GtkShell& shell, StartupState& state) {
   ShellWindow* main = shell.find(kMainLabel);
   if (main) {
     size_main_window(*main);
+    g_signal_connect(main->view, "load-changed", G_CALLBACK(show_main_once_loaded), &shell);
     try {
       std::thread([&shell] { show_main_window_after_delay(shell); }).detach();
     } catch (const std::system_error&) {
