@@ -23,8 +23,10 @@ std::vector<CommandRow> file_command_rows() {
       command("read_manifest", [](App& app) { return read_manifest(app); }, AppHandle{}),
       command(
           "write_manifest",
-          [](App& app, const std::string& data) { return write_manifest(app, data); }, AppHandle{},
-          Text{"data"}),
+          [](App& app, const std::string& data, const std::string& revision) {
+            return write_manifest(app, data, revision);
+          },
+          AppHandle{}, Text{"data"}, OptionalText{"revision"}),
       command("manifest_exists", [](App& app) { return manifest_exists(app); }, AppHandle{}),
       command("get_manifest_path", [](App& app) { return get_manifest_path(app); }, AppHandle{}),
       command(

@@ -1,6 +1,7 @@
 #include "commands/manifest_store.h"
 
 #include <cstdio>
+#include <functional>
 #include <system_error>
 
 #include "commands/data_root.h"
@@ -19,6 +20,15 @@ ManifestPaths manifest_paths(const App& app) {
   p.backup = p.manifest.native() + ".bak";
   p.temp = fs::path(p.manifest).replace_extension("json.tmp");
   return p;
+}
+
+std::string manifest_revision(std::string_view text) {
+  // Change detection between windows of one process, not a digest: the
+  // library's string hash is fast on a 50 MB document.
+  char out[17];
+  std::snprintf(out, sizeof out, "%016llx",
+                static_cast<unsigned long long>(std::hash<std::string_view>{}(text)));
+  return std::string(out, 16) + "-" + std::to_string(text.size());
 }
 
 bool is_manifest_text(std::string_view text) {
@@ -87,6 +97,7 @@ Outcome<std::string> read_manifest(const App& app) {
     Json reply = Json::object();
     reply["content"] = text;
     reply["recovered"] = recovered;
+    reply["revision"] = manifest_revision(text);
     return reply.dump();
   } catch (const std::exception& e) {
     return Outcome<std::string>::fail("Failed to serialize manifest read result: " +
@@ -94,26 +105,34 @@ Outcome<std::string> read_manifest(const App& app) {
   }
 }
 
-Status write_manifest(const App& app, const std::string& data) {
+Outcome<std::string> write_manifest(const App& app, const std::string& data,
+                                    const std::string& base_revision) {
+  using Result = Outcome<std::string>;
   if (!is_manifest_text(data))
-    return Status::fail("Invalid JSON: manifest must be a valid JSON object");
+    return Result::fail("Invalid JSON: manifest must be a valid JSON object");
   const ManifestPaths p = manifest_paths(app);
+
+  std::string current, error;
+  const bool exists = path_exists(p.manifest);
+  const bool readable = exists && !read_text(p.manifest, current, error);
+  // Commands run one at a time, so nothing writes between this check and
+  // the rename below.
+  if (!base_revision.empty() && (!readable || manifest_revision(current) != base_revision))
+    return Result::fail(std::string(kManifestChanged));
 
   // Only a valid current file refreshes the backup, so B keeps the last
   // valid version across a damaged P.
-  std::string current, error;
-  if (path_exists(p.manifest) && !read_text(p.manifest, current, error) &&
-      is_manifest_text(current)) {
+  if (readable && is_manifest_text(current)) {
     if (auto ec = refresh_backup(p, current))
-      return Status::fail("Failed to back up manifest: " + ec.message());
+      return Result::fail("Failed to back up manifest: " + ec.message());
   }
 
   if (auto ec = replace_through_temp(p, data)) {
     std::error_code ignored;
     fs::remove(p.temp, ignored);
-    return Status::fail("Failed to write manifest: " + ec.message());
+    return Result::fail("Failed to write manifest: " + ec.message());
   }
-  return Status::success();
+  return manifest_revision(data);
 }
 
 bool manifest_exists(const App& app) { return path_exists(manifest_paths(app).manifest); }

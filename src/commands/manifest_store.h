@@ -3,6 +3,11 @@
 // manifest.json.bak (the last valid text) and written through
 // manifest.json.tmp, a flush and a rename. The text is opaque: the store
 // only checks that it is one JSON object.
+//
+// Every window writes the whole document, so a write must be based on the
+// text on disk: a read replies with the text's revision, and a write that
+// names a revision is refused when the file has changed since (another
+// window wrote it); that window reads again and applies its change anew.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -25,9 +30,18 @@ ManifestPaths manifest_paths(const App& app);
 // value is an object.
 bool is_manifest_text(std::string_view text);
 
-// The reply text: compact JSON of {content, recovered}.
+// The revision of a manifest text: equal texts, equal revisions.
+std::string manifest_revision(std::string_view text);
+
+// The text of the error a write based on an older revision fails with.
+inline constexpr std::string_view kManifestChanged = "Manifest changed since it was read";
+
+// The reply text: compact JSON of {content, recovered, revision}.
 Outcome<std::string> read_manifest(const App& app);
-Status write_manifest(const App& app, const std::string& data);
+// An empty `base_revision` writes unconditionally; the reply is the new
+// text's revision.
+Outcome<std::string> write_manifest(const App& app, const std::string& data,
+                                    const std::string& base_revision = {});
 bool manifest_exists(const App& app);
 std::string get_manifest_path(const App& app);
 Status open_manifest_folder(const App& app);

@@ -98,7 +98,10 @@ TEST_F(ManifestStore, ReadRepairsFromTheBackup) {
     }
     ASSERT_TRUE(r.value.is_string());
     const Json parsed = Json::parse(r.value.get<std::string>());
-    EXPECT_EQ(parsed.dump(), Json({{"content", c.content_or_error}, {"recovered", c.recovered}}).dump());
+    EXPECT_EQ(parsed.dump(), Json({{"content", c.content_or_error},
+                                   {"recovered", c.recovered},
+                                   {"revision", manifest_revision(c.content_or_error)}})
+                                 .dump());
     // A repair writes the backup back: both hold it, no temporary stays.
     EXPECT_EQ(test::read_file(p), c.recovered ? backup : good);
     EXPECT_FALSE(fs::exists(t));
@@ -113,7 +116,7 @@ TEST_F(ManifestStore, FailedWriteBackIsOnlyReportedOnTheConsole) {
   Reply r = run("read_manifest");
   const std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.value, R"({"content":"{}","recovered":true})");
+  EXPECT_EQ(r.value, R"({"content":"{}","recovered":true,"revision":")" + manifest_revision("{}") + "\"}");
   EXPECT_NE(err.find("[manifest] self-heal write-back failed: Is a directory"), std::string::npos);
 }
 
@@ -152,6 +155,44 @@ TEST_F(ManifestStore, AFailedBackupRefreshKeepsTheOldBackup) {
   for (const auto& e : fs::directory_iterator(root)) left.push_back(e.path().filename());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"manifest.json", "manifest.json.bak"}));
+}
+
+// Two windows read the same text; the first write wins, the second (based
+// on what is no longer on disk) is refused and changes nothing.
+TEST_F(ManifestStore, AWriteBasedOnAnOlderRevisionIsRefused) {
+  put(p, "{\"n\":0}");
+  const Json read = Json::parse(run("read_manifest").value.get<std::string>());
+  const std::string seen = read["revision"];
+  Reply first = run("write_manifest", {{"data", "{\"n\":1}"}, {"revision", seen}});
+  ASSERT_TRUE(first.ok) << first.error;
+  EXPECT_EQ(first.value, manifest_revision("{\"n\":1}"));
+  EXPECT_NE(first.value, seen);
+
+  struct Case {
+    const char* label;
+    std::optional<std::string> manifest;
+    std::string revision;
+    bool ok;
+  } cases[] = {
+      {"stale", "{\"n\":1}", seen, false},
+      {"current", "{\"n\":1}", manifest_revision("{\"n\":1}"), true},
+      {"no revision: unconditional", "{\"n\":1}", "", true},
+      {"file gone since the read", std::nullopt, seen, false},
+      {"changed by hand, same length", "{\"n\":2}", manifest_revision("{\"n\":1}"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(root);
+    put(p, c.manifest);
+    put(b, "{\"b\":1}");
+    Reply r = run("write_manifest", {{"data", "{\"w\":1}"}, {"revision", c.revision}});
+    EXPECT_EQ(r.ok, c.ok);
+    if (c.ok) continue;
+    EXPECT_EQ(r.error, kManifestChanged);
+    EXPECT_EQ(fs::exists(p), c.manifest.has_value());
+    if (c.manifest) EXPECT_EQ(test::read_file(p), *c.manifest);
+    EXPECT_EQ(test::read_file(b), "{\"b\":1}");
+  }
 }
 
 TEST_F(ManifestStore, WriteRefusesAnythingButAnObject) {

@@ -58,6 +58,8 @@ export interface InstallState {
   manifest: InstallManifest;
   manifestLoaded: boolean;
   manifestError: string | null;
+  /** The revision of the stored text this document was read from or written as (null: none known). */
+  manifestRevision: string | null;
   adapter: ManifestAdapter;
   /** The manager's own folder beside the LUT folder; disabled plugins live below it. */
   managedRoot: string;

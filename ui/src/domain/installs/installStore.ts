@@ -3,7 +3,7 @@
 // adapter; every change replaces it whole.
 import { create } from 'zustand';
 import { resolveRoots } from '@/shared/bridge';
-import { defaultManifestAdapter, type ManifestAdapter } from './manifestAdapter';
+import { defaultManifestAdapter, isManifestChanged, type ManifestAdapter } from './manifestAdapter';
 import { appendActivity, createDefaultManifest, withInstallRoot } from './manifestDocument';
 import {
   backfillInstallFolders,
@@ -46,14 +46,30 @@ async function defaultRoots(): Promise<ResolvedRoots> {
 
 const emptyScannedDirs = (): ScannedDirs => ({ dctl: [], lut: [], powergrade: [], scripts: [] });
 
-export const useInstallStore = create<InstallState>()((set, get) => {
+// Another window's write between this window's read and write makes the
+// write fail; it is read again and tried anew, this many times at most.
+const WRITE_ATTEMPTS = 5;
+
+interface Loaded {
+  manifest: InstallManifest;
+  managedRoot: string;
+  revision: string | null;
+}
+
+/** A window's install store; each window of the program has its own. */
+export const createInstallStore = () => create<InstallState>()((set, get) => {
   /**
    * Reads the document. At start-up (`startUp`) the migrations run and write
    * their changes; a reload takes the file as another window left it, so a
    * root the user just cleared is not set to its default again.
    */
-  async function loadOnce(adapter: ManifestAdapter, startUp: boolean): Promise<{ manifest: InstallManifest; managedRoot: string }> {
+  async function loadOnce(adapter: ManifestAdapter, startUp: boolean): Promise<Loaded> {
     const read = adapter.readNative ? await adapter.readNative() : { manifest: await adapter.read(), recovered: false };
+    // Every write of the load is based on the text read, then on its own.
+    let revision = read.revision ?? null;
+    const write = async (doc: unknown) => {
+      revision = (await adapter.write(doc, revision ?? undefined)) || null;
+    };
     let raw: unknown = read.manifest;
     if (read.manifest && read.recovered) {
       // A repaired file may lack its activity list: it counts as empty.
@@ -63,11 +79,11 @@ export const useInstallStore = create<InstallState>()((set, get) => {
         'manifest_recovered',
         'Manifest file was damaged and restored from the backup',
       );
-      await adapter.write(raw);
+      await write(raw);
     }
     if (!raw) {
       raw = appendActivity(createDefaultManifest(), 'app_initialized', 'KIVO Manager initialized with default manifest');
-      await adapter.write(raw);
+      await write(raw);
     }
 
     let manifest = normalizeManifest(raw);
@@ -75,19 +91,35 @@ export const useInstallStore = create<InstallState>()((set, get) => {
     log(`Manifest loaded: ${manifest.installations.length} installations, ${discovered} discovered`);
 
     const roots = await defaultRoots();
-    if (!startUp) return { manifest, managedRoot: managedRootFor(roots.lut, userAgent()) };
+    if (!startUp) return { manifest, managedRoot: managedRootFor(roots.lut, userAgent()), revision };
     const migrated = migrateRoots(manifest, roots);
     const dctlFixed = normalizeDctlRoot(migrated.manifest);
     manifest = dctlFixed.manifest;
-    if (migrated.changed || dctlFixed.changed) await adapter.write(manifest);
+    if (migrated.changed || dctlFixed.changed) await write(manifest);
 
     const backfill = backfillInstallFolders(manifest);
     if (backfill.changed) {
       manifest = backfill.manifest;
       log(`Migrated installFolders for ${backfill.migrated} legacy record(s)`);
-      await adapter.write(manifest);
+      await write(manifest);
     }
-    return { manifest, managedRoot: managedRootFor(roots.lut, userAgent()) };
+    return { manifest, managedRoot: managedRootFor(roots.lut, userAgent()), revision };
+  }
+
+  /** Loads, again while another window's write gets in between. */
+  async function load(startUp: boolean): Promise<void> {
+    log('loadManifest called');
+    for (let attempt = 1; ; attempt++) {
+      try {
+        const { manifest, managedRoot, revision } = await loadOnce(get().adapter, startUp);
+        set({ manifest, managedRoot, manifestRevision: revision, manifestLoaded: true, manifestError: null });
+        return;
+      } catch (error) {
+        if (isManifestChanged(error) && attempt < WRITE_ATTEMPTS) continue;
+        set({ manifestLoaded: true, manifestError: messageOf(error, 'Unknown error') });
+        return;
+      }
+    }
   }
 
   // Loads and writes run one at a time, each on the document as the one
@@ -99,17 +131,6 @@ export const useInstallStore = create<InstallState>()((set, get) => {
     return result;
   }
 
-  const load = (startUp: boolean) =>
-    inTurn(async () => {
-      log('loadManifest called');
-      try {
-        const { manifest, managedRoot } = await loadOnce(get().adapter, startUp);
-        set({ manifest, managedRoot, manifestLoaded: true, manifestError: null });
-      } catch (error) {
-        set({ manifestLoaded: true, manifestError: messageOf(error, 'Unknown error') });
-      }
-    });
-
   const access = { get, set };
   const findRecord = (pluginId: string) => get().manifest.installations.find((r) => r.pluginId === pluginId);
 
@@ -117,6 +138,7 @@ export const useInstallStore = create<InstallState>()((set, get) => {
     manifest: createDefaultManifest(),
     manifestLoaded: false,
     manifestError: null,
+    manifestRevision: null,
     adapter: defaultManifestAdapter,
     managedRoot: managedRootFor(null, userAgent()),
     largeDownloadApproved: {},
@@ -125,20 +147,29 @@ export const useInstallStore = create<InstallState>()((set, get) => {
     scanProgress: null,
     scannedDirs: emptyScannedDirs(),
 
-    loadManifest: () => load(true),
-    reloadManifest: () => load(false),
+    loadManifest: () => inTurn(() => load(true)),
+    reloadManifest: () => inTurn(() => load(false)),
 
     changeManifest: (change) =>
       inTurn(async () => {
-        const blocked = manifestWriteBlock(get());
-        if (blocked) throw new Error(blocked);
-        const base = get().manifest;
-        const next = change(base);
-        if (next === base) return base;
-        // Stored (and so announced to the other windows) once it is on disk.
-        await get().adapter.write(next);
-        set({ manifest: next });
-        return next;
+        for (let attempt = 1; ; attempt++) {
+          const blocked = manifestWriteBlock(get());
+          if (blocked) throw new Error(blocked);
+          const base = get().manifest;
+          const next = change(base);
+          if (next === base) return base;
+          try {
+            const revision = await get().adapter.write(next, get().manifestRevision ?? undefined);
+            // Stored (and so announced to the other windows) once it is on disk.
+            set({ manifest: next, manifestRevision: revision || null });
+            return next;
+          } catch (error) {
+            // Another window wrote since this one read: the change goes onto
+            // what it wrote, never over it.
+            if (!isManifestChanged(error) || attempt >= WRITE_ATTEMPTS) throw error;
+            await load(false);
+          }
+        }
       }),
 
     async setInstallRoot(kind, path) {
@@ -187,3 +218,5 @@ export const useInstallStore = create<InstallState>()((set, get) => {
     getActivityLog: () => [...get().manifest.activity].reverse(),
   };
 });
+
+export const useInstallStore = createInstallStore();

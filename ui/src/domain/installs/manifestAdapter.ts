@@ -7,14 +7,27 @@ import { STORAGE_KEYS } from '@/shared/storage';
 export interface NativeRead {
   manifest: Record<string, unknown> | null;
   recovered: boolean;
+  /** The revision of the text read, where the store keeps one. */
+  revision?: string;
 }
 
 export interface ManifestAdapter {
   readNative?: () => Promise<NativeRead>;
   read: () => Promise<Record<string, unknown> | null>;
-  write: (manifest: unknown) => Promise<void>;
+  /**
+   * Writes the document. Given the revision of the text it was based on,
+   * the write is refused (MANIFEST_CHANGED) when another window wrote since.
+   * The new revision, where the store keeps one.
+   */
+  write: (manifest: unknown, revision?: string) => Promise<string | null | undefined | void>;
   exists: () => Promise<boolean>;
 }
+
+/** The native store's refusal of a write based on an older revision. */
+export const MANIFEST_CHANGED = 'Manifest changed since it was read';
+
+export const isManifestChanged = (error: unknown): boolean =>
+  (error instanceof Error ? error.message : String(error)).startsWith(MANIFEST_CHANGED);
 
 export const BROWSER_MANIFEST_KEY = STORAGE_KEYS.installManifest;
 
@@ -30,7 +43,8 @@ export function parseManifestReply(reply: string): NativeRead {
     if (typeof value.content !== 'string') throw new Error('Manifest read returned a malformed wrapper');
     const content: unknown = JSON.parse(value.content);
     if (!isObject(content)) throw new Error('Manifest read returned a non-object manifest');
-    return { manifest: content, recovered: value.recovered === true };
+    const revision = typeof value.revision === 'string' ? value.revision : undefined;
+    return { manifest: content, recovered: value.recovered === true, revision };
   }
   if (!isObject(value)) throw new Error('Manifest read returned a non-object manifest');
   return { manifest: value, recovered: false };
@@ -57,10 +71,10 @@ async function readNative(): Promise<NativeRead> {
 export const defaultManifestAdapter: ManifestAdapter = {
   readNative,
   read: async () => (await readNative()).manifest,
-  async write(manifest) {
+  async write(manifest, revision) {
     const text = JSON.stringify(manifest);
-    if (isDesktopMode()) await writeManifest(text);
-    else localStorage.setItem(BROWSER_MANIFEST_KEY, text);
+    if (isDesktopMode()) return (await writeManifest(text, revision)) ?? undefined;
+    localStorage.setItem(BROWSER_MANIFEST_KEY, text);
   },
   async exists() {
     if (isDesktopMode()) return manifestExists();

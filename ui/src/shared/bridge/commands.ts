@@ -19,7 +19,9 @@ const byteList = (data: ArrayBuffer | Uint8Array): number[] =>
 
 export const resolveRoots = () => invokeNative<Record<string, string>>('resolve_roots');
 export const readManifest = () => invokeNative<string>('read_manifest');
-export const writeManifest = (data: string) => invokeNative<null>('write_manifest', { data });
+/** Writes the document; with the revision it was based on, refused when the file changed since. The new revision. */
+export const writeManifest = (data: string, revision?: string) =>
+  invokeNative<string | null>('write_manifest', revision ? { data, revision } : { data });
 export const manifestExists = () => invokeNative<boolean>('manifest_exists');
 export const getManifestPath = () => invokeNative<string>('get_manifest_path');
 export const openManifestFolder = () => invokeNative<null>('open_manifest_folder');
