@@ -2,6 +2,7 @@ import { useRef, useState } from 'react';
 import { fireEvent, render, screen } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { DropdownMenu, type DropdownItem } from './DropdownMenu';
+import { NumberField } from './NumberField';
 import { SegmentedControl } from './SegmentedControl';
 import { Select } from './Select';
 import { Switch } from './Switch';
@@ -109,5 +110,33 @@ describe('form controls', () => {
     expect(field.getAttribute('aria-describedby')).toBe(screen.getByRole('alert').id);
     fireEvent.change(screen.getByLabelText('Sort'), { target: { value: 'size' } });
     expect(onPick).toHaveBeenCalledWith('size');
+  });
+});
+
+describe('NumberField', () => {
+  // Typed key by key; what reaches the caller is only a number in range, and
+  // leaving the field holds its text to the range.
+  function Field({ min, max, onChange }: { min: number; max?: number; onChange: (n: number) => void }) {
+    const [value, setValue] = useState(1.85);
+    return <NumberField aria-label="n" min={min} max={max} value={value} onChange={(n) => { onChange(n); setValue(n); }} />;
+  }
+  const type = (input: HTMLElement, texts: string[]) => texts.forEach((value) => fireEvent.change(input, { target: { value } }));
+
+  it.each([
+    ['emptied and retyped', 1, undefined, ['', '9', '90'], '90', [9, 90]],
+    ['emptied and left', 1, undefined, [''], '1.85', []],
+    ['a ratio above the range', 0.2, 4, ['', '5'], '4', [4]],
+    ['a ratio below the range', 0.2, 4, ['0', '0.1'], '0.2', [0.2]],
+    ['a ratio typed through zero', 0.2, 4, ['', '0', '0.5'], '0.5', [0.5]],
+  ])('%s', (_name, min, max, texts, shown, reported) => {
+    const onChange = vi.fn();
+    render(<Field min={min} max={max} onChange={onChange} />);
+    const input = screen.getByLabelText('n') as HTMLInputElement;
+    fireEvent.focus(input);
+    type(input, texts);
+    expect(input.value).toBe(texts[texts.length - 1]);
+    fireEvent.blur(input);
+    expect(input.value).toBe(shown);
+    expect(onChange.mock.calls.map((c) => c[0])).toEqual(reported);
   });
 });

@@ -8,6 +8,7 @@ export type { ContextMenuItem, ContextMenuProps } from './ContextMenu';
 export { EmptyState } from './EmptyState';
 export { InlineNameInput } from './InlineNameInput';
 export { Modal } from './Modal';
+export { NumberField } from './NumberField';
 export { ScrollArea } from './scroll/ScrollArea';
 export { ScrollHintBar } from './scroll/ScrollHintBar';
 export { measureScroll, useScrollHint } from './scroll/useScrollHint';

@@ -3,7 +3,7 @@
 import { useState } from 'react';
 import { cropStyle, fetchVideoView, type HubPost } from '@/domain/content';
 import { apiErrorMessage } from '@/shared/api';
-import { Button, Switch, toast } from '@/shared/ui';
+import { Button, NumberField, Switch, toast } from '@/shared/ui';
 import { adminApi } from '../api/adminApi';
 import { Field, INPUT } from '../plugins/fields';
 import { MAX_COVER_BYTES, videoAddressProblem } from './contentModel';
@@ -122,7 +122,7 @@ export function MediaSection({ post, write, uploads, onCrop }: { post: HubPost; 
           </div>
           <div className="grid grid-cols-3 gap-3">
             <Field label="时长（秒）">
-              <input type="number" min={1} className={INPUT} value={post.videoDurationSec ?? ''} onChange={(e) => write({ videoDurationSec: Math.max(1, Number(e.target.value) || 1) })} />
+              <NumberField min={1} className={INPUT} value={post.videoDurationSec} onChange={(videoDurationSec) => write({ videoDurationSec })} />
             </Field>
             <Field label="Curated by">
               <input className={INPUT} value={post.curatedBy ?? ''} onChange={(e) => write({ curatedBy: e.target.value })} />

@@ -2,7 +2,7 @@
 // ratio or a custom one, zoom and position), tried on the real player.
 import { useState } from 'react';
 import { normalizeVideoAspect, VIDEO_ASPECT_PRESETS, type HubPost, type VideoAspect } from '@/domain/content';
-import { Button, Modal, toast } from '@/shared/ui';
+import { Button, Modal, NumberField, toast } from '@/shared/ui';
 import { writePost } from './contentActions';
 import { Slider } from './CropWindow';
 import { useEditorSession } from './editorSession';
@@ -39,7 +39,7 @@ export function VideoWindow({ post, onClose }: { post: HubPost; onClose: () => v
         {aspect.preset === 'custom' && (
           <label className="flex items-center gap-3 text-xs text-neutral-400">
             <span className="w-20">Ratio</span>
-            <input type="number" min={0.2} max={4} step={0.05} value={aspect.customRatio ?? 1.85} onChange={(e) => set({ customRatio: Number(e.target.value) })} className="w-24 rounded-md border border-white/10 bg-black/30 px-2 py-1 text-neutral-100" />
+            <NumberField min={0.2} max={4} step={0.05} value={aspect.customRatio ?? 1.85} onChange={(customRatio) => set({ customRatio })} className="w-24 rounded-md border border-white/10 bg-black/30 px-2 py-1 text-neutral-100" />
           </label>
         )}
         <Slider label="Zoom" value={aspect.zoom} min={1} max={2} step={0.05} onChange={(zoom) => set({ zoom })} />

@@ -7,7 +7,7 @@ import { t, useLang } from '@/shared/i18n';
 import { Button, ConfirmDialog, ContextMenu, EmptyState, Spinner, toast } from '@/shared/ui';
 import { loadColumnLayout, saveColumnLayout, type ColumnId } from '../lib/columnLayout';
 import type { ItemSurface } from '../lib/itemActions';
-import { groupFiles, nodeContent, pageOf, passesFilters, sortRecords, type SortKey, type StatusFilter, type TypeFilter } from '../lib/managerView';
+import { filterContent, groupFiles, nodeContent, pageOf, sortRecords, type SortKey, type StatusFilter, type TypeFilter } from '../lib/managerView';
 import { messageOf } from '../lib/text';
 import { useConfirmStore } from '../stores/confirmStore';
 import { useManagerViewStore } from '../stores/managerViewStore';
@@ -84,11 +84,9 @@ export function ManagerTab() {
   const content = useMemo(() => nodeContent(sorted, selectedNode, search, favoriteIds), [sorted, selectedNode, search, favoriteIds]);
   // "Recent" comes newest first and is sorted after that (its few records).
   const reordered = selectedNode === 'recent' && !search.trim();
-  const plugins = useMemo(() => content.plugins.filter((r) => passesFilters(r, typeFilter, statusFilter)), [content, typeFilter, statusFilter]);
-  const files = useMemo(() => {
-    const list = content.files.filter((r) => passesFilters(r, typeFilter, statusFilter));
-    return reordered ? sortRecords(list, sort) : list;
-  }, [content, typeFilter, statusFilter, reordered, sort]);
+  const filtered = useMemo(() => filterContent(content, typeFilter, statusFilter), [content, typeFilter, statusFilter]);
+  const plugins = filtered.plugins;
+  const files = useMemo(() => (reordered ? sortRecords(filtered.files, sort) : filtered.files), [filtered, reordered, sort]);
   const grouped = !search.trim() && content.grouped;
   const view = useMemo(() => pageOf(groupFiles(files, grouped, content.baseFolder), page), [files, grouped, content.baseFolder, page]);
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { fileTypeLabel, formatDate, formatSize, groupFiles, inFolder, nodeContent, pageButtons, pageOf, parseNode, passesFilters, sortRecords } from './managerView';
+import { filterContent, fileTypeLabel, formatDate, formatSize, groupFiles, inFolder, nodeContent, pageButtons, pageOf, parseNode, passesFilters, sortRecords } from './managerView';
 import { discovered, managed } from './testRecords';
 import { moveColumn, parseColumnLayout } from './columnLayout';
 
@@ -60,6 +60,15 @@ describe('filters and sort', () => {
     ['lut', 'error', false],
   ] as const)('type %s status %s', (type, status, pass) => {
     expect(passesFilters(records[0], type, status)).toBe(pass);
+  });
+
+  it.each([
+    ['kivo', 'powergrade', 'error', ['alpha', 'beta'], []],
+    ['favorites', 'lut', 'all', ['alpha'], ['a.cube']],
+    ['all', 'powergrade', 'all', [], ['x.drx']],
+  ] as const)('on node %s the type %s and status %s filters pick files, never plugin cards', (node, type, status, plugins, files) => {
+    const shown = filterContent(nodeContent(records, node, '', ['alpha', records[0].pluginId, records[3].pluginId]), type, status);
+    expect([names(shown.plugins), names(shown.files)]).toEqual([plugins, files]);
   });
 
   it('status filters read lastError and failed', () => {

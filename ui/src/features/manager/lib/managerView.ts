@@ -125,6 +125,11 @@ export function passesFilters(r: InstallationRecord, type: TypeFilter, status: S
   return true;
 }
 
+/** The type and status filters pick among the file entries; a node's plugin cards are all shown. */
+export function filterContent(content: NodeContent, type: TypeFilter, status: StatusFilter): { plugins: ManagerRecord[]; files: ManagerRecord[] } {
+  return { plugins: content.plugins, files: content.files.filter((r) => passesFilters(r, type, status)) };
+}
+
 const collator = new Intl.Collator();
 
 export function sortRecords<T extends ManagerRecord>(list: readonly T[], key: SortKey): T[] {
