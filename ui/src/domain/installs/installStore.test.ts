@@ -139,6 +139,14 @@ describe('loadManifest', () => {
     );
   });
 
+  // An empty list names no folder either: the record is backfilled the same.
+  it.each([['without installFolders', undefined], ['with installFolders []', []]])('backfills a record %s', async (_name, folders) => {
+    const doc = legacyDocument();
+    doc.installations = [{ ...doc.installations[0], installFolders: folders }];
+    await load(doc);
+    expect(useInstallStore.getState().manifest.installations[0].installFolders).toEqual([{ type: 'dctl', path: 'C:\\R\\LUT\\DCTL\\kivotek_X' }]);
+  });
+
   it('backfills install folders of legacy records by their roots', async () => {
     await load(legacyDocument());
     const [a, b, c, d] = useInstallStore.getState().manifest.installations;
