@@ -5,7 +5,7 @@
 import type { Editor, JSONContent } from '@tiptap/core';
 
 /** Nodes (nested ones counted) drawn in one task. */
-export const NODES_PER_PART = 120;
+export const NODES_PER_PART = 60;
 
 function weight(node: JSONContent): number {
   let n = 1;
