@@ -7,7 +7,7 @@ import { t, useLang } from '@/shared/i18n';
 import { Button, ConfirmDialog, ContextMenu, EmptyState, Spinner, toast } from '@/shared/ui';
 import { loadColumnLayout, saveColumnLayout, type ColumnId } from '../lib/columnLayout';
 import type { ItemSurface } from '../lib/itemActions';
-import { filterContent, groupFiles, nodeContent, pageOf, sortRecords, type SortKey, type StatusFilter, type TypeFilter } from '../lib/managerView';
+import { filterContent, groupFiles, listedRecords, nodeContent, pageOf, sortRecords, type SortKey, type StatusFilter, type TypeFilter } from '../lib/managerView';
 import { messageOf } from '../lib/text';
 import { useConfirmStore } from '../stores/confirmStore';
 import { useManagerViewStore } from '../stores/managerViewStore';
@@ -37,7 +37,8 @@ export function ManagerTab() {
   useLang();
   const loaded = useInstallStore((s) => s.manifestLoaded);
   const loadError = useInstallStore((s) => s.manifestError);
-  const records = useInstallStore((s) => s.manifest?.installations ?? NO_RECORDS);
+  const installations = useInstallStore((s) => s.manifest?.installations ?? NO_RECORDS);
+  const records = useMemo(() => listedRecords(installations), [installations]);
   const { selectedNode, autoScanned, viewMode, setSelectedNode, setAutoScanned, setViewMode } = useManagerViewStore();
   const favoriteIds = useFavoriteStore((s) => s.favoriteIds);
   const toggleFavorite = useFavoriteStore((s) => s.toggleFavorite);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { filterContent, fileTypeLabel, formatDate, formatSize, groupFiles, inFolder, nodeContent, pageButtons, pageOf, parseNode, passesFilters, sortRecords } from './managerView';
+import { filterContent, fileTypeLabel, formatDate, listedRecords, formatSize, groupFiles, inFolder, nodeContent, pageButtons, pageOf, parseNode, passesFilters, sortRecords } from './managerView';
 import { discovered, managed } from './testRecords';
 import { moveColumn, parseColumnLayout } from './columnLayout';
 
@@ -48,6 +48,24 @@ describe('nodeContent', () => {
     expect(parseNode('dir:lut:C:\\Res\\LUT')).toEqual({ kind: 'dir', type: 'lut', path: 'C:\\Res\\LUT' });
     expect(inFolder('C:\\Res\\LUT\\Film', 'C:/Res/LUT')).toBe(true);
     expect(inFolder('/r/LUT2', '/r/LUT')).toBe(false);
+  });
+});
+
+describe('listedRecords', () => {
+  // A language-file plugin installs straight into the roots; the scan then finds its files too.
+  const plugin = managed('grain', { installedFiles: [`${L}/DCTL/grain_en.dctl`, '\\r\\PG\\grain.drx'] });
+  const scanned = [discovered(`${L}/DCTL/grain_en.dctl`, L), discovered('/r/PG/grain.drx', '/r/PG'), discovered(`${L}/DCTL/other.dctl`, L)];
+
+  it.each([
+    ['installed', ['grain', 'other.dctl']],
+    ['disabled', ['grain', 'other.dctl']],
+    ['removed', ['grain', 'other.dctl']],
+  ] as const)('a plugin %s owns its files: they are not listed as discovered files', (status, listed) => {
+    expect(names(listedRecords([{ ...plugin, status }, ...scanned]))).toEqual(listed);
+  });
+
+  it('keeps the list as it is when nothing is owned twice', () => {
+    expect(listedRecords(records)).toBe(records);
   });
 });
 

@@ -67,6 +67,21 @@ export function inFolder(path: string, folder: string): boolean {
 const newestFirst = (a: InstallationRecord, b: InstallationRecord) =>
   (Date.parse(b.installedAt) || 0) - (Date.parse(a.installedAt) || 0);
 
+/**
+ * The records the Manager lists: a file that a plugin's record owns (a
+ * language file installed straight into a root, which the scan also finds)
+ * is that plugin's, not a discovered file of its own, so it is listed once
+ * and can never be trashed behind its record's back. A removed record still
+ * owns its files: they went to the Trash with it.
+ */
+export function listedRecords(records: readonly ManagerRecord[]): readonly ManagerRecord[] {
+  const owned = new Set<string>();
+  for (const r of records) if (!isDiscovered(r)) for (const file of r.installedFiles) owned.add(slashes(file));
+  if (owned.size === 0) return records;
+  const listed = records.filter((r) => !isDiscovered(r) || !r.installedFiles.some((file) => owned.has(slashes(file))));
+  return listed.length === records.length ? records : listed;
+}
+
 /** The records a node or a search shows, before the type and status filters. */
 export function nodeContent(
   records: readonly ManagerRecord[],
