@@ -13,7 +13,7 @@ const records = [
   managed('alpha', { installedAt: '2025-01-01T00:00:00Z' }),
   managed('beta', { installedAt: '2025-06-01T00:00:00Z' }),
 ];
-const names = (list: { pluginName: string }[]) => list.map((r) => r.pluginName);
+const names = (list: readonly { pluginName: string }[]) => list.map((r) => r.pluginName);
 
 describe('nodeContent', () => {
   it.each([
