@@ -24,7 +24,10 @@ export function NotionHtmlDialog({ editor, onClose }: { editor: Editor; onClose:
       setError('没解析到正文块，检查粘贴内容是否是 Notion 导出的 HTML');
       return;
     }
-    setContentInParts(editor, read.doc, { emitUpdate: true, history: true });
+    // Reading the export and drawing its first part are each a task of their own.
+    setTimeout(() => {
+      if (!editor.isDestroyed) setContentInParts(editor, read.doc, { emitUpdate: true, history: true });
+    }, 0);
     toast.success(`已导入 ${read.nodes} 块` + (read.relativeImages ? `（${read.relativeImages} 张图片为相对路径，需重新上传）` : ''));
     onClose();
   };
