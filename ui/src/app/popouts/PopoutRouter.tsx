@@ -14,7 +14,7 @@ import { useWindowDragRegions } from '@/shared/window';
 import { startCrossWindowSync } from '../sync/crossWindowSync';
 import { pageSyncChannels } from '../sync/syncChannels';
 import { UnknownPopout } from './UnknownPopout';
-import { useInstallStore } from '@/domain/installs';
+import { applySharedQuestions, useInstallStore } from '@/domain/installs';
 
 const ADMIN_PREVIEWS: AdminPreviewViews = { HubPage, HubVideo, MarketRail: MarketStoryRail };
 
@@ -40,6 +40,8 @@ export function PopoutRouter({ query }: { query: PopoutQuery }) {
     // The main window runs the start-up migrations; a popout reads the file as
     // it is (a root the user cleared stays cleared).
     void useInstallStore.getState().reloadManifest();
+    // A large download asked about from a Market card is answered here.
+    applySharedQuestions();
     void useAuthStore.getState().bootstrap();
     // An article may have arrived on the server since the main window merged.
     if (query.window === 'article') void useContentPostStore.getState().hydrateFromApi();

@@ -4,7 +4,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { tierLabel, useAuthStore } from '@/domain/auth';
 import { useCatalogStore } from '@/domain/catalog';
 import { loadContentAtStart, useContentPostStore } from '@/domain/content';
-import { useInstallStore } from '@/domain/installs';
+import { forgetLargeDownloadQuestions, useInstallStore } from '@/domain/installs';
 import { AccountPanel, AuthModal } from '@/features/account';
 import { HubSurface } from '@/features/hub';
 import { KorvaPanel } from '@/features/korva';
@@ -72,6 +72,7 @@ export function AppShell() {
     trackAppLaunch();
     void useAuthStore.getState().bootstrap();
     void useInstallStore.getState().loadManifest();
+    forgetLargeDownloadQuestions();
     loadContentAtStart();
     return startCrossWindowSync(pageSyncChannels());
   }, []);

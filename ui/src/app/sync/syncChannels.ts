@@ -4,7 +4,7 @@
 import { authSyncChannel } from '@/domain/auth';
 import { catalogSyncChannels } from '@/domain/catalog';
 import { contentSyncChannel } from '@/domain/content';
-import { installSyncChannel } from '@/domain/installs';
+import { installSyncChannel, largeDownloadSyncChannel } from '@/domain/installs';
 import { applyLang, getLang, isLang, LANG_CHANGED_EVENT } from '@/shared/i18n';
 import type { SyncChannel } from './crossWindowSync';
 
@@ -18,5 +18,5 @@ const langChannel: SyncChannel = {
 };
 
 export function pageSyncChannels(): SyncChannel[] {
-  return [langChannel, authSyncChannel, installSyncChannel, ...catalogSyncChannels, contentSyncChannel];
+  return [langChannel, authSyncChannel, installSyncChannel, largeDownloadSyncChannel, ...catalogSyncChannels, contentSyncChannel];
 }

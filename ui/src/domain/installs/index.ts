@@ -23,7 +23,8 @@ export { BROWSER_MANIFEST_KEY, defaultManifestAdapter, parseManifestReply } from
 export type { ManifestAdapter, NativeRead } from './manifestAdapter';
 export { manifestWriteBlock, useInstallStore } from './installStore';
 export type { CatalogInstallPhase, CatalogInstallState, InstallState, ScanProgress, ScannedDirs } from './installState';
-export { INSTALL_CHANGED_EVENT, installSyncChannel } from './installSync';
+export { applySharedQuestions, INSTALL_CHANGED_EVENT, installSyncChannel, largeDownloadSyncChannel } from './installSync';
+export { forgetLargeDownloadQuestions } from './largeDownloadQuestions';
 export * from './download';
 export * from './install';
 export { needsUpdate, updateBackupList, waitForSignIn } from './catalog';

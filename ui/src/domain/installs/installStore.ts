@@ -25,6 +25,7 @@ import { scanInstallRoots } from './operations/scan';
 import { togglePluginEnabled } from './operations/toggleEnabled';
 import { uninstallPlugin } from './operations/uninstall';
 import { manifestWriteBlock } from './writeBlock';
+import { settleLargeDownloadQuestion } from './largeDownloadQuestions';
 
 export { manifestWriteBlock };
 
@@ -189,8 +190,10 @@ export const createInstallStore = () => create<InstallState>()((set, get) => {
     },
     approveLargeDownload(pluginId) {
       set((s) => ({ largeDownloadApproved: { ...s.largeDownloadApproved, [pluginId]: true } }));
+      settleLargeDownloadQuestion(pluginId);
     },
     cancelLargeDownload(pluginId) {
+      settleLargeDownloadQuestion(pluginId);
       set((s) => ({
         largeDownloadApproved: { ...s.largeDownloadApproved, [pluginId]: false },
         catalogInstallStatus: { ...s.catalogInstallStatus, [pluginId]: { phase: 'idle' } },

@@ -2,6 +2,7 @@
 // changed announces it, and every window reloads from the file. A reload
 // that yields the same JSON text announces nothing, so windows never echo.
 import { useInstallStore } from './installStore';
+import { LARGE_DOWNLOAD_EVENT, withSharedQuestions } from './largeDownloadQuestions';
 
 export const INSTALL_CHANGED_EVENT = 'sync:install-changed';
 
@@ -12,3 +13,16 @@ export const installSyncChannel = {
   // the user has just cleared.
   onEvent: () => useInstallStore.getState().reloadManifest(),
 };
+
+/** A large-download question asked or answered in some window. */
+export const largeDownloadSyncChannel = {
+  event: LARGE_DOWNLOAD_EVENT,
+  onEvent: () => applySharedQuestions(),
+};
+
+/** Brings this window's install statuses in line with the questions waiting anywhere. */
+export function applySharedQuestions(): void {
+  const statuses = useInstallStore.getState().catalogInstallStatus;
+  const next = withSharedQuestions(statuses);
+  if (next !== statuses) useInstallStore.setState({ catalogInstallStatus: next });
+}

@@ -10,6 +10,8 @@ export const STORAGE_KEYS = {
   authOfflineSession: 'kivo_auth_offline_session',
   /** "false" turns off the notice before a large download. */
   notifyLargeDownloads: 'kivo_settings_notify_large_downloads',
+  /** Large-download questions waiting for an answer in any window: plugin id -> size in bytes (or null). */
+  largeDownloadQuestions: 'kivo_large_download_questions',
   /** Plain-browser stand-in for the install manifest file. */
   installManifest: 'kivo-plugin-manager-manifest',
   /** The Hub's posts with their storage version. */

@@ -6,6 +6,7 @@ import { downloadVerifiedPackage, formatDownloadSize, sizeNeedingApproval } from
 import { installLanguageFiles, installPackage, type InstallResult } from '../install';
 import { errorText } from '../operations/storeAccess';
 import { currentDocument, failRun, noteActivity, setRunStatus, type InstallRun } from './installRun';
+import { shareLargeDownloadQuestion } from '../largeDownloadQuestions';
 import { recoverFailedInstall } from './recoverFailedInstall';
 import { takeUpdateBackup, updateAborted } from './updateBackup';
 
@@ -36,6 +37,8 @@ async function downloadPackage(run: InstallRun): Promise<string | false> {
   const size = await sizeNeedingApproval(url, run.store.get().largeDownloadApproved[id] === true, run.headers);
   if (size !== null) {
     setRunStatus(run, { phase: 'confirm-large-download', message: `This package is ${formatDownloadSize(size)}`, sizeBytes: size });
+    // Asked from a card, answered in the detail window: every window learns it.
+    shareLargeDownloadQuestion(id, size);
     return false;
   }
   try {
