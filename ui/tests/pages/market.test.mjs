@@ -52,6 +52,12 @@ describe('the Market in Chromium', () => {
     await film.getByText('Verified').waitFor();
     await film.getByRole('button', { name: 'Install', exact: true }).waitFor();
     await main.locator('[data-plugin-id="legacy-halation"]').getByText('Deprecated').waitFor();
+    // A listing without a package and a script listing say so instead of offering Install.
+    for (const id of ['legacy-halation', 'timeline-notes']) {
+      const card = main.locator(`[data-plugin-id="${id}"]`);
+      await card.getByText('No installable package yet').waitFor();
+      assert.equal(await card.getByRole('button', { name: 'Install', exact: true }).count(), 0, id);
+    }
     await screenshot(main, 'market-en');
   });
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { compareVersions, languageLabel, localizedText, normalizeCatalogPlugin, offeredLanguages } from './catalogModel';
+import { compareVersions, installable, languageLabel, localizedText, normalizeCatalogPlugin, offeredLanguages } from './catalogModel';
 import { effectiveLanguage } from './pluginLanguage';
 
 const SHA = 'a'.repeat(64);
@@ -96,5 +96,18 @@ describe('texts and languages', () => {
     ['2.0.0', '2.0.1', -1],
   ])('compareVersions(%s, %s) has the sign of %d', (a, b, sign) => {
     expect(Math.sign(compareVersions(a, b))).toBe(sign);
+  });
+});
+
+describe('installable', () => {
+  const base = { serverType: 'DCTL', latestPackageId: 'pkg-1', latestPackageSha256: 'ab'.repeat(32), languageFiles: [] };
+  it.each<[string, Record<string, unknown>, boolean]>([
+    ['a package with its digest', {}, true],
+    ['no package', { latestPackageId: null, latestPackageSha256: null }, false],
+    ['a package without its digest', { latestPackageSha256: null }, false],
+    ['per-language files only', { latestPackageId: null, latestPackageSha256: null, languageFiles: [{}] }, true],
+    ['a script, which the catalogue never installs', { serverType: 'SCRIPT' }, false],
+  ])('%s', (_, change, expected) => {
+    expect(installable({ ...base, ...change } as never)).toBe(expected);
   });
 });

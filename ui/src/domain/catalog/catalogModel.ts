@@ -86,6 +86,14 @@ const TYPE_NAMES: Record<string, string> = { POWERGRADE: 'PowerGrade', SCRIPT: '
 /** The type a card or detail view names: PowerGrade stills and scripts by their own names, not "APP". */
 export const typeName = (p: Pick<CatalogPlugin, 'type' | 'serverType'>) => TYPE_NAMES[p.serverType] ?? p.type;
 
+/**
+ * Whether the Market can install the listing: it needs a package with its
+ * download metadata or per-language files, and scripts are never installed
+ * from the catalogue (the install plan leaves them out).
+ */
+export const installable = (p: Pick<CatalogPlugin, 'serverType' | 'latestPackageId' | 'latestPackageSha256' | 'languageFiles'>) =>
+  p.serverType !== 'SCRIPT' && ((p.latestPackageId !== null && p.latestPackageId !== '' && !!p.latestPackageSha256) || p.languageFiles.length > 0);
+
 type Raw = Record<string, unknown>;
 const text = (v: unknown) => (typeof v === 'string' ? v : '');
 const textOrNull = (v: unknown) => (typeof v === 'string' && v !== '' ? v : null);

@@ -4,6 +4,7 @@ import {
   languageLabel,
   offeredLanguages,
   pluginDisplayName,
+  installable,
   removeWithToasts,
   typeName,
   usePluginLanguage,
@@ -45,6 +46,12 @@ export const PluginCard = memo(function PluginCard({ plugin, onView }: { plugin:
       <Button variant="secondary" onClick={() => setConfirmRemove(true)} disabled={busy}>
         {t('market.remove')}
       </Button>
+    );
+  } else if (!installable(plugin)) {
+    main = (
+      <span data-testid="not-installable" className="text-xs text-neutral-400">
+        {t('market.notInstallable')}
+      </span>
     );
   } else {
     const label = update ? t('detail.update') : removed ? t('detail.reinstall') : t('detail.install');
@@ -106,7 +113,7 @@ export const PluginCard = memo(function PluginCard({ plugin, onView }: { plugin:
               className="ml-auto"
               value={language}
               options={plugin.languages}
-              label={`Install language for ${plugin.name}`}
+              label={t('detail.installLanguageFor', { name: plugin.name })}
               display={(code) => languageLabel(code, lang)}
               buttonText={languageLabel(language, lang)}
               onChange={chooseLanguage}

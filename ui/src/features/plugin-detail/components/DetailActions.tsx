@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { installWithToasts, removeWithToasts, type CatalogPlugin } from '@/domain/catalog';
+import { installable, installWithToasts, removeWithToasts, type CatalogPlugin } from '@/domain/catalog';
 import { formatDownloadSize, needsUpdate, useInstallStore } from '@/domain/installs';
 import { t } from '@/shared/i18n';
 import { Button, ConfirmDialog } from '@/shared/ui';
@@ -35,6 +35,12 @@ export function DetailActions({ plugin, name, language }: { plugin: CatalogPlugi
           </Button>
         )}
       </>
+    );
+  } else if (!installable(plugin)) {
+    buttons = (
+      <p data-testid="not-installable" className="text-center text-sm text-neutral-400">
+        {t('market.notInstallable')}
+      </p>
     );
   } else {
     buttons = (

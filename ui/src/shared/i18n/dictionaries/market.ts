@@ -21,6 +21,7 @@ export const marketTexts: PairTable = {
   'market.sortFeatured': ['Recommended', '推荐排序'],
   'market.sortNewest': ['Newest', '最新'],
   'market.sortMostDownloaded': ['Most downloaded', '最多下载'],
+  'market.notInstallable': ['No installable package yet', '暂无可安装的包'],
   'market.clearFilters': ['Clear filters', '清除筛选'],
   'market.serverFailedCopy': ['The catalogue server failed ({error}) — showing the catalogue saved {time}', '目录服务器出错（{error}）——显示 {time} 保存的目录'],
   'market.serverFailedEmpty': ['The catalogue server failed: {error}', '目录服务器出错：{error}'],
