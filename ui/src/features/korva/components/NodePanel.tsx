@@ -5,6 +5,7 @@
 import { AlertTriangle, ChevronDown, HelpCircle, Layers, Loader2, MessageCircle, RefreshCw, Save } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { ConfirmDialog, ScrollArea } from '@/shared/ui';
+import { DRAG_REGION } from '@/shared/window';
 import { korvaNative, type KorvaNative } from '../api/korvaNative';
 import { useGlobalHotkeys } from '../hooks/useGlobalHotkeys';
 import { useHotkeyRecorder } from '../hooks/useHotkeyRecorder';
@@ -124,7 +125,7 @@ export function NodePanel({ active, native = korvaNative, storage = browserStora
 
   return (
     <div className="relative flex h-full flex-col" data-testid="korva-panel" data-lang={lang}>
-      <div className="flex items-center gap-4 border-b border-white/5 px-6 py-2.5 text-xs text-neutral-400">
+      <div {...DRAG_REGION} className="flex items-center gap-4 border-b border-white/5 px-6 py-2.5 text-xs text-neutral-400">
         <span className="font-display text-sm font-semibold tracking-wide text-neutral-200">KORVA+</span>
         {/* Only a system that asks for permissions gets a line about them. */}
         {missingPerm && (
