@@ -21,6 +21,7 @@ import { BootOverlay } from '../boot/BootOverlay';
 import { startCrossWindowSync } from '../sync/crossWindowSync';
 import { pageSyncChannels } from '../sync/syncChannels';
 import { AccountArea, type AccountActions } from './AccountArea';
+import { settleInterruptedOnce } from './settleInterrupted';
 import { TabBar } from './TabBar';
 import { TopBar } from './TopBar';
 import type { OverlayId, TabId } from './tabs';
@@ -71,7 +72,7 @@ export function AppShell() {
     // reads the install manifest once at start; the sync channel reloads it after that.
     trackAppLaunch();
     void useAuthStore.getState().bootstrap();
-    void useInstallStore.getState().loadManifest();
+    void useInstallStore.getState().loadManifest().then(settleInterruptedOnce);
     forgetLargeDownloadQuestions();
     loadContentAtStart();
     return startCrossWindowSync(pageSyncChannels());

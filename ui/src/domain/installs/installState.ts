@@ -71,6 +71,8 @@ export interface InstallState {
 
   /** The start-up load: reads the file and runs the migrations (default roots, DCTL root, installFolders). */
   loadManifest: () => Promise<void>;
+  /** Finishes or undoes what a previous run left pending (once per program start, after the load). */
+  finishInterruptedOperations: () => Promise<void>;
   /** Reads the file as another window (or this one) wrote it, without the start-up migrations. */
   reloadManifest: () => Promise<void>;
   setInstallRoot: (kind: InstallKind, path: string | null) => Promise<void>;

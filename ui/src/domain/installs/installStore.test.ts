@@ -220,6 +220,15 @@ describe('loadManifest', () => {
 
 describe('normalizeManifest', () => {
   const base = () => createDefaultManifest();
+  it('keeps the journal of pending operations as written; a damaged entry fails the load', () => {
+    const op = { id: 'op_1', kind: 'update', pluginId: 'p', startedAt: 't', paths: ['/a'], preexisting: [], backupId: 'b-1', drop: ['/b'] };
+    const doc = { ...base(), pendingOperations: [op] };
+    expect(normalizeManifest(JSON.parse(JSON.stringify(doc)))).toEqual(doc);
+    expect('pendingOperations' in normalizeManifest(base())).toBe(false);
+    expect(() => normalizeManifest({ ...doc, pendingOperations: [{ ...op, paths: '/a' }] })).toThrow('pendingOperations[0].paths must be a list');
+    expect(() => normalizeManifest({ ...doc, pendingOperations: [{ ...op, kind: 'move' }] })).toThrow('is not a pending operation');
+  });
+
   it.each([
     ['status disabled', { status: 'disabled' }, 'status', 'disabled'],
     ['status removed', { status: 'removed' }, 'status', 'removed'],

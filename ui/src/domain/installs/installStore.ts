@@ -2,7 +2,7 @@
 // phases and the scan state. The document reaches disk only through the
 // adapter; every change replaces it whole.
 import { create } from 'zustand';
-import { resolveRoots } from '@/shared/bridge';
+import { isDesktopMode, resolveRoots } from '@/shared/bridge';
 import { defaultManifestAdapter, isManifestChanged, type ManifestAdapter } from './manifestAdapter';
 import { appendActivity, createDefaultManifest, withInstallRoot } from './manifestDocument';
 import {
@@ -24,6 +24,7 @@ import { refreshFromInstallRoots } from './operations/refresh';
 import { scanInstallRoots } from './operations/scan';
 import { togglePluginEnabled } from './operations/toggleEnabled';
 import { uninstallPlugin } from './operations/uninstall';
+import { finishInterrupted } from './operations/finishInterrupted';
 import { manifestWriteBlock } from './writeBlock';
 import { settleLargeDownloadQuestion } from './largeDownloadQuestions';
 
@@ -150,6 +151,11 @@ export const createInstallStore = () => create<InstallState>()((set, get) => {
 
     loadManifest: () => inTurn(() => load(true)),
     reloadManifest: () => inTurn(() => load(false)),
+
+    async finishInterruptedOperations() {
+      if (manifestWriteBlock(get()) || !isDesktopMode()) return;
+      await finishInterrupted(access);
+    },
 
     changeManifest: (change) =>
       inTurn(async () => {

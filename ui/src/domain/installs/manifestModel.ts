@@ -99,6 +99,28 @@ export interface InstallManifest {
   hostApps: { davinciResolve: { enabled: boolean; installRoots: InstallRoots } };
   installations: InstallationRecord[];
   activity: ActivityEntry[];
+  /** Operations that change files, from before their first change until they are done; absent when none. */
+  pendingOperations?: PendingOperation[];
+}
+
+/**
+ * The journal entry of an operation under way. Written before its first
+ * file changes; an entry still there at the next start means the program
+ * stopped part way, and the start finishes it or undoes it.
+ */
+export interface PendingOperation {
+  id: string;
+  kind: 'install' | 'update' | 'uninstall';
+  pluginId: string;
+  startedAt: string;
+  /** Install and update: every path it may write. Uninstall: the paths it moves to the trash. */
+  paths: string[];
+  /** Of `paths`, those there before it started: never an undone install's to remove. */
+  preexisting: string[];
+  /** An update's backup of the old version. */
+  backupId?: string;
+  /** Set once an update's new record is written: the old files it still has to delete. */
+  drop?: string[];
 }
 
 export const DEFAULT_MANAGER_VERSION = '0.1.0';

@@ -18,7 +18,9 @@ import {
   type InstallRootStatus,
   type InstallationStatus,
   type InstallRoots,
+  type PendingOperation,
 } from './manifestModel';
+import { pendingField } from './pendingOperations';
 
 type Obj = Record<string, unknown>;
 
@@ -121,6 +123,31 @@ function normalizeActivity(a: Obj): ActivityEntry {
   });
 }
 
+const PENDING_KINDS = ['install', 'update', 'uninstall'] as const;
+
+/** A journal entry is used to undo files: one that cannot be read whole fails the load. */
+function normalizePending(p: Obj, field: string): PendingOperation {
+  const kind = oneOf(PENDING_KINDS, p.kind);
+  const texts = (v: unknown, name: string) => {
+    const list = listAt(v, `${field}.${name}`);
+    if (list?.some((s) => typeof s !== 'string')) throw new Error(`Manifest field ${field}.${name} must be a list of texts`);
+    return list as string[] | undefined;
+  };
+  if (!kind || typeof p.id !== 'string' || typeof p.pluginId !== 'string') {
+    throw new Error(`Manifest field ${field} is not a pending operation`);
+  }
+  return compact<PendingOperation>({
+    id: p.id,
+    kind,
+    pluginId: p.pluginId,
+    startedAt: str(p.startedAt) ?? nowIso(),
+    paths: texts(p.paths, 'paths') ?? [],
+    preexisting: texts(p.preexisting, 'preexisting') ?? [],
+    backupId: str(p.backupId),
+    drop: texts(p.drop, 'drop'),
+  });
+}
+
 function normalizeRoots(v: unknown, field: string): InstallRoots {
   const src = objectAt(v, field) ?? {};
   return Object.fromEntries(INSTALL_KINDS.map((k) => [k, normalizeRoot(src[k], `${field}.${k}`)])) as InstallRoots;
@@ -165,5 +192,6 @@ export function normalizeManifest(value: unknown): InstallManifest {
     hostApps: { davinciResolve },
     installations: eachObject(value.installations, 'installations', normalizeRecord),
     activity: eachObject(value.activity, 'activity', normalizeActivity),
+    ...pendingField(eachObject(value.pendingOperations, 'pendingOperations', normalizePending)),
   };
 }

@@ -14,6 +14,8 @@ export const STORAGE_KEYS = {
   largeDownloadQuestions: 'kivo_large_download_questions',
   /** Plain-browser stand-in for the install manifest file. */
   installManifest: 'kivo-plugin-manager-manifest',
+  /** Session storage: the operations a previous run left pending were settled in this program run. */
+  interruptedSettled: 'kivo-interrupted-settled',
   /** The Hub's posts with their storage version. */
   contentPosts: 'kivo-content-posts',
   /** KORVA+ panel: its language, active preset and preset order. */

@@ -194,6 +194,8 @@ describe('installCatalogPlugin', () => {
     expect(rec ? [rec.version, rec.installedFiles.map((f) => f.slice(FOLDER.length + 1))] : null).toEqual(record);
     expect(doc.activity[0].type).toBe(ok ? 'install_succeeded' : 'install_failed');
     expect(native.backups.size).toBe(backupsKept ?? 0);
+    // Undone in full, no journal entry stays; otherwise the next start finishes it.
+    expect(doc.pendingOperations?.length ?? 0).toBe(backupsKept ?? 0);
     const status = useInstallStore.getState().getCatalogInstallStatus('film');
     expect(status.phase).toBe(ok ? 'installed' : 'failed');
     const copyFailure = (name: string) =>
@@ -236,5 +238,41 @@ describe('installs running side by side', () => {
       expect(doc.installations.map((r) => [r.pluginId, r.status])).toEqual([['grain', 'installed']]);
       expect(doc.activity.map((a) => `${a.pluginId} ${a.type}`).slice(0, 2)).toEqual(['film install_failed', 'grain install_succeeded']);
     }
+  });
+
+  it.each([
+    ['a fresh install', undefined, '1.0', ['A.dctl', 'B.dctl']],
+    ['an update', () => installed('1.0', ['A.dctl', 'B.dctl']), '2.0', ['A.dctl', 'C.dctl']],
+  ])('%s is in the journal on disk before its first file changes', async (_name, before, version, names) => {
+    start(before?.());
+    let atCopy: InstallManifest | undefined;
+    const answer = bridge.respond;
+    bridge.respond = (m) => {
+      if (m.cmd === 'copy_package_files') atCopy ??= writes[writes.length - 1];
+      return answer(m);
+    };
+    await expect(useInstallStore.getState().installCatalogPlugin(plugin(version))).resolves.toBe(true);
+    expect(atCopy?.pendingOperations).toEqual([
+      expect.objectContaining({
+        kind: before ? 'update' : 'install',
+        pluginId: 'film',
+        paths: [...names, 'kivo-installation.json'].map((n) => `${FOLDER}/${n}`),
+        ...(before ? { backupId: 'backup-1' } : {}),
+      }),
+    ]);
+    expect(useInstallStore.getState().manifest.pendingOperations).toBeUndefined();
+  });
+
+  it('an install that cannot be recorded before it starts changes nothing and says only why', async () => {
+    start(installed('1.0', ['A.dctl', 'B.dctl']));
+    useInstallStore.setState({
+      adapter: { read: async () => null, exists: async () => true, write: async () => Promise.reject(new Error('No space left on device')) },
+    });
+    await expect(useInstallStore.getState().installCatalogPlugin(plugin('2.0'))).resolves.toBe(false);
+    expect(pluginFiles()).toEqual({ 'A.dctl': 'A.dctl 1.0', 'B.dctl': 'B.dctl 1.0' });
+    expect(useInstallStore.getState().getCatalogInstallStatus('film').error).toBe(
+      'The install could not be recorded before it starts: No space left on device',
+    );
+    expect(native.backups.size).toBe(0);
   });
 });

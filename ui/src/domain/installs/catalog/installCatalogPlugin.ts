@@ -37,6 +37,7 @@ function startRun(store: StoreAccess, plugin: CatalogPluginRef, requestedLanguag
     previous,
     isUpdate: needsUpdate(plugin, previous),
     backupId: null,
+    pendingId: null,
   };
 }
 

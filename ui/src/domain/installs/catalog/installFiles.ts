@@ -5,7 +5,7 @@ import { apiPaths, getApiBaseUrl } from '@/shared/api';
 import { downloadVerifiedPackage, formatDownloadSize, sizeNeedingApproval } from '../download';
 import { installLanguageFiles, installPackage, type InstallResult } from '../install';
 import { errorText } from '../operations/storeAccess';
-import { currentDocument, failRun, noteActivity, setRunStatus, type InstallRun } from './installRun';
+import { currentDocument, failRun, journalBeforeChange, noteActivity, setRunStatus, type InstallRun } from './installRun';
 import { shareLargeDownloadQuestion } from '../largeDownloadQuestions';
 import { recoverFailedInstall } from './recoverFailedInstall';
 import { takeUpdateBackup, updateAborted } from './updateBackup';
@@ -19,11 +19,18 @@ async function installFromLanguageFiles(run: InstallRun): Promise<InstallResult 
   const reason = await takeUpdateBackup(run);
   if (reason) return updateAborted(run, reason);
   try {
-    return await installLanguageFiles(run.plugin, run.language, currentDocument(run), run.headers, run.isUpdate, (p) =>
-      setRunStatus(run, {
-        phase: p.phase === 'verifying' ? 'verifying' : p.phase === 'installing' ? 'installing' : 'downloading',
-        message: p.message,
-      }),
+    return await installLanguageFiles(
+      run.plugin,
+      run.language,
+      currentDocument(run),
+      run.headers,
+      run.isUpdate,
+      (p) =>
+        setRunStatus(run, {
+          phase: p.phase === 'verifying' ? 'verifying' : p.phase === 'installing' ? 'installing' : 'downloading',
+          message: p.message,
+        }),
+      journalBeforeChange(run),
     );
   } catch (error) {
     return recoverFailedInstall(run, error, 'Language file install failed');
@@ -85,6 +92,7 @@ async function installFromPackage(run: InstallRun): Promise<InstallResult | fals
       { id: run.id, name: run.name, version: run.plugin.latestVersion || '0.0.0' },
       run.isUpdate,
       (p) => setRunStatus(run, { phase: 'installing', message: p.phase === 'installed' ? 'Finalizing...' : p.message }),
+      journalBeforeChange(run),
     );
   } catch (error) {
     return recoverFailedInstall(run, error, 'Install failed');

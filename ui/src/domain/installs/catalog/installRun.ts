@@ -1,6 +1,8 @@
 // One run of a catalogue install: what every step of it reads, and how a
 // step reports the plugin's phase.
-import type { CatalogPluginRef } from '../install';
+import type { BeforeChange, CatalogPluginRef } from '../install';
+import { errorText } from '../operations/storeAccess';
+import { newPendingId, pendingOf, withPending } from '../pendingOperations';
 import type { CatalogInstallState, ManifestChange, StoreAccess } from '../installState';
 import { appendActivity } from '../manifestDocument';
 import type { ActivityType, InstallationRecord, InstallManifest } from '../manifestModel';
@@ -21,6 +23,8 @@ export interface InstallRun {
   isUpdate: boolean;
   /** The update backup, once taken. */
   backupId: string | null;
+  /** The run's journal entry, once written (see PendingOperation). */
+  pendingId: string | null;
 }
 
 export const setRunStatus = (run: InstallRun, status: CatalogInstallState) =>
@@ -42,3 +46,23 @@ export const noteActivity = (run: InstallRun, type: ActivityType, message: strin
   );
 
 export const currentDocument = (run: InstallRun) => run.store.get().manifest;
+
+/** The run's journal entry as the document holds it now. */
+export const pendingEntry = (run: InstallRun) => pendingOf(currentDocument(run)).find((p) => p.id === run.pendingId);
+
+/**
+ * Records what the installer is about to write before its first change, so a
+ * start after a crash can undo it. When that cannot be written nothing is changed.
+ */
+export const journalBeforeChange =
+  (run: InstallRun): BeforeChange =>
+  async ({ paths, preexisting }) => {
+    const id = newPendingId();
+    const entry = { id, kind: run.isUpdate ? 'update' : 'install', pluginId: run.id, paths, preexisting } as const;
+    try {
+      await changeDocument(run, (doc) => withPending(doc, run.backupId ? { ...entry, backupId: run.backupId } : entry));
+    } catch (error) {
+      throw new Error(`The install could not be recorded before it starts: ${errorText(error, 'manifest write failed')}`, { cause: error });
+    }
+    run.pendingId = id;
+  };

@@ -3,6 +3,7 @@
 import { isDesktopMode, moveToTrash, removeDirIfEmpty } from '@/shared/bridge';
 import { InstallMutationError, modifiedPathsOf } from '../install';
 import { appendActivity } from '../manifestDocument';
+import { withoutPending } from '../pendingOperations';
 import { parentFolder } from '../manifestPaths';
 import { errorText } from '../operations/storeAccess';
 import { changeDocument, failRun, type InstallRun } from './installRun';
@@ -33,12 +34,18 @@ export async function recoverFailedInstall(run: InstallRun, error: unknown, fall
   } else if (!run.isUpdate && error instanceof InstallMutationError && isDesktopMode()) {
     await removeCreated(error, problems);
   }
+  // Undone in full, the journal entry goes with the failure; otherwise it
+  // stays, and the next start undoes what is left.
+  const undone = problems.length === 0;
   try {
     // The record was never changed (that is the commit's step): only the
     // failure is added, to the document as it is now.
-    await changeDocument(run, (doc) => appendActivity(doc, 'install_failed', `Install failed for ${run.name}: ${message}`, run.id));
+    await changeDocument(run, (doc) =>
+      appendActivity(undone && run.pendingId ? withoutPending(doc, run.pendingId) : doc, 'install_failed', `Install failed for ${run.name}: ${message}`, run.id),
+    );
   } catch (e) {
-    problems.push(errorText(e, 'manifest write failed'));
+    // With nothing changed on disk there is nothing a lost note could leave wrong.
+    if (written.length > 0) problems.push(errorText(e, 'manifest write failed'));
   }
   if (run.isUpdate && problems.length === 0) await dropBackup(run);
   return failRun(run, problems.length ? `${message}. Recovery incomplete: ${problems.join('; ')}` : message);

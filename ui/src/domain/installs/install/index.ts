@@ -4,6 +4,7 @@ export { installLanguageFiles, languageFileNameProblem } from './installLanguage
 export {
   InstallMutationError,
   modifiedPathsOf,
+  type BeforeChange,
   type CatalogLanguageFile,
   type CatalogPluginRef,
   type InstallPhase,

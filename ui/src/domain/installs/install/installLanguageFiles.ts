@@ -16,6 +16,7 @@ import {
   InstallMutationError,
   messageOr,
   type CatalogLanguageFile,
+  type BeforeChange,
   type CatalogPluginRef,
   type InstallProgressCallback,
   type InstallResult,
@@ -55,6 +56,7 @@ export async function installLanguageFiles(
   headers?: Record<string, string>,
   isUpdate = false,
   onProgress?: InstallProgressCallback,
+  beforeChange?: BeforeChange,
 ): Promise<InstallResult> {
   const report: InstallProgressCallback = (p) => onProgress?.(p);
   if (!isDesktopMode()) throw new Error('Language file installation requires desktop mode');
@@ -82,9 +84,9 @@ export async function installLanguageFiles(
   // same name is used only when it holds the very bytes of the catalogue's.
   const preexisting: string[] = [];
   const markers = [...new Set(planned.map((p) => `${p.folder}/${MARKER_FILE_NAME}`))];
-  for (const path of [...planned.map((p) => joinPath(p.folder, p.file.fileName)), ...markers]) {
-    if (await pathExists(path)) preexisting.push(path);
-  }
+  const paths = [...planned.map((p) => joinPath(p.folder, p.file.fileName)), ...markers];
+  for (const path of paths) if (await pathExists(path)) preexisting.push(path);
+  await beforeChange?.({ paths, preexisting });
   const failure = (message: string, paths: string[]) => new InstallMutationError(message, paths, preexisting);
 
   const installedFiles: string[] = [];

@@ -17,6 +17,7 @@ import { buildInstallPlan, listPackageFiles, type PlanPlugin } from './installPl
 import {
   InstallMutationError,
   messageOr,
+  type BeforeChange,
   type InstallProgressCallback,
   type InstallResult,
 } from './installTypes';
@@ -39,6 +40,7 @@ export async function installPackage(
   plugin: PlanPlugin,
   isUpdate = false,
   onProgress?: InstallProgressCallback,
+  beforeChange?: BeforeChange,
 ): Promise<InstallResult> {
   const report: InstallProgressCallback = (p) => onProgress?.(p);
   if (!packagePath) throw new Error('Package path is required');
@@ -98,15 +100,28 @@ export async function installPackage(
   });
 
   // A fresh install notes which targets were there before, so a rollback
-  // never removes a file that is not its own.
+  // never removes a file that is not its own. Such a file in the plugin's own
+  // folder is a leftover of an attempt that did not finish, and is replaced,
+  // unless another plugin's record names it.
+  const marker = `${plan.folders[0].installFolder}/${MARKER_FILE_NAME}`;
   const preexisting: string[] = [];
   try {
     if (!isUpdate) {
-      const marker = `${plan.folders[0].installFolder}/${MARKER_FILE_NAME}`;
       for (const path of new Set([...targets, marker])) if (await pathExists(path)) preexisting.push(path);
+      const taken = preexisting.find((path) =>
+        manifest.installations.some((r) => r.pluginId !== plugin.id && r.status !== 'removed' && r.installedFiles.includes(path)),
+      );
+      if (taken) throw new Error(`Failed to copy package files: ${taken} belongs to another plugin`);
     }
+    await beforeChange?.({ paths: [...new Set([...targets, marker])], preexisting });
+  } catch (error) {
+    await cleanup();
+    const message = messageOr(error, 'The install could not be prepared');
+    return fail(message, new Error(message));
+  }
+  try {
     for (const folder of plan.folders) await createFolder(folder.installFolder);
-    await copyPackageFiles(sources, targets, { overwrite: isUpdate });
+    await copyPackageFiles(sources, targets, { overwrite: true });
   } catch (error) {
     await cleanup();
     const text = messageOr(error, 'File copy error');
@@ -138,7 +153,6 @@ export async function installPackage(
   } catch (error) {
     await cleanup();
     const message = `Failed to write installation marker: ${messageOr(error, 'Marker write error')}`;
-    const marker = `${firstFolder}/${MARKER_FILE_NAME}`;
     return fail(message, new InstallMutationError(message, [...targets, marker], preexisting));
   }
 

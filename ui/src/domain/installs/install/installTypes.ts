@@ -83,6 +83,15 @@ export interface InstallProgress {
 
 export type InstallProgressCallback = (progress: InstallProgress) => void;
 
+/** What an installer is about to write, told before its first change so the caller can record it first. */
+export interface PlannedChange {
+  paths: string[];
+  /** Of `paths`, those there already (never the install's to remove). */
+  preexisting: string[];
+}
+/** Records a planned change; an error stops the install before anything changed. */
+export type BeforeChange = (change: PlannedChange) => Promise<void>;
+
 /** A failed install step that may have written `modifiedPaths` (no duplicates, first-seen order). */
 export class InstallMutationError extends Error {
   readonly modifiedPaths: string[];

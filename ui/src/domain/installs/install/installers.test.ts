@@ -84,7 +84,8 @@ describe('installPackage', () => {
     expect(copy.args).toEqual({
       sourcePaths: [`${TEMP}/CN/A_cn.dctl`, `${TEMP}/EN/A.dctl`, `${TEMP}/grades/x.drx`],
       targetPaths: targets,
-      overwrite: false,
+      // A file there already lies in the plugin's own folder: a leftover of an attempt cut short.
+      overwrite: true,
     });
     const marker = calls.find((c) => c.cmd === 'write_marker_file')!.args.data as Record<string, string>;
     expect(marker).toMatchObject({ plugin_type: 'DCTL', install_strategy: 'copy-files', manager_version: '0.1.0', note: 'Installed from /dl/film.zip (language: ALL)' });
@@ -115,6 +116,29 @@ describe('installPackage', () => {
     }
     expect(progress[progress.length - 1]).toEqual({ phase: 'failed', message });
     expect(calls.filter((c) => c.cmd === 'cleanup_temp_package')).toHaveLength(cleanups);
+  });
+
+  it('tells what it will write before its first change, and stops when that cannot be recorded', async () => {
+    const told: unknown[] = [];
+    const tell = async (change: unknown) => {
+      told.push([change, calls.map((c) => c.cmd)]);
+      throw new Error('The install could not be recorded: disk full');
+    };
+    const error = (await installPackage('/dl/film.zip', manifest(), 'ALL', plugin, false, undefined, tell).catch((e: unknown) => e)) as Error;
+    expect(error.message).toBe('The install could not be recorded: disk full');
+    expect(error).not.toBeInstanceOf(InstallMutationError);
+    const marker = '/r/LUT/DCTL/kivotek_Film/kivo-installation.json';
+    expect(told).toEqual([[{ paths: [...targets, marker], preexisting: ['/r/LUT/DCTL/kivotek_Film/A.dctl'] }, expect.not.arrayContaining(['create_folder'])]]);
+    expect(calls.map((c) => c.cmd)).not.toContain('copy_package_files');
+  });
+
+  it("refuses to replace a file that another plugin's record names", async () => {
+    const doc = manifest();
+    doc.installations = [{ pluginId: 'other', status: 'installed', installedFiles: ['/r/LUT/DCTL/kivotek_Film/A.dctl'] } as InstallManifest['installations'][number]];
+    await expect(installPackage('/dl/film.zip', doc, 'ALL', plugin)).rejects.toThrow(
+      'Failed to copy package files: /r/LUT/DCTL/kivotek_Film/A.dctl belongs to another plugin',
+    );
+    expect(calls.map((c) => c.cmd)).not.toContain('copy_package_files');
   });
 
   it('refuses a plan without roots before copying anything', async () => {

@@ -2,6 +2,7 @@
 // path passed the inside-the-folder checks; the record stays as "removed".
 import { isDesktopMode, moveToTrash, pathExists, readMarkerFile, removeDirIfEmpty } from '@/shared/bridge';
 import { appendActivity } from '../manifestDocument';
+import { newPendingId, withoutPending, withPending } from '../pendingOperations';
 import { isInsidePlaces, outsideRootsText } from './installPlaces';
 import { buildUninstallPlan } from './pathChecks';
 import { assertWritable, changeQuietly, errorText, markRemoved, placesOf, withoutStatus, type StoreAccess } from './storeAccess';
@@ -22,9 +23,13 @@ export async function uninstallPlugin(store: StoreAccess, pluginId: string): Pro
   const record = store.get().manifest.installations.find((r) => r.pluginId === pluginId && r.status === 'installed');
   if (!record) throw new Error(`No installed record found for ${pluginId}`);
   const name = record.pluginName;
-  const started = (doc: InstallManifest) => appendActivity(doc, 'uninstall_started', `Uninstalling ${name}...`, pluginId);
+  let startWritten = false;
+  let pendingId: string | null = null;
+  const started = (doc: InstallManifest) =>
+    startWritten ? doc : appendActivity(doc, 'uninstall_started', `Uninstalling ${name}...`, pluginId);
+  const settled = (doc: InstallManifest) => (pendingId ? withoutPending(doc, pendingId) : doc);
   const fail = async (text: string): Promise<never> => {
-    await changeQuietly(store, (doc) => appendActivity(started(doc), 'uninstall_failed', text, pluginId));
+    await changeQuietly(store, (doc) => appendActivity(settled(started(doc)), 'uninstall_failed', text, pluginId));
     throw new Error(text);
   };
   const desktop = isDesktopMode();
@@ -47,12 +52,23 @@ export async function uninstallPlugin(store: StoreAccess, pluginId: string): Pro
     const plan = buildUninstallPlan(record, places);
     if (typeof plan === 'string') return fail(`Uninstall failed: ${plan}`);
     if (desktop) {
+      const markerGoes = await markerIsOurs(plan.markerShared, plan.kivoManagedFolder, pluginId);
+      // Recorded before the first file moves: a start after a crash completes it.
+      const id = newPendingId();
+      const paths = markerGoes ? [...plan.filesToDelete, plan.markerFile] : plan.filesToDelete;
+      try {
+        await store.get().changeManifest((doc) => withPending(started(doc), { id, kind: 'uninstall', pluginId, paths, preexisting: [] }));
+      } catch (error) {
+        throw new Error(`Uninstall failed: it could not be recorded before it starts: ${errorText(error, 'manifest write failed')}`, { cause: error });
+      }
+      startWritten = true;
+      pendingId = id;
       try {
         for (const file of plan.filesToDelete) {
           await moveToTrash(file);
           if (await pathExists(file)) throw new Error(`File is still present after moving to Trash: ${file}`);
         }
-        if (await markerIsOurs(plan.markerShared, plan.kivoManagedFolder, pluginId)) {
+        if (markerGoes) {
           await moveToTrash(plan.markerFile);
           if (await pathExists(plan.markerFile)) {
             throw new Error(`Marker is still present after moving to Trash: ${plan.markerFile}`);
@@ -66,7 +82,17 @@ export async function uninstallPlugin(store: StoreAccess, pluginId: string): Pro
     withoutStatus(store, [pluginId]);
   }
 
-  await store
-    .get()
-    .changeManifest((doc) => appendActivity(markRemoved(started(doc), pluginId), 'uninstall_succeeded', `Moved ${name} to Trash`, pluginId));
+  try {
+    await store
+      .get()
+      .changeManifest((doc) =>
+        appendActivity(markRemoved(settled(started(doc)), pluginId), 'uninstall_succeeded', `Moved ${name} to Trash`, pluginId),
+      );
+  } catch (error) {
+    if (!pendingId) throw error;
+    throw new Error(
+      `${name} was moved to the Trash, but the install record could not be saved (${errorText(error, 'manifest write failed')}); it is marked removed at the next start`,
+      { cause: error },
+    );
+  }
 }

@@ -71,6 +71,7 @@ export function packageCommands(disk: Disk): PackageCommands {
         case 'create_update_backup': {
           const id = `backup-${nextBackup++}`;
           const saved = (args.sourcePaths as string[]).filter((p) => existsSync(p));
+          mkdirSync(join(backupsDir, id), { recursive: true });
           saved.forEach((p, i) => write(join(backupsDir, id, String(i)), readFileSync(p, 'utf8')));
           commands.backups.set(id, saved);
           return { backupId: id };
