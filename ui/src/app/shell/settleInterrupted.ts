@@ -8,5 +8,8 @@ import { sessionStore, STORAGE_KEYS } from '@/shared/storage';
 export function settleInterruptedOnce(): void {
   if (sessionStore.read(STORAGE_KEYS.interruptedSettled)) return;
   sessionStore.write(STORAGE_KEYS.interruptedSettled, '1');
-  void useInstallStore.getState().finishInterruptedOperations();
+  useInstallStore
+    .getState()
+    .finishInterruptedOperations()
+    .catch((error: unknown) => console.error('[settleInterrupted] failed:', error));
 }

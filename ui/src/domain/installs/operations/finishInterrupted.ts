@@ -33,16 +33,18 @@ async function removeOwn(path: string, places: InstallPlaces, trash: boolean): P
   else await deleteFile(path);
 }
 
-async function backupsFolder(): Promise<string> {
-  const manifest = await getManifestPath();
-  return `${parentFolder(manifest) ?? ''}/update-backups`;
+/** The data root's update-backups folder, beside the manifest; null when the native side cannot say. */
+async function backupsFolder(): Promise<string | null> {
+  const manifest = await getManifestPath().catch(() => null);
+  const root = typeof manifest === 'string' ? parentFolder(manifest) : null;
+  return root ? `${root}/update-backups` : null;
 }
 
 const nameOf = (doc: InstallManifest, op: PendingOperation) =>
   doc.installations.find((r) => r.pluginId === op.pluginId)?.pluginName ?? op.pluginId;
 
 /** Does the file work of one entry; the document change that settles it. */
-async function settle(op: PendingOperation, places: InstallPlaces, backups: string): Promise<(doc: InstallManifest) => InstallManifest> {
+async function settle(op: PendingOperation, places: InstallPlaces, backups: string | null): Promise<(doc: InstallManifest) => InstallManifest> {
   const note = (type: 'install_failed' | 'install_succeeded' | 'uninstall_succeeded', text: (name: string) => string) => (doc: InstallManifest) =>
     appendActivity(withoutPending(doc, op.id), type, text(nameOf(doc, op)), op.pluginId);
   for (const path of op.paths) await removeOwn(partialCopyPath(path), places, false);
@@ -57,7 +59,7 @@ async function settle(op: PendingOperation, places: InstallPlaces, backups: stri
     return note('install_succeeded', (name) => `Finished updating ${name} at start`);
   }
   if (op.kind === 'update') {
-    if (op.backupId && (await pathExists(`${backups}/${op.backupId}`))) await restoreUpdateBackup(op.backupId, op.paths);
+    if (op.backupId && backups && (await pathExists(`${backups}/${op.backupId}`))) await restoreUpdateBackup(op.backupId, op.paths);
     return note('install_failed', (name) => `The update of ${name} was cut short; the previous version was put back at start`);
   }
   const own = op.paths.filter((p) => !op.preexisting.includes(p));
@@ -83,6 +85,7 @@ export async function finishInterrupted(store: StoreAccess): Promise<void> {
       log(`${op.kind} of ${op.pluginId} could not be settled: ${errorText(error, 'unknown error')}`);
     }
   }
+  if (!backups) return;
   const needed = new Set(pendingOf(store.get().manifest).flatMap((op) => (op.backupId ? [op.backupId] : [])));
   const entries = await readDirectory(backups).catch(() => []);
   for (const entry of entries) {
