@@ -54,9 +54,14 @@ export function useDragOut(record: InstallationRecord, language: string | null =
 
   useEffect(() => {
     if (!canDrag) return undefined;
+    // The drag may end after the card is gone: its timer goes with it.
+    let alive = true;
+    let releaseTimer: ReturnType<typeof setTimeout> | null = null;
     const release = () => {
+      if (!alive) return;
       setReleased(true);
-      setTimeout(() => setReleased(false), RELEASE_MS);
+      if (releaseTimer) clearTimeout(releaseTimer);
+      releaseTimer = setTimeout(() => setReleased(false), RELEASE_MS);
     };
     const up = () => {
       cancel();
@@ -106,6 +111,8 @@ export function useDragOut(record: InstallationRecord, language: string | null =
       document.removeEventListener('mouseup', up);
       document.removeEventListener('mousemove', move);
       if (timer.current) clearTimeout(timer.current);
+      alive = false;
+      if (releaseTimer) clearTimeout(releaseTimer);
     };
   }, [canDrag, pathsKey]);
 
