@@ -3,10 +3,10 @@
 #include <variant>
 
 #include "commands/downloads.h"
-#include "main/drop_files.h"
-#include "main/file_drag_objects.h"
 #include "core/logger.h"
+#include "main/file_drag_objects.h"
 #include "platform/drag_source.h"
+#include "platform/drop_files.h"
 
 namespace kivo {
 
@@ -28,7 +28,7 @@ void run_file_drag_out(const std::vector<std::string>& paths, const std::string&
   log_line("drag_out", "start invoked paths=" + std::to_string(paths.size()) +
                            " first=" + (paths.empty() ? std::string() : paths.front()));
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (breaks_drop_list(paths[i]))
+    if (platform::breaks_drop_list(paths[i]))
       log_line("drag_out", "skipped path index=" + std::to_string(i) +
                                ": empty or holding U+0000");
   }
@@ -37,7 +37,7 @@ void run_file_drag_out(const std::vector<std::string>& paths, const std::string&
   // A failed initialisation does not stop the drag; only a success is undone.
   const bool initialised = platform::succeeded(backend->initialize());
 
-  auto block = make_hdrop(paths);
+  auto block = platform::make_hdrop(paths);
   if (const auto* error = std::get_if<platform::SystemError>(&block)) {
     log_line("drag_out", "make_hdrop failed: " + error->text());
   } else {

@@ -3,9 +3,9 @@
 #include <deque>
 
 #include "commands/downloads.h"
-#include "main/drop_files.h"
 #include "main/file_drag_objects.h"
 #include "main/file_drag_out.h"
+#include "platform/drop_files.h"
 #include "support/test_support.h"
 
 namespace kivo {

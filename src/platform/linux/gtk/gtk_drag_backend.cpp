@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/logger.h"
-#include "main/drop_files.h"
+#include "platform/drop_files.h"
 #include "platform/drag_source.h"
 
 namespace kivo::platform {

@@ -1,10 +1,10 @@
-#include "main/drop_files.h"
+#include "platform/drop_files.h"
 
 #include <gtest/gtest.h>
 
 #include "core/text_codec.h"
 
-namespace kivo {
+namespace kivo::platform {
 namespace {
 
 std::vector<std::uint8_t> block_of(const std::vector<std::string>& paths) {
@@ -99,4 +99,4 @@ TEST(TextCodec, Utf8FaultsNameTheirPlace) {
 }
 
 }  // namespace
-}  // namespace kivo
+}  // namespace kivo::platform

@@ -13,7 +13,7 @@
 
 #include "platform/system_error.h"
 
-namespace kivo {
+namespace kivo::platform {
 
 inline constexpr std::size_t kDropFilesHeaderSize = 20;
 
@@ -24,11 +24,11 @@ bool breaks_drop_list(std::string_view path);
 
 // The block for the paths, in order and otherwise unchanged; paths that
 // would break the list are left out. An allocation failure is the error.
-std::variant<std::vector<std::uint8_t>, platform::SystemError> make_hdrop(
+std::variant<std::vector<std::uint8_t>, SystemError> make_hdrop(
     const std::vector<std::string>& paths);
 
 // The paths of a block with wide names, in UTF-8; none when the block is
 // not one (too short, list outside it, narrow names, no final zero unit).
 std::optional<std::vector<std::string>> read_drop_files(std::span<const std::uint8_t> block);
 
-}  // namespace kivo
+}  // namespace kivo::platform

@@ -1,10 +1,10 @@
-#include "main/drop_files.h"
+#include "platform/drop_files.h"
 
 #include <new>
 
 #include "core/text_codec.h"
 
-namespace kivo {
+namespace kivo::platform {
 namespace {
 
 void put_u32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
@@ -23,7 +23,7 @@ bool breaks_drop_list(std::string_view path) {
   return path.empty() || path.find('\0') != std::string_view::npos;
 }
 
-std::variant<std::vector<std::uint8_t>, platform::SystemError> make_hdrop(
+std::variant<std::vector<std::uint8_t>, SystemError> make_hdrop(
     const std::vector<std::string>& paths) {
   try {
     std::u16string list;
@@ -43,7 +43,7 @@ std::variant<std::vector<std::uint8_t>, platform::SystemError> make_hdrop(
     }
     return block;
   } catch (const std::bad_alloc&) {
-    return platform::SystemError{platform::kEOutOfMemory,
+    return SystemError{kEOutOfMemory,
                                  "Not enough memory resources are available to complete this "
                                  "operation."};
   }
@@ -70,4 +70,4 @@ std::optional<std::vector<std::string>> read_drop_files(std::span<const std::uin
   return std::nullopt;
 }
 
-}  // namespace kivo
+}  // namespace kivo::platform
