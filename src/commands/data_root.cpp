@@ -13,11 +13,13 @@ std::filesystem::path created(std::filesystem::path p) {
 
 }  // namespace
 
-std::filesystem::path manager_root_dir(const App& app) {
+std::filesystem::path manager_root_path(const App& app) {
   std::filesystem::path base = app.app_data_dir();
   if (base.empty()) base = ".";
-  return created(base / "KIVO Manager");
+  return base / "KIVO Manager";
 }
+
+std::filesystem::path manager_root_dir(const App& app) { return created(manager_root_path(app)); }
 
 std::filesystem::path manager_temp_dir(const App& app) {
   return created(manager_root_dir(app) / "temp");

@@ -11,6 +11,7 @@
 namespace kivo {
 
 std::filesystem::path manager_root_dir(const App& app);
+std::filesystem::path manager_root_path(const App& app);  // the same, not created
 std::filesystem::path manager_temp_dir(const App& app);   // <root>/temp
 std::filesystem::path downloads_dir(const App& app);      // <root>/downloads
 

@@ -5,6 +5,7 @@
 #include "commands/directory_listing.h"
 #include "commands/downloads.h"
 #include "commands/file_hash.h"
+#include "commands/file_places.h"
 #include "commands/file_ops.h"
 #include "commands/folder_backups.h"
 #include "commands/manifest_store.h"
@@ -48,25 +49,76 @@ std::vector<CommandRow> file_command_rows() {
           [](App& app, const std::string& url) { return save_drag_preview(app, url); }, AppHandle{},
           Text{"dataUrl"}),
 
-      command("delete_file", delete_file, Text{"path"}),
+      // What deletes, trashes, moves or overwrites keeps to our places (file_places.h).
+      command(
+          "delete_file",
+          [](App& app, Path p) {
+            return unless_refused(refuse_outside_places(app, {{p, "delete"}}),
+                                  [&] { return delete_file(p); });
+          },
+          AppHandle{}, Text{"path"}),
       command("open_folder", open_folder, Text{"path"}),
       command("path_exists", [](Path p) { return path_exists(p); }, Text{"path"}),
-      command("rename_file", rename_file, Text{"source"}, Text{"dest"}),
+      command(
+          "rename_file",
+          [](App& app, Path source, Path dest) {
+            return unless_refused(
+                refuse_outside_places(app, {{source, "move"}, {dest, "move a file to"}}),
+                [&] { return rename_file(source, dest); });
+          },
+          AppHandle{}, Text{"source"}, Text{"dest"}),
       command("reveal_files", reveal_files, Texts{"paths"}),
       command("write_report", write_report, Text{"path"}, Text{"content"}),
       command("create_folder", create_folder, Text{"path"}),
       command("folder_exists", [](Path p) { return is_folder(p); }, Text{"path"}),
-      command("move_to_trash", move_to_trash, Text{"path"}),
-      command("remove_dir_if_empty", remove_dir_if_empty, Text{"path"}),
-      command("remove_dir_recursive", remove_dir_recursive, Text{"path"}, Text{"kivoManagedRoot"}),
+      command(
+          "move_to_trash",
+          [](App& app, Path p) {
+            return unless_refused(refuse_outside_places(app, {{p, "move to the trash"}}),
+                                  [&] { return move_to_trash(p); });
+          },
+          AppHandle{}, Text{"path"}),
+      command(
+          "remove_dir_if_empty",
+          [](App& app, Path p) {
+            return unless_refused(refuse_outside_places(app, {{p, "remove"}}),
+                                  [&] { return remove_dir_if_empty(p); });
+          },
+          AppHandle{}, Text{"path"}),
+      command(
+          "remove_dir_recursive",
+          [](App& app, Path p, Path root) {
+            return unless_refused(refuse_outside_places(app, {{p, "remove"}}),
+                                  [&] { return remove_dir_recursive(p, root); });
+          },
+          AppHandle{}, Text{"path"}, Text{"kivoManagedRoot"}),
 
       command("read_directory", read_directory, Text{"path"}),
       command("calculate_sha256", calculate_sha256, Text{"path"}),
       command("test_write_permission", test_write_permission, Text{"path"}),
 
-      command("create_backup", create_backup, Text{"sourcePath"}, Text{"backupPath"}),
-      command("restore_backup", restore_backup, Text{"backupPath"}, Text{"restorePath"}),
-      command("remove_backup", remove_backup, Text{"backupPath"}),
+      command(
+          "create_backup",
+          [](App& app, Path source, Path backup) {
+            return unless_refused(
+                refuse_outside_places(app, {{backup, "write a backup to", LastLink::follow}}),
+                [&] { return create_backup(source, backup); });
+          },
+          AppHandle{}, Text{"sourcePath"}, Text{"backupPath"}),
+      command(
+          "restore_backup",
+          [](App& app, Path backup, Path target) {
+            return unless_refused(refuse_outside_places(app, {{target, "replace"}}),
+                                  [&] { return restore_backup(backup, target); });
+          },
+          AppHandle{}, Text{"backupPath"}, Text{"restorePath"}),
+      command(
+          "remove_backup",
+          [](App& app, Path backup) {
+            return unless_refused(refuse_outside_places(app, {{backup, "remove"}}),
+                                  [&] { return remove_backup(backup); });
+          },
+          AppHandle{}, Text{"backupPath"}),
   };
 }
 

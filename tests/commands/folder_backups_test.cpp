@@ -8,6 +8,7 @@ namespace fs = std::filesystem;
 
 struct FolderBackups : ::testing::Test {
   test::TempDir tmp;
+  test::ScopedFilePlace place{tmp.path()};
   std::string at(const std::string& rel) const { return (tmp / rel).string(); }
   static Reply run(const std::string& name, const Json& args) {
     return test::call_command(name, args);
@@ -96,8 +97,12 @@ TEST_F(FolderBackups, RestoreReplacesTheTarget) {
   EXPECT_TRUE(fs::exists(tmp / "plugin/a.dctl"));
 
   // Clearing a target that holds the backup would destroy the backup.
-  EXPECT_EQ(run("restore_backup", {{"backupPath", at("bak")}, {"restorePath", tmp.path().string()}}).error,
+  ASSERT_TRUE(run("create_backup", {{"sourcePath", at("plugin")}, {"backupPath", at("holder/bak")}}).ok);
+  EXPECT_EQ(run("restore_backup", {{"backupPath", at("holder/bak")}, {"restorePath", at("holder")}}).error,
             "Failed to restore backup: the backup and the restore target overlap");
+  // One of our places itself is never replaced.
+  EXPECT_TRUE(run("restore_backup", {{"backupPath", at("bak")}, {"restorePath", tmp.path().string()}})
+                  .error.starts_with("Refusing to replace " + tmp.path().string() + ": "));
   EXPECT_EQ(run("restore_backup", {{"backupPath", at("bak")}, {"restorePath", at("bak/sub")}}).error,
             "Failed to restore backup: the backup and the restore target overlap");
   EXPECT_TRUE(fs::exists(tmp / "bak/sub/b.cube"));

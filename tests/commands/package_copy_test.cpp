@@ -24,6 +24,7 @@ class CopyPackageFiles : public ::testing::Test {
     return call_command("copy_package_files", args);
   }
   TempDir dir;
+  ScopedFilePlace place{dir.path()};
 };
 
 TEST_F(CopyPackageFiles, CopiesIntoNewFoldersAndCounts) {

@@ -41,6 +41,7 @@ class UpdateBackups : public ::testing::Test {
   }
 
   TempDir dir;
+  ScopedFilePlace place{dir.path()};
   FakeApp app{dir.path() / "data"};
 };
 
@@ -88,7 +89,9 @@ TEST_F(UpdateBackups, CreateIsAllOrNothing) {
   };
   const std::vector<Case> cases = {
       {{}, "Cannot update safely: no managed files are recorded"},
-      {{plugin("a.dctl"), "relative/b.dctl"}, "Managed update path is not absolute: relative/b.dctl"},
+      // Taken against the working folder, which is none of our places.
+      {{plugin("a.dctl"), "relative/b.dctl"},
+       "Refusing to back up relative/b.dctl: it lies outside the install roots and the manager's folders"},
       {{plugin("a.dctl"), plugin("")}, "Managed update path is not a file: " + plugin("").string()},
   };
   for (const auto& c : cases) {
@@ -141,7 +144,8 @@ TEST_F(UpdateBackups, RollbackErrors) {
 
   // A first-pass failure restores nothing.
   Reply relative = restore(id, {"relative.dctl"});
-  EXPECT_EQ(relative.error, "Updated path is not absolute: relative.dctl");
+  EXPECT_EQ(relative.error,
+            "Refusing to delete relative.dctl: it lies outside the install roots and the manager's folders");
   EXPECT_EQ(read_file(plugin("a.dctl")), "changed");
 
   fs::create_directories(dir / "a-folder");

@@ -42,6 +42,14 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+// Makes a folder one that the guarded file commands may change (it stands
+// in as the grading application's OFX folder) for a scope.
+class ScopedFilePlace : public ScopedEnv {
+ public:
+  explicit ScopedFilePlace(const std::filesystem::path& folder)
+      : ScopedEnv("KIVO_OFX_PLUGINS_DIR", folder.string()) {}
+};
+
 // Caps the size of the files this process writes (RLIMIT_FSIZE) for a scope,
 // so a write past it fails with "File too large" as on a full disk. SIGXFSZ
 // is ignored meanwhile.
