@@ -111,9 +111,9 @@ Outcome<CopyFilesResult> copy_package_files(const std::vector<std::string>& sour
     }
     std::error_code ec;
     // Taken from the text: "x/" names x, whose parent is the folder to make.
-    if (const std::string parent = lexical_parent(targets[i]); !parent.empty())
-      fs::create_directories(parent, ec);
-    if (ec) return Result::fail("Failed to create target dir: " + ec.message());
+    const std::string parent = lexical_parent(targets[i]);
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    if (ec) return Result::fail("Failed to create target dir " + parent + ": " + ec.message());
     if (auto copy_ec = copy_one_file(source, target))
       return Result::fail("Failed to copy " + sources[i] + " -> " + targets[i] + ": " +
                           copy_ec.message());

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -19,7 +20,8 @@ namespace kivo {
 namespace fs = std::filesystem;
 
 Status create_folder(const std::string& path) {
-  if (auto ec = create_folder_tree(path)) return Status::fail("Failed to create folder: " + ec.message());
+  if (auto ec = create_folder_tree(path))
+    return Status::fail("Failed to create folder " + path + ": " + ec.message());
   return Status::success();
 }
 
@@ -39,7 +41,9 @@ Status rename_file(const std::string& source, const std::string& dest) {
   const std::string parent = lexical_parent(dest);
   if (!parent.empty()) {
     fs::create_directories(parent, ec);
-    if (ec) return Status::fail("Failed to create destination parent directory: " + ec.message());
+    if (ec)
+      return Status::fail("Failed to create destination parent directory " + parent + ": " +
+                          ec.message());
   }
   // A file replaces a file; a folder never replaces anything (POSIX would
   // silently replace an empty folder).
@@ -108,16 +112,20 @@ Status move_to_trash(const std::string& path) {
   // A relative path would not stay in the trash: complete it first.
   std::error_code ec;
   const fs::path absolute = fs::absolute(path, ec);
-  int code = 0;
-  std::string error;
-  if (ec || !platform::move_to_trash(absolute, code, error)) {
-    if (ec) code = ec.value(), error = ec.message();
-    // The reply carries the code alone; the system's words go to the log.
-    log_line("move_to_trash", "path=" + path_text(path) + " code=" + std::to_string(code) +
-                                  " error=" + error);
-    return Status::fail("Failed to move to trash: code " + std::to_string(code));
-  }
-  return Status::success();
+  std::optional<platform::TrashFailure> failure;
+  if (ec)
+    failure = platform::TrashFailure{false, ec.value(), ec.message()};
+  else
+    failure = platform::move_to_trash(absolute);
+  if (!failure) return Status::success();
+  log_line("move_to_trash", "path=" + path_text(path) + " code=" + std::to_string(failure->code) +
+                                " error=" + failure->cause);
+  if (failure->no_trash) return Status::fail(no_trash_text(path, failure->cause));
+  return Status::fail("Failed to move " + path + " to the trash: " + failure->cause);
+}
+
+std::string no_trash_text(const std::string& path, const std::string& cause) {
+  return "Cannot move " + path + " to the trash: no trash on its drive can take it (" + cause + ")";
 }
 
 Outcome<bool> remove_dir_if_empty(const std::string& path) {
@@ -125,11 +133,11 @@ Outcome<bool> remove_dir_if_empty(const std::string& path) {
   if (!is_folder(path)) return Outcome<bool>::fail("Path is not a directory: " + path);
   std::error_code ec;
   fs::directory_iterator it(path, ec);
-  if (ec) return Outcome<bool>::fail("Failed to read dir: " + ec.message());
+  if (ec) return Outcome<bool>::fail("Failed to read dir " + path + ": " + ec.message());
   if (it != fs::directory_iterator()) return false;
   // rmdir, not remove: a link to an empty folder is not that folder.
   if (::rmdir(path.c_str()) != 0)
-    return Outcome<bool>::fail("Failed to remove empty dir: " +
+    return Outcome<bool>::fail("Failed to remove empty dir " + path + ": " +
                                std::generic_category().message(errno));
   return true;
 }
@@ -153,7 +161,8 @@ Status remove_dir_recursive(const std::string& path, const std::string& managed_
 
   // The checked path is the one removed: the text itself would follow a last
   // link written as "link/" or "link/.".
-  if (auto ec = remove_folder_tree(real)) return Status::fail("Failed to remove dir: " + ec.message());
+  if (auto ec = remove_folder_tree(real))
+    return Status::fail("Failed to remove dir " + path + ": " + ec.message());
   return Status::success();
 }
 

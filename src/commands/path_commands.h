@@ -16,6 +16,9 @@ Status open_folder(const std::string& path);
 Status reveal_files(const std::vector<std::string>& paths);
 Status write_report(const std::string& path, const std::string& content);
 Status move_to_trash(const std::string& path);
+// The failure of a trash that cannot take the item (the page then offers to
+// delete it for good and looks for these words).
+std::string no_trash_text(const std::string& path, const std::string& cause);
 Outcome<bool> remove_dir_if_empty(const std::string& path);
 Status remove_dir_recursive(const std::string& path, const std::string& managed_root);
 

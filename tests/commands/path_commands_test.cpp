@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <regex>
@@ -21,8 +22,29 @@ class ScopedCwd {
   fs::path old_;
 };
 
+// A small tmpfs mounted for a test (only root may), detached at its end.
+class ScopedTmpfs {
+ public:
+  explicit ScopedTmpfs(const fs::path& at) : at_(at) {
+    fs::create_directories(at);
+    mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=4m") == 0;
+  }
+  ~ScopedTmpfs() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  bool make_read_only() {
+    return ::mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
 struct PathCommands : ::testing::Test {
   test::TempDir tmp;
+  test::ScopedFilePlace place{tmp.path()};
   std::string at(const std::string& rel) const { return (tmp / rel).string(); }
   static Reply run(const std::string& name, const Json& args) {
     return test::call_command(name, args);
@@ -56,8 +78,10 @@ TEST_F(PathCommands, CreateAndDelete) {
   EXPECT_TRUE(fs::is_directory(tmp / "a/b/c"));
   EXPECT_TRUE(run("create_folder", {{"path", at("a/b/c")}}).ok);
   test::write_file(tmp / "f", "x");
-  EXPECT_EQ(error("create_folder", {{"path", at("f")}}), "Failed to create folder: Not a directory");
-  EXPECT_EQ(error("create_folder", {{"path", at("f/sub")}}), "Failed to create folder: Not a directory");
+  EXPECT_EQ(error("create_folder", {{"path", at("f")}}),
+            "Failed to create folder " + at("f") + ": Not a directory");
+  EXPECT_EQ(error("create_folder", {{"path", at("f/sub")}}),
+            "Failed to create folder " + at("f/sub") + ": Not a directory");
 
   EXPECT_TRUE(run("delete_file", {{"path", at("missing")}}).ok);
   EXPECT_TRUE(run("delete_file", {{"path", at("f")}}).ok);
@@ -85,7 +109,7 @@ TEST_F(PathCommands, Rename) {
   EXPECT_FALSE(fs::exists(tmp / "x"));
   test::write_file(tmp / "blocker", "");
   EXPECT_EQ(error("rename_file", {{"source", at("plain")}, {"dest", at("blocker/z")}}),
-            "Failed to create destination parent directory: Not a directory");
+            "Failed to create destination parent directory " + at("blocker") + ": Not a directory");
 
   // A folder never replaces a folder, not even an empty one.
   fs::create_directories(tmp / "folder-a/inner");
@@ -156,7 +180,7 @@ TEST_F(PathCommands, RemoveDirIfEmpty) {
   EXPECT_EQ(run("remove_dir_if_empty", {{"path", at("holder")}}).value, false);
   EXPECT_TRUE(fs::exists(tmp / "holder/empty-child"));
   EXPECT_EQ(error("remove_dir_if_empty", {{"path", at("link-to-empty")}}),
-            "Failed to remove empty dir: Not a directory");
+            "Failed to remove empty dir " + at("link-to-empty") + ": Not a directory");
   EXPECT_EQ(run("remove_dir_if_empty", {{"path", at("empty")}}).value, true);
   EXPECT_FALSE(fs::exists(tmp / "empty"));
 }
@@ -183,10 +207,12 @@ TEST_F(PathCommands, RemoveDirRecursiveOnlyInsideTheRoot) {
       {root + "//.", "Refusing to delete KIVO-managed root"},
       {at("outside"), "Refusing to delete: " + at("outside") + not_inside_suffix},
       {at("root-twin"), "Refusing to delete: " + at("root-twin") + not_inside_suffix},
-      {root + "/plugin/../../outside", "Refusing to delete: " + root + "/plugin/../../outside" + not_inside_suffix},
+      // Our places refuse a ".." before the root is looked at.
+      {root + "/plugin/../../outside", "Refusing to remove " + root + "/plugin/../../outside" +
+                                           ": it lies outside the install roots and the manager's folders"},
       {root + "/via/keep", "Refusing to delete: " + root + "/via/keep" + not_inside_suffix},
       {root + "/missing", ""},
-      {root + "/file", "Failed to remove dir: Not a directory"},
+      {root + "/file", "Failed to remove dir " + root + "/file: Not a directory"},
       {root + "/plugin", ""},
       {root + "/via-slash/", ""},
       {root + "/via-dot/.", ""},
@@ -237,8 +263,33 @@ TEST_F(PathCommands, TrashKeepsItemsRecoverable) {
   }
 }
 
-// The reply names GIO's code; its message goes to the log.
-TEST_F(PathCommands, TrashFailureNamesTheCode) {
+// GIO refuses a tmpfs (a "system" mount) and other drives it cannot reach
+// from the home trash: the drive's own trash takes the item, and a drive
+// where none can be made says so in words.
+TEST_F(PathCommands, TrashOnAnotherDriveUsesThatDrivesOwnTrash) {
+  test::FakeDesktop::get();  // the home trash, on the temp folder's drive
+  ScopedTmpfs drive(tmp / "drive");
+  if (!drive.mounted()) GTEST_SKIP() << "mounting a drive needs root";
+  fs::create_directories(tmp / "drive/LUT");
+  test::write_file(tmp / "drive/LUT/a.cube", "a");
+  ASSERT_TRUE(run("move_to_trash", {{"path", at("drive/LUT/a.cube")}}).ok);
+  const fs::path trash = tmp / ("drive/.Trash-" + std::to_string(::getuid()));
+  EXPECT_EQ(test::read_file(trash / "files/a.cube"), "a");
+  EXPECT_NE(test::read_file(trash / "info/a.cube.trashinfo").find("\nPath=LUT/a.cube\n"),
+            std::string::npos);
+
+  fs::remove_all(trash);
+  test::write_file(tmp / "drive/LUT/b.cube", "b");
+  ASSERT_TRUE(drive.make_read_only());
+  EXPECT_EQ(error("move_to_trash", {{"path", at("drive/LUT/b.cube")}}),
+            "Cannot move " + at("drive/LUT/b.cube") +
+                " to the trash: no trash on its drive can take it (cannot make " + trash.string() +
+                ": Read-only file system)");
+  EXPECT_EQ(test::read_file(tmp / "drive/LUT/b.cube"), "b");
+}
+
+// The reply names the file and the system's words; the code goes to the log.
+TEST_F(PathCommands, TrashFailureNamesTheFileAndTheCause) {
   auto& desktop = test::FakeDesktop::get();
   const fs::path trash = desktop.trash_files().parent_path();
   fs::remove_all(trash);
@@ -248,10 +299,11 @@ TEST_F(PathCommands, TrashFailureNamesTheCode) {
   const std::string error = run("move_to_trash", {{"path", at("kept.txt")}}).error;
   const std::string logged = ::testing::internal::GetCapturedStderr();
   fs::remove(trash);
-  EXPECT_TRUE(std::regex_match(error, std::regex("Failed to move to trash: code [0-9]+"))) << error;
-  const std::string code = error.substr(error.rfind(' ') + 1);
-  EXPECT_NE(logged.find("move_to_trash | path=" + at("kept.txt") + " code=" + code + " error="),
-            std::string::npos)
+  const std::string prefix = "Failed to move " + at("kept.txt") + " to the trash: ";
+  ASSERT_TRUE(error.starts_with(prefix)) << error;
+  EXPECT_GT(error.size(), prefix.size() + 3) << "no cause in words";
+  EXPECT_TRUE(std::regex_search(logged, std::regex("move_to_trash \\| path=" + at("kept.txt") +
+                                                   " code=[0-9]+ error=")))
       << logged;
   EXPECT_TRUE(fs::exists(tmp / "kept.txt"));
 }

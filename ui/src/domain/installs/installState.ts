@@ -54,6 +54,14 @@ export interface ScanProgress {
 
 export type ScannedDirs = Record<InstallKind, string[]>;
 
+export interface UninstallOptions {
+  /**
+   * Asked when no trash on the plugin's drive can take its files (a drive
+   * without a usable trash folder); true deletes them for good instead.
+   */
+  confirmDeleteForGood?: (pluginName: string) => Promise<boolean>;
+}
+
 export interface InstallState {
   manifest: InstallManifest;
   manifestLoaded: boolean;
@@ -88,7 +96,7 @@ export interface InstallState {
   cancelLargeDownload: (pluginId: string) => void;
 
   installCatalogPlugin: (plugin: CatalogPluginRef, language?: string | null) => Promise<boolean>;
-  uninstallPlugin: (pluginId: string) => Promise<void>;
+  uninstallPlugin: (pluginId: string, options?: UninstallOptions) => Promise<void>;
   togglePluginEnabled: (pluginId: string) => Promise<void>;
   renamePlugin: (pluginId: string, newName: string) => Promise<void>;
   createDirUnder: (parent: string, name: string) => Promise<string | null>;

@@ -207,7 +207,7 @@ export const createInstallStore = () => create<InstallState>()((set, get) => {
     },
 
     installCatalogPlugin: (plugin, language) => installCatalogPlugin(access, plugin, language),
-    uninstallPlugin: (pluginId) => uninstallPlugin(access, pluginId),
+    uninstallPlugin: (pluginId, options) => uninstallPlugin(access, pluginId, options),
     togglePluginEnabled: (pluginId) => togglePluginEnabled(access, pluginId),
     renamePlugin: (pluginId, newName) => renamePlugin(access, pluginId, newName),
     createDirUnder: (parent, name) => createDirUnder(access, parent, name),

@@ -42,6 +42,12 @@ export const readMarkerFile = (folder: string) =>
   invokeNative<Partial<MarkerFileData> | null>('read_marker_file', { folder });
 export const deleteFile = (path: string) => invokeNative<null>('delete_file', { path });
 export const moveToTrash = (path: string) => invokeNative<null>('move_to_trash', { path });
+/**
+ * True for the failure of a trash that cannot take the item (no trash on its
+ * drive can be used): deleting it for good is then the only way left.
+ */
+export const isNoTrashError = (error: unknown): boolean =>
+  String(error instanceof Error ? error.message : error).includes('to the trash: no trash on its drive can take it');
 export const renameFile = (source: string, dest: string) =>
   invokeNative<null>('rename_file', { source, dest });
 export const removeDirIfEmpty = (path: string) =>

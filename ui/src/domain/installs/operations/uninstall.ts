@@ -1,7 +1,8 @@
 // Uninstall: the record's files and marker go to the trash after every
 // path passed the inside-the-folder checks; the record stays as "removed".
-import { isDesktopMode, moveToTrash, pathExists, readMarkerFile, removeDirIfEmpty } from '@/shared/bridge';
+import { deleteFile, isDesktopMode, isNoTrashError, moveToTrash, pathExists, readMarkerFile, removeDirIfEmpty } from '@/shared/bridge';
 import { appendActivity } from '../manifestDocument';
+import type { UninstallOptions } from '../installState';
 import { newPendingId, withoutPending, withPending } from '../pendingOperations';
 import { isInsidePlaces, outsideRootsText } from './installPlaces';
 import { buildUninstallPlan } from './pathChecks';
@@ -18,7 +19,7 @@ async function markerIsOurs(shared: boolean, folder: string, pluginId: string): 
   return marker?.plugin_id === pluginId;
 }
 
-export async function uninstallPlugin(store: StoreAccess, pluginId: string): Promise<void> {
+export async function uninstallPlugin(store: StoreAccess, pluginId: string, options: UninstallOptions = {}): Promise<void> {
   assertWritable(store);
   const record = store.get().manifest.installations.find((r) => r.pluginId === pluginId && r.status === 'installed');
   if (!record) throw new Error(`No installed record found for ${pluginId}`);
@@ -34,6 +35,17 @@ export async function uninstallPlugin(store: StoreAccess, pluginId: string): Pro
   };
   const desktop = isDesktopMode();
   const places = placesOf(store);
+  let forGood = false;
+  const remove = async (path: string): Promise<void> => {
+    if (forGood) return void (await deleteFile(path));
+    try {
+      await moveToTrash(path);
+    } catch (error) {
+      if (!isNoTrashError(error) || !(await options.confirmDeleteForGood?.(name))) throw error;
+      forGood = true;
+      await deleteFile(path);
+    }
+  };
 
   if (record.installStrategy === 'discovered') {
     if (desktop) {
@@ -43,7 +55,7 @@ export async function uninstallPlugin(store: StoreAccess, pluginId: string): Pro
         await fail(`Uninstall failed: Cannot uninstall: file ${outsideRootsText(record.installFolder)}`);
       }
       try {
-        await moveToTrash(record.installFolder);
+        await remove(record.installFolder);
       } catch (error) {
         await fail(`Move to trash failed: ${errorText(error, 'unknown error')}`);
       }
@@ -65,11 +77,11 @@ export async function uninstallPlugin(store: StoreAccess, pluginId: string): Pro
       pendingId = id;
       try {
         for (const file of plan.filesToDelete) {
-          await moveToTrash(file);
+          await remove(file);
           if (await pathExists(file)) throw new Error(`File is still present after moving to Trash: ${file}`);
         }
         if (markerGoes) {
-          await moveToTrash(plan.markerFile);
+          await remove(plan.markerFile);
           if (await pathExists(plan.markerFile)) {
             throw new Error(`Marker is still present after moving to Trash: ${plan.markerFile}`);
           }
@@ -82,11 +94,12 @@ export async function uninstallPlugin(store: StoreAccess, pluginId: string): Pro
     withoutStatus(store, [pluginId]);
   }
 
+  const done = forGood ? `Deleted ${name} for good (no trash on its drive)` : `Moved ${name} to Trash`;
   try {
     await store
       .get()
       .changeManifest((doc) =>
-        appendActivity(markRemoved(settled(started(doc)), pluginId), 'uninstall_succeeded', `Moved ${name} to Trash`, pluginId),
+        appendActivity(markRemoved(settled(started(doc)), pluginId), 'uninstall_succeeded', done, pluginId),
       );
   } catch (error) {
     if (!pendingId) throw error;

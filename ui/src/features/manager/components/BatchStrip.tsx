@@ -6,6 +6,7 @@ import { useInstallStore } from '@/domain/installs';
 import { revealFiles } from '@/shared/bridge';
 import { t } from '@/shared/i18n';
 import { toast } from '@/shared/ui';
+import { deleteForGoodAsker } from '../lib/deleteForGood';
 import { isDiscovered } from '../lib/managerView';
 import { messageOf, tf } from '../lib/text';
 import { askConfirm } from '../stores/confirmStore';
@@ -59,7 +60,8 @@ export function BatchStrip({ selected, onSelectAll, onClear, onDone }: BatchStri
       message: t('mgr.batchTrashMessage'),
       confirmLabel: tf('mgr.batchTrashConfirm', { n: count }),
       onConfirm: () => {
-        void eachSelected(selected, (id) => install().uninstallPlugin(id)).then(onDone);
+        const confirmDeleteForGood = deleteForGoodAsker();
+        void eachSelected(selected, (id) => install().uninstallPlugin(id, { confirmDeleteForGood })).then(onDone);
       },
     });
 

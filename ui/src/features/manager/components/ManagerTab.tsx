@@ -247,7 +247,11 @@ export function ManagerTab() {
         confirmLabel={confirm?.confirmLabel}
         cancelLabel={t('mgr.cancel')}
         variant="danger"
-        onCancel={closeConfirm}
+        onCancel={() => {
+          const cancel = confirm?.onCancel;
+          closeConfirm();
+          cancel?.();
+        }}
         onConfirm={() => {
           const run = confirm?.onConfirm;
           closeConfirm();

@@ -5,6 +5,7 @@ import { isDesktopMode, openFolder } from '@/shared/bridge';
 import { t } from '@/shared/i18n';
 import { toast, useToastStore } from '@/shared/ui';
 import { askConfirm } from '../stores/confirmStore';
+import { deleteForGoodAsker } from './deleteForGood';
 import { messageOf, tf } from './text';
 
 export type ItemSurface = 'card' | 'row';
@@ -77,7 +78,7 @@ export function trashItem(record: InstallationRecord, surface: ItemSurface): voi
         const toasts = useToastStore.getState();
         const loading = toast.loading(t('market.removing'));
         try {
-          await useInstallStore.getState().uninstallPlugin(record.pluginId);
+          await useInstallStore.getState().uninstallPlugin(record.pluginId, { confirmDeleteForGood: deleteForGoodAsker() });
           toasts.dismissToast(loading);
           toasts.addToast({ type: 'success', message: t('market.removed'), duration: 4000 });
         } catch (error) {

@@ -3,6 +3,7 @@ import { useInstallStore } from '@/domain/installs';
 import { isDesktopMode, openFolder } from '@/shared/bridge';
 import { t } from '@/shared/i18n';
 import { toast } from '@/shared/ui';
+import { deleteForGoodAsker } from '../lib/deleteForGood';
 import { inFolder } from '../lib/managerView';
 import { messageOf, tf } from '../lib/text';
 import { askConfirm } from '../stores/confirmStore';
@@ -78,9 +79,10 @@ export function trashFolder(name: string, path: string, fileCount: number): void
             (r) => r.status !== 'removed' && inFolder(r.installFolder, folder) && r.installFolder.replace(/[\\/]+$/, '') !== folder,
           );
         let moved = 0;
+        const confirmDeleteForGood = deleteForGoodAsker();
         for (const r of inside) {
           try {
-            await useInstallStore.getState().uninstallPlugin(r.pluginId);
+            await useInstallStore.getState().uninstallPlugin(r.pluginId, { confirmDeleteForGood });
             moved += 1;
           } catch {
             // Skipped; the others still go.

@@ -6,6 +6,8 @@ export interface ConfirmRequest {
   message: string;
   confirmLabel: string;
   onConfirm: () => void;
+  /** Called when the dialog is dismissed without confirming. */
+  onCancel?: () => void;
 }
 
 interface ConfirmState {
