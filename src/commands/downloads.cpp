@@ -164,4 +164,17 @@ std::string drag_preview_path(const App& app) {
   return path_text(manager_temp_dir(app) / "drag-preview.png");
 }
 
+std::size_t remove_stale_downloads(const App& app, std::filesystem::file_time_type before) {
+  namespace fs = std::filesystem;
+  std::size_t removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(downloads_dir(app), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code entry_ec;
+    if (!it->is_regular_file(entry_ec) || it->is_symlink(entry_ec)) continue;
+    const auto written = it->last_write_time(entry_ec);
+    if (!entry_ec && written < before && fs::remove(it->path(), entry_ec)) ++removed;
+  }
+  return removed;
+}
+
 }  // namespace kivo

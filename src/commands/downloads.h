@@ -1,7 +1,9 @@
 #pragma once
 // Package downloads handed over by the page, stored in the data root's
 // downloads folder, and the drag preview image.
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +33,11 @@ Outcome<std::string> save_package_download(const App& app, const std::vector<std
 
 // Decodes a PNG data URL into temp/drag-preview.png; replies the path.
 Outcome<std::string> save_drag_preview(const App& app, const std::string& data_url);
+
+// Start-up: removes the downloads last written before `before` (a day ago,
+// at the caller): a partial download that old is not resumed, and a whole
+// one has been installed or given up. The number removed.
+std::size_t remove_stale_downloads(const App& app, std::filesystem::file_time_type before);
 
 // Where save_drag_preview writes, as it replies it.
 std::string drag_preview_path(const App& app);

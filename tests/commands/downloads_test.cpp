@@ -150,5 +150,30 @@ TEST_F(Downloads, DragPreviewDecodesStrictBase64) {
   }
 }
 
+// At start, downloads untouched for more than a day go (a partial one that
+// old is not resumed); fresher ones and anything that is no file stay.
+TEST(RemoveStaleDownloads, RemovesOnlyFilesOlderThanTheLimit) {
+  test::TempDir data;
+  test::FakeApp app(data.path());
+  const fs::path downloads = data / "KIVO Manager/downloads";
+  fs::create_directories(downloads / "old-folder");
+  const auto now = fs::file_time_type::clock::now();
+  for (const char* name : {"old.zip", "fresh.zip", "old-link.zip"}) test::write_file(downloads / name, "x");
+  fs::last_write_time(downloads / "old.zip", now - std::chrono::hours(25));
+  fs::last_write_time(downloads / "old-folder", now - std::chrono::hours(25));
+  test::TempDir outside;
+  test::write_file(outside / "target", "x");
+  fs::last_write_time(outside / "target", now - std::chrono::hours(25));
+  fs::remove(downloads / "old-link.zip");
+  fs::create_symlink(outside / "target", downloads / "old-link.zip");
+
+  EXPECT_EQ(remove_stale_downloads(app, now - std::chrono::hours(24)), 1u);
+  EXPECT_FALSE(fs::exists(downloads / "old.zip"));
+  EXPECT_TRUE(fs::exists(downloads / "fresh.zip"));
+  EXPECT_TRUE(fs::exists(downloads / "old-folder"));
+  EXPECT_TRUE(fs::is_symlink(downloads / "old-link.zip"));
+  EXPECT_TRUE(fs::exists(outside / "target"));
+}
+
 }  // namespace
 }  // namespace kivo

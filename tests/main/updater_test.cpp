@@ -176,6 +176,26 @@ TEST(StagedReplacement, ReplacesInOneStepKeepingThePermissions) {
   EXPECT_NE(error.find("cannot find"), std::string::npos);
 }
 
+// A program killed while an update downloaded leaves its staging file; the
+// next start removes such files, and only those.
+TEST(StagedReplacement, LeftoversOfKilledUpdatesAreRemovedAtStart) {
+  TempDir dir;
+  const auto target = dir / "kivotek";
+  write_file(target, "program");
+  const auto staged = dir / ".kivotek.update-a1B2c3";  // as mkostemp names it
+  write_file(staged, "half a download");
+  const char* kept[] = {".kivotek.update-",  ".kivotek.update-ABCDEFG", ".other.update-ABCDEF",
+                        "kivotek.update-ABCDEF", ".kivotek.backup-ABCDEF"};
+  for (const char* name : kept) write_file(dir / name, "x");
+  std::filesystem::create_directory(dir / ".kivotek.update-FOLDER");
+
+  EXPECT_EQ(remove_abandoned_stagings(target), 1u);
+  EXPECT_FALSE(std::filesystem::exists(staged));
+  EXPECT_EQ(read_file(target), "program");
+  for (const char* name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+  EXPECT_TRUE(std::filesystem::exists(dir / ".kivotek.update-FOLDER"));
+}
+
 // --- whole updates -----------------------------------------------------------
 
 struct UpdateFixture {

@@ -8,12 +8,15 @@
 
 #include "bilibili_loopback/loopback_server.h"
 #include "bilibili_loopback/loopback_state.h"
+#include "commands/downloads.h"
 #include "commands/resolve_roots.h"
 #include "config/app_config.h"
 #include "main/quit_stamp.h"
 #include "main/shell/gtk_shell.h"
 #include "main/shell/monitors.h"
 #include "main/shell/tray.h"
+#include "main/updater/program_file.h"
+#include "main/updater/staged_replacement.h"
 #include "main/window_labels.h"
 #include "node/fuscript_runner.h"
 #include "node/hotkey_system.h"
@@ -59,6 +62,22 @@ void create_main_window(GtkShell& shell) {
     std::fprintf(stderr, "kivotek: cannot create the main window: %s\n", error->c_str());
 }
 
+namespace {
+
+// What earlier runs left behind: downloads nobody will resume or install,
+// and the staging files of self-updates killed before they finished.
+void remove_leftovers(const App& app) {
+  using namespace std::chrono_literals;
+  const auto day_ago = std::filesystem::file_time_type::clock::now() - 24h;
+  const std::size_t downloads = remove_stale_downloads(app, day_ago);
+  const std::size_t stagings = updater::remove_abandoned_stagings(updater::running_program_file());
+  if (downloads + stagings > 0)
+    log_line("startup", "removed " + std::to_string(downloads) + " stale download(s) and " +
+                            std::to_string(stagings) + " unfinished update file(s)");
+}
+
+}  // namespace
+
 std::optional<std::string> setup_app(GtkShell& shell, StartupState& state) {
   auto loopback = loopback::start_video_loopback();
   if (!loopback.ok) return loopback.error;
@@ -80,6 +99,7 @@ std::optional<std::string> setup_app(GtkShell& shell, StartupState& state) {
   init_logger();
   log_line("startup", "KIVO Manager launched");
   ensure_resolve_roots();
+  remove_leftovers(shell);
 
   find_fuscript();  // only primes the cached interpreter path
   load_resolve_shortcuts();

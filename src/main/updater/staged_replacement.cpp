@@ -6,12 +6,21 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace kivo::updater {
 namespace {
 
+constexpr std::string_view kStagingMark = ".update-";
+constexpr std::size_t kStagingSuffix = 6;  // mkostemp's XXXXXX
+
 std::string system_text(int err) { return std::strerror(err); }
+
+// "." + the target's name + ".update-XXXXXX".
+std::string staging_prefix(const std::filesystem::path& target) {
+  return "." + target.filename().string() + std::string(kStagingMark);
+}
 
 bool fsync_folder(const std::filesystem::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -38,9 +47,7 @@ std::unique_ptr<StagedReplacement> StagedReplacement::create(const std::filesyst
     error = target.string() + " is not a regular file";
     return nullptr;
   }
-  std::string hidden = ".";
-  hidden += target.filename().string();
-  hidden += ".update-XXXXXX";
+  const std::string hidden = staging_prefix(target) + std::string(kStagingSuffix, 'X');
   std::string pattern = (target.parent_path() / hidden).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -102,6 +109,23 @@ std::string StagedReplacement::commit() {
   // replacement's durability, not the file.
   (void)fsync_folder(target_.parent_path());
   return {};
+}
+
+std::size_t remove_abandoned_stagings(const std::filesystem::path& target) {
+  namespace fs = std::filesystem;
+  const std::string prefix = staging_prefix(target);
+  std::size_t removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code entry_ec;
+    if (name.size() != prefix.size() + kStagingSuffix || !name.starts_with(prefix) ||
+        !it->is_regular_file(entry_ec) || it->is_symlink(entry_ec))
+      continue;
+    if (fs::remove(it->path(), entry_ec)) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace kivo::updater

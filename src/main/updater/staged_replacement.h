@@ -42,4 +42,8 @@ class StagedReplacement {
   bool committed_ = false;
 };
 
+// Start-up: removes the staging files that updates killed before their
+// commit left beside `target`; the number removed.
+std::size_t remove_abandoned_stagings(const std::filesystem::path& target);
+
 }  // namespace kivo::updater

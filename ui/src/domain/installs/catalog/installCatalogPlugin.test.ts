@@ -222,6 +222,17 @@ describe('installCatalogPlugin', () => {
     expect(deleted).toBeGreaterThan(-1);
     expect(events.slice(0, deleted)).toContain('record 2.0');
   });
+
+  // A whole download is never resumed: kept, it would only fill the disk.
+  it.each([
+    ['installed', []],
+    ['failed', [COPY_CUT_SHORT]],
+  ])('deletes the downloaded package once the install %s', async (_name, failing) => {
+    native.failing = failing;
+    start();
+    await useInstallStore.getState().installCatalogPlugin(plugin('1.0'));
+    expect(native.calls).toContain('delete_file film-1.0.zip');
+  });
 });
 
 describe('installs running side by side', () => {

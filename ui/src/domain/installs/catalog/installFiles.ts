@@ -2,6 +2,7 @@
 // (downloaded and verified first) or from its language files. An update's
 // backup is taken right before the first file changes.
 import { apiPaths, getApiBaseUrl } from '@/shared/api';
+import { deleteFile, isDesktopMode } from '@/shared/bridge';
 import { downloadVerifiedPackage, formatDownloadSize, sizeNeedingApproval } from '../download';
 import { installLanguageFiles, installPackage, type InstallResult } from '../install';
 import { errorText } from '../operations/storeAccess';
@@ -81,6 +82,16 @@ async function downloadPackage(run: InstallRun): Promise<string | false> {
 async function installFromPackage(run: InstallRun): Promise<InstallResult | false> {
   const filePath = await downloadPackage(run);
   if (filePath === false) return false;
+  try {
+    return await installDownloadedPackage(run, filePath);
+  } finally {
+    // Installed or not, a whole download is never resumed: the next install
+    // downloads afresh, so keeping it would only fill the disk.
+    if (isDesktopMode()) await deleteFile(filePath).catch(() => undefined);
+  }
+}
+
+async function installDownloadedPackage(run: InstallRun, filePath: string): Promise<InstallResult | false> {
   const reason = await takeUpdateBackup(run);
   if (reason) return updateAborted(run, reason);
   setRunStatus(run, { phase: 'installing', message: 'Installing package...' });
