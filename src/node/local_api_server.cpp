@@ -1,14 +1,18 @@
 #include "node/local_api_server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "core/socket_io.h"
 #include "node/local_api_routes.h"
@@ -18,11 +22,53 @@ namespace {
 
 constexpr std::uint16_t kLocalApiPort = 18723;
 constexpr size_t kRequestBuffer = 4096;
-// One connection at a time: a client that sends nothing must not hold the
-// API for longer than this.
+// A client that sends nothing is answered "empty request" after this; a
+// send that makes no progress for this long ends too.
 constexpr timeval kClientTimeLimit{2, 0};
+constexpr std::chrono::seconds kRequestWait{kClientTimeLimit.tv_sec};
+// Connections waiting for their request; more stay in the listen backlog.
+constexpr std::size_t kMaxWaiting = 256;
 
 std::error_code last_error() { return {errno, std::system_category()}; }
+
+using Clock = std::chrono::steady_clock;
+
+struct Waiting {
+  int connection;
+  Clock::time_point deadline;
+};
+
+// Milliseconds until the earliest deadline (at least 0), or -1 for none.
+int poll_timeout(const std::vector<Waiting>& waiting, Clock::time_point now) {
+  if (waiting.empty()) return -1;
+  auto earliest = waiting.front().deadline;
+  for (const auto& w : waiting) earliest = std::min(earliest, w.deadline);
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(earliest - now).count();
+  return static_cast<int>(std::max<decltype(left)>(left, 0));
+}
+
+// Accepts what the backlog holds; false once the listener has ended.
+bool accept_waiting(int listener, std::vector<Waiting>& waiting) {
+  while (waiting.size() < kMaxWaiting) {
+    const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection >= 0) {
+      waiting.push_back({connection, Clock::now() + kRequestWait});
+      continue;
+    }
+    switch (net::accept_step(errno)) {
+      case net::AcceptStep::stop:
+        return false;
+      case net::AcceptStep::pause:
+        std::this_thread::sleep_for(net::kAcceptPause);
+        return true;
+      case net::AcceptStep::idle:
+        return true;
+      case net::AcceptStep::retry:
+        continue;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -62,17 +108,40 @@ int bind_local_api(std::uint16_t port, std::error_code& error) {
   return fd;
 }
 
+// Requests are answered one at a time, but a connection is taken up only
+// once its request has arrived: a client that connects and stays silent
+// waits beside the others instead of in front of them.
 void sd_api_accept_loop(int listener) {
+  // poll may call a connection ready that is gone before accept takes it.
+  ::fcntl(listener, F_SETFL, ::fcntl(listener, F_GETFL) | O_NONBLOCK);
+  std::vector<Waiting> waiting;  // in order of arrival
+  std::vector<pollfd> fds;
   for (;;) {
-    const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection >= 0) {
-      handle_sd_api_request(connection);
-      continue;
+    fds.clear();
+    for (const auto& w : waiting) fds.push_back({w.connection, POLLIN, 0});
+    const bool room = waiting.size() < kMaxWaiting;
+    if (room) fds.push_back({listener, POLLIN, 0});
+    const int n = ::poll(fds.data(), fds.size(), poll_timeout(waiting, Clock::now()));
+    if (n < 0 && errno != EINTR && errno != ENOMEM) break;
+    if (n < 0) continue;
+
+    // Those whose request came (or whose peer left), and those out of time,
+    // in order of arrival; the rest keep waiting.
+    std::vector<Waiting> still;
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+      const Waiting& w = waiting[i];
+      if (fds[i].revents != 0) {
+        handle_sd_api_request(w.connection);
+      } else if (Clock::now() >= w.deadline) {
+        write_json_response(w.connection, 400, R"({"error":"empty request"})");
+      } else {
+        still.push_back(w);
+      }
     }
-    const net::AcceptStep step = net::accept_step(errno);
-    if (step == net::AcceptStep::stop) break;
-    if (step == net::AcceptStep::pause) std::this_thread::sleep_for(net::kAcceptPause);
+    waiting.swap(still);
+    if (room && fds.back().revents != 0 && !accept_waiting(listener, waiting)) break;
   }
+  for (const auto& w : waiting) ::close(w.connection);
 }
 
 void handle_sd_api_request(int connection) {

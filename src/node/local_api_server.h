@@ -1,6 +1,6 @@
 #pragma once
 // The local HTTP API's sockets: the listener on 127.0.0.1, the accept loop
-// that serves one connection at a time, and the one response per connection.
+// that serves one request at a time, and the one response per connection.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,11 +15,13 @@ std::uint16_t local_api_port();
 // A TCP listener on 127.0.0.1:port (backlog 128), or -1 with `error` set.
 int bind_local_api(std::uint16_t port, std::error_code& error);
 
-// Serves connections one after the other; returns when the listener has
-// failed or been shut down (shutdown(2)). The caller closes the listener.
+// Answers requests one after the other, in the order their connections came,
+// each once its request has arrived; a connection silent for 2 s is
+// answered "empty request". Returns when the listener has failed or been
+// shut down (shutdown(2)). The caller closes the listener.
 void sd_api_accept_loop(int listener);
 
-// One receive (at most 4096 bytes, 2 s to arrive), one answer, close.
+// One receive (at most 4096 bytes), one answer, close.
 void handle_sd_api_request(int connection);
 
 // Head, then body; closes the connection; the first send error, if any.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <clocale>
 #include <thread>
+#include <vector>
 
 #include "local_api_client.h"
 #include "node/api_group_ops.h"
@@ -378,14 +379,19 @@ TEST_F(LocalApi, SilentAndSlowClientsDoNotHoldTheApi) {
   ::close(test::connect_local(api_port()));
   EXPECT_EQ(test::status_of(with_token("GET", "/api/ping")), 200);
 
-  // Connects and sends nothing: after the time limit it gets 400, and a
-  // client queued behind it is served.
-  const int silent = test::connect_local(api_port());
-  std::string queued;
-  std::thread behind([&] { queued = with_token("GET", "/api/ping"); });
-  EXPECT_EQ(test::body_of(test::read_until_close(silent)), R"({"error":"empty request"})");
-  behind.join();
-  EXPECT_EQ(test::body_of(queued), R"({"ok":true})");
+  // Connects and sends nothing: clients that come after it are served
+  // while it still waits (no answer on it yet), and after the time limit it
+  // gets 400.
+  std::vector<int> silent;
+  for (int i = 0; i < 3; ++i) silent.push_back(test::connect_local(api_port()));
+  EXPECT_EQ(test::body_of(with_token("GET", "/api/ping")), R"({"ok":true})");
+  EXPECT_EQ(test::body_of(with_token("GET", "/api/ping")), R"({"ok":true})");
+  for (const int fd : silent) {
+    char byte;
+    EXPECT_EQ(::recv(fd, &byte, 1, MSG_DONTWAIT), -1) << "answered before the ping";
+  }
+  for (const int fd : silent)
+    EXPECT_EQ(test::body_of(test::read_until_close(fd)), R"({"error":"empty request"})");
 
   // Only the first receive counts: a token that arrives later is not seen.
   const int slow = test::connect_local(api_port());
