@@ -17,16 +17,18 @@ export {
   appendActivityEntry,
   createDefaultManifest,
   upsertInstallation,
+  upsertInstallations,
 } from './manifestDocument';
 export { normalizeManifest } from './normalizeManifest';
 export { BROWSER_MANIFEST_KEY, defaultManifestAdapter, parseManifestReply } from './manifestAdapter';
 export type { ManifestAdapter, NativeRead } from './manifestAdapter';
-export { manifestWriteBlock, useInstallStore } from './installStore';
+export { createInstallStore, manifestWriteBlock, useInstallStore } from './installStore';
 export type { CatalogInstallPhase, CatalogInstallState, InstallState, ScanProgress, ScannedDirs } from './installState';
 export { applySharedQuestions, INSTALL_CHANGED_EVENT, installSyncChannel, largeDownloadSyncChannel } from './installSync';
 export { forgetLargeDownloadQuestions } from './largeDownloadQuestions';
 export * from './download';
 export * from './install';
 export { needsUpdate, updateBackupList, waitForSignIn } from './catalog';
+export { withScanResult } from './operations/scan';
 export { buildUninstallPlan, isStrictlyInside, normalizeForCheck, type UninstallPlan } from './operations/pathChecks';
 export type { RefreshResult, ScanResult } from './installState';

@@ -70,6 +70,26 @@ export function upsertInstallation(manifest: InstallManifest, record: Installati
   return { ...manifest, updatedAt: nowIso(), installations };
 }
 
+/**
+ * `upsertInstallation` for many records in one pass: a record replaces the
+ * first with its plugin id, the rest are appended in order. One pass, so a
+ * scan that finds 40,000 files does not copy the list 40,000 times.
+ */
+export function upsertInstallations(manifest: InstallManifest, records: InstallationRecord[]): InstallManifest {
+  if (records.length === 0) return manifest;
+  const incoming = new Map<string, InstallationRecord>();
+  for (const r of records) incoming.set(r.pluginId, r);
+  const placed = new Set<string>();
+  const installations = manifest.installations.map((r) => {
+    const next = incoming.get(r.pluginId);
+    if (!next || placed.has(r.pluginId)) return r;
+    placed.add(r.pluginId);
+    return next;
+  });
+  for (const [id, r] of incoming) if (!placed.has(id)) installations.push(r);
+  return { ...manifest, updatedAt: nowIso(), installations };
+}
+
 /** Puts a root entry in place; `enable` also marks the host app as set up. */
 export function replaceRoot(
   manifest: InstallManifest,

@@ -44,8 +44,11 @@ const oneOf = <T extends string>(values: readonly T[], v: unknown): T | undefine
 
 /** Copies the keys whose value is defined, in the order given. */
 function compact<T>(fields: T): T {
+  // A loop over the keys, not Object.entries: a load of 40,000 records
+  // calls this for each, and the pairs are garbage.
+  const src = fields as Obj;
   const out: Obj = {};
-  for (const [k, v] of Object.entries(fields as Obj)) if (v !== undefined) out[k] = v;
+  for (const k in src) if (src[k] !== undefined) out[k] = src[k];
   return out as T;
 }
 

@@ -6,7 +6,7 @@ import { t } from '@/shared/i18n';
 import { useToastStore } from '@/shared/ui';
 import type { ScannedDirs, ScanResult } from '../installState';
 import { kindForFileName } from '../installKinds';
-import { appendActivity, upsertInstallation } from '../manifestDocument';
+import { appendActivity, upsertInstallations } from '../manifestDocument';
 import { INSTALL_KINDS, nowIso, type InstallationRecord, type InstallKind, type InstallManifest } from '../manifestModel';
 import { isSameOrInside, parentFolder, trimTrailingSeparators } from '../manifestPaths';
 import { assertWritable, type StoreAccess } from './storeAccess';
@@ -189,14 +189,9 @@ export async function scanInstallRoots(store: StoreAccess): Promise<ScanResult> 
     }
 
     const n = found.length;
-    const withFound = (current: InstallManifest) => {
-      let doc: InstallManifest = { ...current, installations: withoutDiscovered(current) };
-      for (const record of found) doc = upsertInstallation(doc, record);
-      return appendActivity(doc, 'catalog_refreshed', `Discovered ${n} file(s) in install roots.`);
-    };
     store.set({ scannedDirs });
     try {
-      await store.get().changeManifest(withFound);
+      await store.get().changeManifest((doc) => withScanResult(doc, found));
     } catch {
       finishToast('error', t('scan.saveFailedTitle'), t('scan.saveFailed', { count: n }), 5000);
       return { discovered: n, message: `Discovered ${n} file(s) but failed to save.` };
@@ -214,3 +209,9 @@ export async function scanInstallRoots(store: StoreAccess): Promise<ScanResult> 
 }
 
 const withoutDiscovered = (m: InstallManifest) => m.installations.filter((r) => r.installStrategy !== 'discovered');
+
+/** The document with its discovered records replaced by those a scan found. */
+export function withScanResult(current: InstallManifest, found: InstallationRecord[]): InstallManifest {
+  const doc = upsertInstallations({ ...current, installations: withoutDiscovered(current) }, found);
+  return appendActivity(doc, 'catalog_refreshed', `Discovered ${found.length} file(s) in install roots.`);
+}
