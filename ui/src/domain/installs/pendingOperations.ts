@@ -13,7 +13,18 @@ export const pendingOf = (doc: InstallManifest): PendingOperation[] => doc.pendi
 
 /** Adds the entry, or replaces the one with its id. */
 export function withPending(doc: InstallManifest, entry: Omit<PendingOperation, 'startedAt'> & { startedAt?: string }): InstallManifest {
-  const full: PendingOperation = { ...entry, startedAt: entry.startedAt ?? nowIso() };
+  // Keys in the order the loader writes them, so a reload of this document
+  // gives equal JSON text and the windows do not announce it again.
+  const full: PendingOperation = {
+    id: entry.id,
+    kind: entry.kind,
+    pluginId: entry.pluginId,
+    startedAt: entry.startedAt ?? nowIso(),
+    paths: entry.paths,
+    preexisting: entry.preexisting,
+    ...(entry.backupId !== undefined ? { backupId: entry.backupId } : {}),
+    ...(entry.drop !== undefined ? { drop: entry.drop } : {}),
+  };
   const others = pendingOf(doc).filter((p) => p.id !== entry.id);
   const { pendingOperations: _, ...rest } = doc;
   return { ...rest, ...pendingField([...others, full]) };

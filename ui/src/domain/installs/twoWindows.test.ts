@@ -60,10 +60,12 @@ describe('two windows', () => {
   it('keep both changes when each removes a plugin at the same time, and announce only what is on disk', async () => {
     const main = await openWindow();
     const popout = await openWindow();
+    // The other window may write right after: the document announced must
+    // have been on disk, not still be.
     const announced: boolean[] = [];
     for (const w of [main, popout]) {
       w.subscribe((s, before) => {
-        if (s.manifest !== before.manifest) announced.push(file.text() === JSON.stringify(s.manifest));
+        if (s.manifest !== before.manifest) announced.push(file.history.includes(JSON.stringify(s.manifest)));
       });
     }
 

@@ -6,6 +6,8 @@ import { MANIFEST_CHANGED } from '../manifestAdapter';
 
 export interface ManifestFile {
   text: () => string | null;
+  /** Every text the file held, oldest first. */
+  history: string[];
   answer(message: BridgeMessage): unknown;
 }
 
@@ -15,8 +17,10 @@ export function manifestFile(initial: unknown): ManifestFile {
   let text: string | null = initial === undefined ? null : JSON.stringify(initial);
   let writes = 0;
   const revision = () => `r${writes}`;
+  const history = text === null ? [] : [text];
   return {
     text: () => text,
+    history,
     answer({ cmd, args }) {
       if (!cmd || !MANIFEST_COMMANDS.has(cmd)) return undefined;
       if (cmd === 'manifest_exists') return text !== null;
@@ -26,6 +30,7 @@ export function manifestFile(initial: unknown): ManifestFile {
       }
       if (args.revision !== undefined && args.revision !== revision()) throw MANIFEST_CHANGED;
       text = String(args.data);
+      history.push(text);
       writes++;
       return revision();
     },
