@@ -133,7 +133,10 @@ void sd_api_accept_loop(int listener) {
       if (fds[i].revents != 0) {
         handle_sd_api_request(w.connection);
       } else if (Clock::now() >= w.deadline) {
-        write_json_response(w.connection, 400, R"({"error":"empty request"})");
+        // Nothing came, so nothing is left unread: no need to wait for the
+        // peer before closing (the line would wait with it).
+        write_json_response(w.connection, 400, R"({"error":"empty request"})",
+                            std::chrono::milliseconds(0));
       } else {
         still.push_back(w);
       }
@@ -159,7 +162,8 @@ void handle_sd_api_request(int connection) {
   write_json_response(connection, response.status, response.body);
 }
 
-std::error_code write_json_response(int connection, std::uint16_t status, std::string_view body) {
+std::error_code write_json_response(int connection, std::uint16_t status, std::string_view body,
+                                    std::chrono::milliseconds linger) {
   std::string head = "HTTP/1.1 " + std::to_string(status) + " ";
   head += reason_phrase(status);
   head += "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
@@ -167,7 +171,7 @@ std::error_code write_json_response(int connection, std::uint16_t status, std::s
   // One call carries the head, then the body: the body never goes out
   // before the whole head.
   const std::error_code error = net::send_all(connection, head, body);
-  net::close_after_reply(connection);
+  net::close_after_reply(connection, linger);
   return error;
 }
 

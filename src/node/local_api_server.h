@@ -1,6 +1,7 @@
 #pragma once
 // The local HTTP API's sockets: the listener on 127.0.0.1, the accept loop
 // that serves one request at a time, and the one response per connection.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,7 +25,9 @@ void sd_api_accept_loop(int listener);
 // One receive (at most 4096 bytes), one answer, close.
 void handle_sd_api_request(int connection);
 
-// Head, then body; closes the connection; the first send error, if any.
-std::error_code write_json_response(int connection, std::uint16_t status, std::string_view body);
+// Head, then body; closes the connection once the peer has closed or
+// `linger` has passed; the first send error, if any.
+std::error_code write_json_response(int connection, std::uint16_t status, std::string_view body,
+                                    std::chrono::milliseconds linger = std::chrono::milliseconds(200));
 
 }  // namespace kivo
