@@ -69,4 +69,9 @@ bool navigation_may_start(std::string_view uri, const std::vector<std::string>& 
 
 bool main_frame_may_show(std::string_view uri) { return is_app_page(uri) || uri == "about:blank"; }
 
+bool may_open_outside(std::string_view uri) {
+  const auto origin = origin_of(uri);
+  return origin && origin->rfind("https://", 0) == 0;
+}
+
 }  // namespace kivo

@@ -24,4 +24,9 @@ bool navigation_may_start(std::string_view uri, const std::vector<std::string>& 
 // frame sent to a frame origin is stopped here, once its answer arrives.
 bool main_frame_may_show(std::string_view uri);
 
+// A link the page sends to a new window (or a clicked link that would leave
+// the app) goes to the desktop's browser when it is an https address with a
+// host; anything else is dropped.
+bool may_open_outside(std::string_view uri);
+
 }  // namespace kivo

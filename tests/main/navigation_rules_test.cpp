@@ -39,24 +39,30 @@ TEST(NavigationRules, OnlyTheAppAndTheFrameOriginsMayLoad) {
     const char* uri;
     bool may_start;
     bool main_frame_may_show;
+    bool opens_outside;  // as a new window or a clicked link: in the desktop's browser
   } cases[] = {
-      {"kivo://localhost/index.html", true, true},
-      {"kivo://localhost/index.html?window=archive", true, true},
-      {"about:blank", true, true},
-      {"https://player.example.test/player.html?bvid=1", true, false},
-      {"https://player.example.test:443/", true, false},
-      {"http://player.example.test/", false, false},
-      {"https://player.example.test:8443/", false, false},
-      {"https://player.example.test.evil.test/", false, false},
-      {"https://player.example.test@evil.test/", false, false},
-      {"https://example.com/", false, false},
-      {"kivo://elsewhere/index.html", false, false},
-      {"file:///etc/passwd", false, false},
-      {"javascript:alert(1)", false, false},
+      {"kivo://localhost/index.html", true, true, false},
+      {"kivo://localhost/index.html?window=archive", true, true, false},
+      {"about:blank", true, true, false},
+      {"https://player.example.test/player.html?bvid=1", true, false, true},
+      {"https://player.example.test:443/", true, false, true},
+      {"http://player.example.test/", false, false, false},
+      {"https://player.example.test:8443/", false, false, true},
+      {"https://player.example.test.evil.test/", false, false, true},
+      {"https://player.example.test@evil.test/", false, false, true},
+      {"https://example.com/", false, false, true},
+      {"HTTPS://docs.kivo.test/plugins/film-look", false, false, true},
+      {"https:///no-host", false, false, false},
+      {"mailto:someone@kivo.test", false, false, false},
+      {"kivo://elsewhere/index.html", false, false, false},
+      {"file:///etc/passwd", false, false, false},
+      {"javascript:alert(1)", false, false, false},
+      {"data:text/html,<script>1</script>", false, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(navigation_may_start(c.uri, frames), c.may_start) << c.uri;
     EXPECT_EQ(main_frame_may_show(c.uri), c.main_frame_may_show) << c.uri;
+    EXPECT_EQ(may_open_outside(c.uri), c.opens_outside) << c.uri;
   }
   EXPECT_FALSE(navigation_may_start("https://player.example.test/", {}));
 }

@@ -1,6 +1,7 @@
 #include "main/shell/gtk_shell.h"
 
 #include "config/app_config.h"
+#include "core/logger.h"
 #include "main/bridge_request.h"
 #include "main/command_table.h"
 #include "main/navigation_rules.h"
@@ -26,14 +27,39 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
                                       -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
+const gchar* action_uri(WebKitPolicyDecision* decision) {
+  auto* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  return webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+}
+
+// A link the user followed out of the app opens in the desktop's browser
+// (https only), the way the page's own links do through shell:open.
+void open_outside(const gchar* uri) {
+  if (!uri || !may_open_outside(uri)) return;
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
+    log_line("navigation", std::string("could not open ") + uri + ": " + (error ? error->message : "no handler"));
+    g_clear_error(&error);
+  }
+}
+
+bool is_followed_link(WebKitPolicyDecision* decision) {
+  auto* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  return webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+         webkit_navigation_action_is_user_gesture(action);
+}
+
 // The page stays inside the app: navigations elsewhere and new windows are
-// refused (the page opens outside addresses through shell:open). Sub-frames
-// may load the frame-src origins (the video player); a main frame sent
-// there is stopped when its answer arrives, as only that stage knows which
-// frame a load is for.
+// refused; a new window the page asks for, or a link the user clicked that
+// would leave the app, opens outside instead. Sub-frames may load the
+// frame-src origins (the video player); a main frame sent there is stopped
+// when its answer arrives, as only that stage knows which frame a load is for.
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    open_outside(action_uri(decision));
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
@@ -48,10 +74,9 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   static const std::vector<std::string> allowed_frames =
       frame_origins(config::settings().video_player_origin);
-  auto* action =
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const gchar* uri = action_uri(decision);
   if (uri && navigation_may_start(uri, allowed_frames)) return FALSE;
+  if (is_followed_link(decision)) open_outside(uri);
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

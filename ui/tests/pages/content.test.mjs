@@ -259,7 +259,7 @@ describe('admin content in Chromium', () => {
     const blocks = editor.getByTestId('content-block');
     await blocks.nth(4).waitFor();
     const summaries = () => editor.getByTestId('block-summary').allTextContents();
-    assert.deepEqual((await summaries()).slice(0, 2), ['功能介绍', 'Film Look 一键安装，复制任何文件前都会校验 SHA-256。']);
+    assert.deepEqual((await summaries()).slice(0, 2), ['功能介绍', 'Film Look 一键安装，复制任何文件前都会校验 SHA-256。 阅读 安装指南 。']);
 
     // Only the Chinese text written: the English one is missing.
     await editor.getByRole('button', { name: 'Heading', exact: true }).click();

@@ -165,6 +165,14 @@ describe('the Hub with server content', () => {
     assert.equal(h.shellOps('webview:create_webview_window').length, before);
     assert.equal(await main.evaluate(() => document.querySelector('.m10-surface-active .m10-scroll-area').scrollTop), scroll);
     assert.equal(await stage.locator('video').evaluate((v) => v.paused), false);
+    // Its title, over the clip in the cover style, opens it.
+    assert.equal(await main.locator('.hub-feature').getAttribute('data-style'), 'cover');
+    await stage.getByRole('heading', { name: 'Night city, graded in one pass' }).click({ timeout: 5000 });
+    await waitFor(() => h.windows.has('kivo-popout-article'));
+    const article = h.windows.get('kivo-popout-article');
+    await article.getByRole('dialog', { name: 'Night city, graded in one pass hub article' }).waitFor();
+    await article.getByRole('button', { name: 'Close article' }).click();
+    await waitFor(() => !h.windows.has('kivo-popout-article'));
   });
 
   it('opens a story in the article popout with its English body from the posts store', async () => {

@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
 import { screenshot, startHarness, waitFor } from './harness.mjs';
+import { manifest, R } from './managerFixtures.mjs';
 
 
 
@@ -33,9 +34,20 @@ describe('the Market in Chromium', () => {
     if (wait) await main.getByTestId('market-grid').waitFor();
   }
 
+  // The manifest on disk once a test has installed something (null: the harness's own, empty).
+  let disk = null;
   before(async () => {
     api = await startApiServer();
-    h = await startHarness({ apiBaseUrl: api.origin });
+    h = await startHarness({
+      apiBaseUrl: api.origin,
+      commands: (cmd) => {
+        if (!disk) return undefined;
+        if (cmd === 'manifest_exists') return true;
+        if (cmd === 'read_manifest') return disk;
+        if (cmd === 'save_drag_preview') return '/tmp/kivo/drag-preview.png';
+        return undefined;
+      },
+    });
     main = await h.openMain();
     await openMarket();
   });
@@ -119,6 +131,33 @@ describe('the Market in Chromium', () => {
     assert.equal(await main.getByRole('button', { name: 'Status', exact: true }).textContent(), 'Status');
   });
 
+  it("opens a card's language picker above the card and inside the window, in both languages", async () => {
+    const picker = 'Install language for Film Look';
+    const card = main.locator('[data-plugin-id="film-look"]');
+    const chosen = () => card.getByRole('button', { name: picker }).textContent();
+    for (const [lang, simplified, english] of [['en', 'Simplified', 'English'], ['zh', '简体', 'ENG']]) {
+      await openMarket({ lang });
+      for (const size of [{ width: 1219, height: 950 }, { width: 960, height: 640 }]) {
+        await main.setViewportSize(size);
+        await card.scrollIntoViewIfNeeded();
+        await card.getByRole('button', { name: picker }).click();
+        const menu = main.getByRole('listbox', { name: picker });
+        const box = await menu.boundingBox();
+        assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= size.width && box.y + box.height <= size.height, JSON.stringify(box));
+        await screenshot(main, `market-language-picker-${lang}-${size.width}`);
+        // Clicks reach both options: neither lies under the card's clipped edge.
+        await menu.getByRole('button', { name: simplified, exact: true }).click({ timeout: 5000 });
+        await waitFor(async () => (await chosen()) === simplified);
+        await card.getByRole('button', { name: picker }).click();
+        await menu.getByRole('button', { name: english, exact: true }).click({ timeout: 5000 });
+        await waitFor(async () => (await chosen()) === english);
+      }
+    }
+    await main.setViewportSize({ width: 1219, height: 950 });
+    await main.evaluate(() => localStorage.removeItem('kivo_market_lang_film-look'));
+    await openMarket();
+  });
+
   it('opens the detail popout once and reuses it for a second plugin', async () => {
     await main.locator('[data-plugin-id="film-look"]').getByRole('button', { name: 'View' }).click();
     await waitFor(() => h.windows.has('kivo-popout-plugin-detail'));
@@ -130,6 +169,12 @@ describe('the Market in Chromium', () => {
     await dialog.getByRole('img', { name: 'Drag comparison divider' }).waitFor();
     await dialog.getByRole('heading', { name: 'FAQ' }).waitFor();
     await screenshot(detail, 'plugin-detail-en');
+    // A link in the editors' text opens in the desktop's browser, not in a window of ours.
+    const pages = detail.context().pages().length;
+    await dialog.getByRole('link', { name: 'install guide' }).click();
+    await waitFor(() => h.shellOps('shell:open').length === 1);
+    assert.deepEqual(h.shellOps('shell:open')[0].args, { path: 'https://docs.kivo.test/plugins/film-look' });
+    assert.equal(detail.context().pages().length, pages);
     // One answer at a time.
     await dialog.getByRole('button', { name: 'Where are the files put?' }).click();
     await dialog.getByText('In a folder of their own').waitFor();
@@ -221,5 +266,34 @@ describe('the Market in Chromium', () => {
     await cards().last().scrollIntoViewIfNeeded();
     await waitFor(async () => (await cards().count()) === 120);
     catalog.items = demo;
+  });
+
+  it("drags an installed plugin's PowerGrade stills out of its card after a press and hold", async () => {
+    const folder = `${R}/PowerGrades/kivotek/Night Stills`;
+    disk = manifest([{
+      pluginId: 'night-stills', pluginName: 'Night Stills', pluginType: 'APP', version: '1.1.1', hostApp: 'davinci-resolve',
+      installedAt: '2025-03-07T10:00:00.000Z', installRoot: `${R}/PowerGrades`, installFolder: folder, kivoManagedFolder: folder,
+      installedFiles: ['Night_1.1.1.drx', 'Night_1.1.1.dpx'], status: 'installed', installStrategy: 'copy-files', sourcePackage: 'catalog',
+    }]);
+    for (const lang of ['zh', 'en']) {
+      await openMarket({ lang });
+      const card = main.locator('[data-plugin-id="night-stills"]');
+      await card.getByText(lang === 'en' ? 'Draggable' : '可拖拽').waitFor();
+      const sent = h.commandsSent('start_file_drag').length;
+      const box = await card.locator('h3').boundingBox();
+      const [x, y] = [box.x + 5, box.y + box.height / 2];
+      await main.mouse.move(x, y);
+      await main.mouse.down();
+      await main.locator('[data-plugin-id="night-stills"][data-armed]').waitFor();
+      await screenshot(main, `market-drag-out-armed-${lang}`);
+      await main.mouse.move(x + 20, y);
+      await waitFor(() => h.commandsSent('start_file_drag').length === sent + 1);
+      await main.mouse.up();
+      // The card's picture goes along when it is ready in time; the stills always do.
+      assert.deepEqual(h.commandsSent('start_file_drag').at(-1).paths, [`${folder}/Night_1.1.1.drx`]);
+    }
+    // A plugin without stills has nothing to drag.
+    assert.equal(await main.locator('[data-plugin-id="film-look"]').getByText('Draggable').count(), 0);
+    disk = null;
   });
 });

@@ -61,8 +61,8 @@ const blocks = (slug, title) => [
     type: 'paragraph',
     data: {
       html: {
-        EN: `<p><strong>${title}</strong> installs in one click and is checked against its SHA-256 before a file is copied.</p>`,
-        CN: `<p><strong>${title}</strong> 一键安装，复制任何文件前都会校验 SHA-256。</p>`,
+        EN: `<p><strong>${title}</strong> installs in one click and is checked against its SHA-256 before a file is copied.</p><p>Read the <a href="https://docs.kivo.test/plugins/${slug}">install guide</a>.</p>`,
+        CN: `<p><strong>${title}</strong> 一键安装，复制任何文件前都会校验 SHA-256。</p><p>阅读<a href="https://docs.kivo.test/plugins/${slug}">安装指南</a>。</p>`,
       },
     },
   },

@@ -32,3 +32,4 @@ export { needsUpdate, updateBackupList, waitForSignIn } from './catalog';
 export { withScanResult } from './operations/scan';
 export { buildUninstallPlan, isStrictlyInside, normalizeForCheck, type UninstallPlan } from './operations/pathChecks';
 export type { RefreshResult, ScanResult } from './installState';
+export { useDragOut } from './dragOut/useDragOut';

@@ -2,6 +2,7 @@
 // menu): closes on a press outside its anchor, on Escape and after a
 // choice; arrow keys move between the rows that can be chosen.
 import { useEffect, useRef, type KeyboardEvent, type ReactNode, type RefObject } from 'react';
+import { FloatingLayer } from './FloatingLayer';
 import { cycleIndex } from './SegmentedControl';
 
 export interface DropdownItem {
@@ -23,7 +24,7 @@ export interface DropdownMenuProps {
   onClose: () => void;
   label: string;
   items: readonly DropdownItem[];
-  /** The element the menu hangs from (positioned relative): presses inside it leave the menu open. */
+  /** The element the menu hangs from: presses inside it leave the menu open. */
   anchorRef: RefObject<HTMLElement | null>;
   align?: 'start' | 'end';
   className?: string;
@@ -67,41 +68,40 @@ export function DropdownMenu({ open, onClose, label, items, anchorRef, align = '
   };
 
   return (
-    <div
-      ref={menuRef}
-      role="menu"
-      aria-label={label}
-      onKeyDown={onKeyDown}
-      className={`absolute top-full z-50 mt-2 rounded-2xl border border-white/10 bg-neutral-900/95 p-1.5 shadow-2xl shadow-black/60 backdrop-blur-md ${
-        align === 'end' ? 'right-0' : 'left-0'
-      } ${className}`}
-    >
-      {items.map((item) => (
-        <div key={item.id}>
-          {item.separatorBefore && <div className="mx-2 my-1 h-px bg-white/8" role="separator" />}
-          <button
-            type="button"
-            role="menuitem"
-            aria-disabled={item.disabled || undefined}
-            data-item={item.id}
-            onClick={() => {
-              if (item.disabled) return;
-              onClose();
-              item.onSelect?.();
-            }}
-            className={`flex w-full items-start gap-3 rounded-lg px-3 py-2 text-left transition outline-none ${
-              item.disabled ? 'cursor-default text-neutral-500' : 'hover:bg-white/8 focus-visible:bg-white/8'
-            }`}
-          >
-            {item.icon && <span className="mt-0.5 text-neutral-400">{item.icon}</span>}
-            <span className="min-w-0 flex-1">
-              <span className={`block text-sm ${item.disabled ? '' : item.danger ? 'text-rose-300' : 'text-neutral-100'}`}>{item.label}</span>
-              {item.description && <span className="block text-xs text-neutral-500">{item.description}</span>}
-            </span>
-            {item.badge}
-          </button>
-        </div>
-      ))}
-    </div>
+    <FloatingLayer anchorRef={anchorRef} layerRef={menuRef} placement={{ gap: 8, align }} className={className}>
+      <div
+        role="menu"
+        aria-label={label}
+        onKeyDown={onKeyDown}
+        className="rounded-2xl border border-white/10 bg-neutral-900/95 p-1.5 shadow-2xl shadow-black/60 backdrop-blur-md"
+      >
+        {items.map((item) => (
+          <div key={item.id}>
+            {item.separatorBefore && <div className="mx-2 my-1 h-px bg-white/8" role="separator" />}
+            <button
+              type="button"
+              role="menuitem"
+              aria-disabled={item.disabled || undefined}
+              data-item={item.id}
+              onClick={() => {
+                if (item.disabled) return;
+                onClose();
+                item.onSelect?.();
+              }}
+              className={`flex w-full items-start gap-3 rounded-lg px-3 py-2 text-left transition outline-none ${
+                item.disabled ? 'cursor-default text-neutral-500' : 'hover:bg-white/8 focus-visible:bg-white/8'
+              }`}
+            >
+              {item.icon && <span className="mt-0.5 text-neutral-400">{item.icon}</span>}
+              <span className="min-w-0 flex-1">
+                <span className={`block text-sm ${item.disabled ? '' : item.danger ? 'text-rose-300' : 'text-neutral-100'}`}>{item.label}</span>
+                {item.description && <span className="block text-xs text-neutral-500">{item.description}</span>}
+              </span>
+              {item.badge}
+            </button>
+          </div>
+        ))}
+      </div>
+    </FloatingLayer>
   );
 }

@@ -1,5 +1,9 @@
 import { useEffect, useId, useRef, useState } from 'react';
 import { ChevronDown } from 'lucide-react';
+import { FloatingLayer, type FloatingPlacement } from './FloatingLayer';
+
+// Below the button, but never lower than 200 px above the window's bottom.
+const PLACEMENT: FloatingPlacement = { gap: 8, maxTopFromBottom: 200 };
 
 interface OptionPickerProps {
   value: string;
@@ -17,12 +21,14 @@ interface OptionPickerProps {
 export function OptionPicker({ value, options, label, onChange, display = (o) => o, buttonText, className = '' }: OptionPickerProps) {
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
+  const menu = useRef<HTMLDivElement>(null);
   const menuId = useId();
 
   useEffect(() => {
     if (!open) return undefined;
     const outside = (event: MouseEvent) => {
-      if (!root.current?.contains(event.target as Node)) setOpen(false);
+      const target = event.target as Node;
+      if (!root.current?.contains(target) && !menu.current?.contains(target)) setOpen(false);
     };
     const escape = (event: KeyboardEvent) => event.key === 'Escape' && setOpen(false);
     document.addEventListener('mousedown', outside);
@@ -48,29 +54,31 @@ export function OptionPicker({ value, options, label, onChange, display = (o) =>
         <ChevronDown className="h-3.5 w-3.5 shrink-0 opacity-70" />
       </button>
       {open && (
-        <ul
-          id={menuId}
-          role="listbox"
-          aria-label={label}
-          className="absolute left-0 z-30 mt-1 min-w-full rounded-lg border border-white/10 bg-neutral-900/95 py-1 shadow-xl backdrop-blur"
-        >
-          {options.map((option) => (
-            <li key={option} role="option" aria-selected={option === value}>
-              <button
-                type="button"
-                onClick={() => {
-                  onChange(option);
-                  setOpen(false);
-                }}
-                className={`block w-full px-3 py-1.5 text-left text-sm whitespace-nowrap hover:bg-white/10 ${
-                  option === value ? 'text-amber-200' : 'text-neutral-200'
-                }`}
-              >
-                {display(option)}
-              </button>
-            </li>
-          ))}
-        </ul>
+        <FloatingLayer anchorRef={root} layerRef={menu} placement={PLACEMENT} matchWidth>
+          <ul
+            id={menuId}
+            role="listbox"
+            aria-label={label}
+            className="rounded-lg border border-white/10 bg-neutral-900/95 py-1 shadow-xl backdrop-blur"
+          >
+            {options.map((option) => (
+              <li key={option} role="option" aria-selected={option === value}>
+                <button
+                  type="button"
+                  onClick={() => {
+                    onChange(option);
+                    setOpen(false);
+                  }}
+                  className={`block w-full px-3 py-1.5 text-left text-sm whitespace-nowrap hover:bg-white/10 ${
+                    option === value ? 'text-amber-200' : 'text-neutral-200'
+                  }`}
+                >
+                  {display(option)}
+                </button>
+              </li>
+            ))}
+          </ul>
+        </FloatingLayer>
       )}
     </div>
   );

@@ -2,6 +2,8 @@ import { useRef, useState } from 'react';
 import { fireEvent, render, screen } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { DropdownMenu, type DropdownItem } from './DropdownMenu';
+import { placeFloating } from './FloatingLayer';
+import { OptionPicker } from './OptionPicker';
 import { NumberField } from './NumberField';
 import { SegmentedControl } from './SegmentedControl';
 import { Select } from './Select';
@@ -63,6 +65,41 @@ describe('DropdownMenu', () => {
     expect(focused()).toBe('Beta');
     fireEvent.keyDown(menu, { key: 'Home' });
     expect(focused()).toBe('Alpha');
+  });
+});
+
+describe('floating menus', () => {
+  const viewport = { width: 1000, height: 800 };
+  const button = { left: 100, top: 100, right: 180, bottom: 136 };
+  it.each([
+    ['below its button, left edges lined up', button, { gap: 8 }, { left: 100, top: 144 }],
+    ['right edges lined up', button, { gap: 8, align: 'end' as const }, { left: 60, top: 144 }],
+    ['a button at the right edge: moved in', { ...button, left: 960, right: 1000 }, { gap: 8 }, { left: 872, top: 144 }],
+    ['a button at the left edge, aligned at its end: 8 px in', { ...button, left: 0, right: 40 }, { gap: 8, align: 'end' as const }, { left: 8, top: 144 }],
+    ['a button near the bottom: lifted to stay inside', { ...button, top: 740, bottom: 776 }, { gap: 8 }, { left: 100, top: 672 }],
+    ['a picker: never lower than 200 px above the bottom', { ...button, top: 600, bottom: 636 }, { gap: 8, maxTopFromBottom: 200 }, { left: 100, top: 600 }],
+  ])('places a 120 x 120 menu: %s', (_name, anchor, placement, expected) => {
+    expect(placeFloating(anchor, { width: 120, height: 120 }, viewport, placement)).toEqual(expected);
+  });
+
+  it('draw in the body, outside the element that holds their button (which may clip them)', () => {
+    const onChange = vi.fn();
+    const { container } = render(
+      <div style={{ overflow: 'hidden' }}>
+        <OptionPicker value="CN" options={['CN', 'EN']} label="Install language" onChange={onChange} />
+      </div>,
+    );
+    fireEvent.click(screen.getByRole('button', { name: 'Install language' }));
+    const list = screen.getByRole('listbox', { name: 'Install language' });
+    expect(container.contains(list)).toBe(false);
+    // A press in the menu leaves it open; choosing closes it.
+    fireEvent.mouseDown(list);
+    fireEvent.click(screen.getByRole('button', { name: 'EN' }));
+    expect(onChange).toHaveBeenCalledWith('EN');
+    expect(screen.queryByRole('listbox')).toBeNull();
+
+    const { container: menuHolder } = render(<Menu items={[{ id: 'a', label: 'Alpha' }]} onClose={() => undefined} />);
+    expect(menuHolder.contains(screen.getByRole('menu'))).toBe(false);
   });
 });
 

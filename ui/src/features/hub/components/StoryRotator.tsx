@@ -107,7 +107,8 @@ export function StoryRotator({ stories, onSelect, slotKicker, placementKey, clas
                 ref={isCurrent ? titleRef : undefined}
                 data-single-line={isCurrent && singleLine ? '' : undefined}
                 className={`mt-2 line-clamp-2 font-display leading-tight font-semibold text-neutral-50 ${
-                  style === 'standard' ? 'text-xl' : 'max-w-[36rem] text-[28px]'
+                  // Over the picture the text lets presses through to the clip, all but the title, which opens the story.
+                  style === 'standard' ? 'text-xl' : 'pointer-events-auto w-fit max-w-[36rem] text-[28px]'
                 }`}
               >
                 {story.title}

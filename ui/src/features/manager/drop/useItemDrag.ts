@@ -2,9 +2,8 @@
 // folder moves there (a page drag); stills held and then moved leave the
 // window (the shell's drag, see useDragOut).
 import type { DragEvent } from 'react';
-import type { InstallationRecord } from '@/domain/installs';
+import { useDragOut, type InstallationRecord } from '@/domain/installs';
 import { isDiscovered } from '../lib/managerView';
-import { useDragOut } from './useDragOut';
 
 /** The page drag's type; its data is the file's path. */
 export const FILE_DRAG_TYPE = 'application/x-kivo-installed-file';

@@ -11,7 +11,7 @@ import {
   type CatalogPlugin,
 } from '@/domain/catalog';
 import { checkImageAddress } from '@/domain/content';
-import { needsUpdate, useInstallStore } from '@/domain/installs';
+import { needsUpdate, useDragOut, useInstallStore } from '@/domain/installs';
 import { getLang, t, useLang } from '@/shared/i18n';
 import { Button, ConfirmDialog, NearViewImage, OptionPicker } from '@/shared/ui';
 import { InstallProgress } from './InstallProgress';
@@ -30,6 +30,8 @@ export const PluginCard = memo(function PluginCard({ plugin, onView }: { plugin:
   const status = useInstallStore((s) => s.catalogInstallStatus[plugin.id]) ?? { phase: 'idle' as const };
   const [language, chooseLanguage] = usePluginLanguage(plugin);
   const [confirmRemove, setConfirmRemove] = useState(false);
+  // An installed plugin's PowerGrade stills leave the window by press, hold and move, as in the Manager.
+  const drag = useDragOut(installation, plugin.languages.length > 0 ? language : null);
 
   const cover = checkImageAddress(plugin.coverUrl);
   const name = pluginDisplayName(plugin, language);
@@ -72,7 +74,11 @@ export const PluginCard = memo(function PluginCard({ plugin, onView }: { plugin:
       data-testid="plugin-card"
       data-plugin-id={plugin.id}
       aria-label={name}
-      className="flex min-w-0 flex-col overflow-hidden rounded-2xl border border-white/10 bg-white/[0.03]"
+      data-armed={drag.armed || undefined}
+      onMouseDown={drag.dragHandlers.onMouseDown}
+      className={`flex min-w-0 flex-col overflow-hidden rounded-2xl border bg-white/[0.03] ${
+        drag.armed || drag.released ? 'border-sky-300/70 ring-2 ring-sky-300/70' : 'border-white/10'
+      }`}
     >
       <div className={`relative h-32 bg-gradient-to-br ${toneOf(plugin.type)}`}>
         {cover && <NearViewImage src={cover} alt="" loading="lazy" className="h-full w-full object-cover opacity-80" />}
@@ -97,6 +103,11 @@ export const PluginCard = memo(function PluginCard({ plugin, onView }: { plugin:
           <span className={`rounded-full border px-2 py-0.5 ${TRUST_TONE[plugin.sourceLabel] ?? 'border-white/15 text-neutral-300'}`}>
             {t(`trust.${plugin.sourceLabel}`)}
           </span>
+          {drag.canDrag && (
+            <span title={t('manager.draggableHint')} className="rounded-full border border-sky-400/30 px-2 py-0.5 text-sky-300">
+              {t('manager.draggable')}
+            </span>
+          )}
           {offered.length === 1 && (
             <span title={t('detail.pluginLanguage')} className="rounded-full border border-white/15 px-2 py-0.5 text-neutral-300">
               {languageLabel(offered[0], getLang())}

@@ -1,11 +1,14 @@
 // The content blocks the catalogue's editors wrote for a plugin, read in the
 // view's language; a block left empty by its addresses' checks is not shown.
 import { localizedText, type ContentBlock, type LocalizedText } from '@/domain/catalog';
-import { checkEmbedAddress, checkImageAddress, sanitizeNoteHtml } from '@/domain/content';
+import { checkEmbedAddress, checkImageAddress, openLinksOutside, sanitizeNoteHtml } from '@/domain/content';
 import { t } from '@/shared/i18n';
 import { ComparisonCard } from './ComparisonCard';
 import { FaqAccordion } from './FaqAccordion';
 
+// Links look like the links of a note.
+const PARAGRAPH =
+  'note-body text-[15px] leading-relaxed text-neutral-300 [&_a]:text-amber-300 [&_a]:underline [&_a]:decoration-amber-300/40 [&_a]:underline-offset-4 [&_a:hover]:text-amber-200';
 const PLAYER_PERMISSIONS = 'accelerometer; autoplay; clipboard-write; encrypted-media; gyroscope; picture-in-picture';
 
 function Block({ block, language }: { block: ContentBlock; language: string }) {
@@ -17,7 +20,10 @@ function Block({ block, language }: { block: ContentBlock; language: string }) {
     }
     case 'paragraph': {
       const html = sanitizeNoteHtml(read('html'));
-      return html ? <div className="note-body text-[15px] leading-relaxed text-neutral-300" dangerouslySetInnerHTML={{ __html: html }} /> : null;
+      // Its links open in the desktop's browser, as a note's do.
+      return html ? (
+        <div className={PARAGRAPH} onClick={openLinksOutside} dangerouslySetInnerHTML={{ __html: html }} />
+      ) : null;
     }
     case 'image': {
       const url = checkImageAddress(read('url'));

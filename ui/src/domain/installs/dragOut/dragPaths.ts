@@ -1,10 +1,11 @@
 // Which PowerGrade stills a press-and-hold drags out of a card or row.
-import type { InstallationRecord } from '@/domain/installs';
+import type { InstallationRecord } from '../manifestModel';
 
 const isDrx = (p: string) => p.toLowerCase().endsWith('.drx');
 const isAbsolute = (p: string) => p.startsWith('/') || /^[a-zA-Z]:[\\/]/.test(p);
 
-export const canDragOut = (r: InstallationRecord) => r.status === 'installed' && r.installedFiles.some(isDrx);
+export const canDragOut = (r: InstallationRecord | undefined): r is InstallationRecord =>
+  r?.status === 'installed' && r.installedFiles.some(isDrx);
 
 /** A still's name carries the language code as "_zh", "_en_" or a "kivo_zh_" prefix. */
 export function matchesLanguage(path: string, code: string | null): boolean {
@@ -14,7 +15,7 @@ export function matchesLanguage(path: string, code: string | null): boolean {
   return name.endsWith(`_${c}`) || name.includes(`_${c}_`) || name.startsWith(`kivo_${c}_`);
 }
 
-export function dragPaths(r: InstallationRecord, language: string | null): string[] {
+export function dragPaths(r: InstallationRecord | undefined, language: string | null): string[] {
   if (!canDragOut(r) || !r.installFolder) return [];
   if (r.installedFiles.length === 0) return [r.installFolder];
   const abs = (f: string) => (isAbsolute(f) ? f : `${r.installFolder}/${f}`);

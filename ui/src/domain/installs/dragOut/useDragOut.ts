@@ -1,9 +1,9 @@
 // Press and hold a card or row with PowerGrade stills, then move: the stills
 // leave the window as an operating-system file drag, a picture of the card
-// under the pointer.
+// under the pointer. The Manager's cards and rows and the Market's cards use it.
 import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react';
-import type { InstallationRecord } from '@/domain/installs';
 import { getPlatform, startFileDrag } from '@/shared/bridge';
+import type { InstallationRecord } from '../manifestModel';
 import { canDragOut, dragPaths } from './dragPaths';
 import { makeDragPreview } from './dragPreview';
 
@@ -27,7 +27,8 @@ function askPlatform(): void {
     .catch(() => undefined);
 }
 
-export function useDragOut(record: InstallationRecord, language: string | null = null) {
+/** `record`: the plugin's installation, none for a plugin not installed (nothing to drag). */
+export function useDragOut(record: InstallationRecord | undefined, language: string | null = null) {
   const [armed, setArmed] = useState(false);
   const [released, setReleased] = useState(false);
   const element = useRef<HTMLElement | null>(null);
