@@ -110,6 +110,12 @@ describe('admin console in Chromium', () => {
     await editor.getByText('Plugin "Soft Bloom" updated.').waitFor();
     await editor.getByRole('button', { name: 'Cancel' }).click();
     await admin.getByTestId('admin-plugin-row').filter({ hasText: 'Soft Bloom' }).getByText('Published').waitFor();
+    // Opened again from the list, saved: the line says so.
+    await admin.getByTestId('admin-plugin-row').filter({ hasText: 'Soft Bloom' }).getByRole('button', { name: 'Edit' }).click();
+    await editor.getByPlaceholder('e.g. Color Grading').fill('Glow');
+    await editor.getByRole('button', { name: 'Save changes' }).click();
+    await editor.getByText('Plugin "Soft Bloom" updated.').waitFor();
+    await editor.getByRole('button', { name: 'Cancel' }).click();
 
     const market = await h.openMain();
     await market.goto(`${h.origin}/index.html`);

@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
+import { defaultContentEntries } from '../../../tests/fakes/api-server/routes/content-fixtures.mjs';
 import { apiSession, screenshot, startHarness, waitFor } from './harness.mjs';
 
 
@@ -34,7 +35,13 @@ describe('admin content in Chromium', () => {
   const row = (id) => admin.locator(`[data-testid="content-row"][data-post-id="${id}"]`);
 
   before(async () => {
-    api = await startApiServer();
+    const seed = JSON.parse(readFileSync(new URL('../../../tests/fakes/api-server/seed.json', import.meta.url), 'utf8'));
+    // A saved post whose body is read from a Notion page.
+    const fromNotion = {
+      id: 'ce-notion', slug: 'server-notion-print-film', title: 'Print film, from Notion', summary: 'Read from a Notion page.', type: 'guide',
+      targetUrl: NOTION_GUIDE, isPublished: true, createdAt: new Date().toISOString(), placements: {}, showInOverview: true,
+    };
+    api = await startApiServer({ seed: { ...seed, contentEntries: [...defaultContentEntries(), fromNotion] } });
     h = await startHarness({ apiBaseUrl: api.origin, commands: (cmd) => (cmd === 'load_auth_token' ? keyring.record : undefined) });
     keyring.record = await apiSession(api.origin, 'admin@kivo.test', 'admin-pass-1');
     admin = await h.openMain();
@@ -52,7 +59,8 @@ describe('admin content in Chromium', () => {
     await admin.getByRole('button', { name: '新建内容' }).click();
     const editor = editorDialog();
     await editor.waitFor();
-    await editor.getByLabel('大标题').fill('Film Look: 2.0 Guide');
+    // Typed key by key, as the id follows the title.
+    await editor.getByLabel('大标题').pressSequentially('Film Look: 2.0 Guide');
     await editor.getByLabel('角标（kicker）').fill('Guide');
     await editor.getByLabel('摘要（卡片文字）').fill('A film look in three nodes.');
 
@@ -211,6 +219,15 @@ describe('admin content in Chromium', () => {
     await admin.getByRole('button', { name: '新建内容' }).click();
     await editorDialog().getByRole('button', { name: '关闭内容编辑器' }).click();
     assert.equal(await admin.getByTestId('content-row').count(), before);
+  });
+
+  it('opens a post whose body comes from Notion and closes it without a question', async () => {
+    await row('server-notion-print-film').getByRole('button', { name: '编辑' }).click();
+    const editor = editorDialog();
+    await editor.getByTestId('notion-preview').getByText('Print film emulation, step by step').waitFor();
+    await editor.getByRole('button', { name: '关闭内容编辑器' }).click();
+    await editor.waitFor({ state: 'detached' });
+    assert.equal(await admin.getByRole('alertdialog').count(), 0);
   });
 
   it('saves a crop from its window, which counts as saved for the editor', async () => {

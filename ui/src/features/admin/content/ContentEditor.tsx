@@ -20,7 +20,7 @@ import { NoteEditorColumns } from '../editor/NoteEditorColumns';
 import { NotionPreview } from '../editor/NotionPreview';
 import { Field, INPUT } from '../plugins/fields';
 import { StatusBadge } from './contentBits';
-import { deleteUploads, savePostWithStatus, writePost } from './contentActions';
+import { deleteUploads, keepDerived, savePostWithStatus, writePost } from './contentActions';
 import { dateTimeFieldValue, editedText, idForTitle, isBlankPost } from './contentModel';
 import { useEditorSession } from './editorSession';
 import { FloatingPreview } from './FloatingPreview';
@@ -77,7 +77,7 @@ export function ContentEditor({ postId, onIdChange, onClose, onCrop }: Props) {
   const write = (patch: Partial<HubPost>) => writePost(post.id, patch);
 
   const setTitle = (title: string) => {
-    const id = idForTitle(post, title, useContentPostStore.getState().posts);
+    const id = idForTitle(post, title, useContentPostStore.getState().posts, baseline.copy?.id);
     if (id && id !== post.id) {
       write({ title, id });
       onIdChange(id);
@@ -183,7 +183,7 @@ export function ContentEditor({ postId, onIdChange, onClose, onCrop }: Props) {
               <input className={INPUT} placeholder="https://www.notion.so/…" value={post.notionUrlEn ?? ''} onChange={(e) => write({ notionUrlEn: e.target.value })} />
             </Field>
           </div>
-          {post.contentSource === 'local' ? <NoteEditorColumns post={post} write={write} /> : <NotionPreview post={post} write={write} />}
+          {post.contentSource === 'local' ? <NoteEditorColumns post={post} write={write} /> : <NotionPreview post={post} write={write} keep={(patch) => keepDerived(post.id, patch)} />}
           <Field label="商业 / 广告链接（可选）">
             <input className={INPUT} placeholder="https://…" value={post.externalUrl ?? ''} onChange={(e) => write({ externalUrl: e.target.value })} />
           </Field>

@@ -13,6 +13,11 @@ export function writePost(id: string, patch: Partial<HubPost>) {
   store().updatePost(id, { editorDirty: true, ...patch, updatedAt: 'Now' });
 }
 
+/** Stores what the editor derives rather than what the user wrote (a Notion page's conversion). */
+export function keepDerived(id: string, patch: Partial<HubPost>) {
+  store().updatePost(id, patch);
+}
+
 const SAVED_TOAST: Partial<Record<PostStatus, string>> = {
   published: '已发布到服务器',
   scheduled: '已定时发布到服务器',

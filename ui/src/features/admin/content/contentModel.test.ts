@@ -35,6 +35,23 @@ describe('content panel rules', () => {
     expect(idForTitle(post(id), title, others)).toBe(expected);
   });
 
+  it('follows a new post\'s title typed key by key, and never a saved post\'s', () => {
+    const typed = (opened: string, title: string, others: HubPost[] = []) => {
+      let current = post(opened);
+      for (let i = 1; i <= title.length; i += 1) {
+        const id = idForTitle(current, title.slice(0, i), [current, ...others], opened);
+        if (id) current = { ...current, id };
+      }
+      return current.id;
+    };
+    expect(typed('draft-content-1', 'Film Look: 2.0 Guide')).toBe('film-look-2-0-guide');
+    expect(typed('draft-content-1', 'Taken', [post('taken')])).toBe('taken-2');
+    expect(typed('film-look', 'Film Look: 3.0')).toBe('film-look');
+    // Back to its draft id when the title loses its last slug character.
+    expect(idForTitle(post('f'), '胶', [post('f')], 'draft-content-1')).toBe('draft-content-1');
+    expect(idForTitle(post('f'), '胶', [post('f'), post('draft-content-1')], 'draft-content-1')).toBeNull();
+  });
+
   it('numbers a new draft with the smallest unused number', () => {
     expect(newDraftId([post('draft-content-1'), post('draft-content-3'), post('x')])).toBe('draft-content-2');
     expect(newDraftId([])).toBe('draft-content-1');
@@ -91,6 +108,12 @@ describe('content panel rules', () => {
     const saved = { ...reloaded, imageSrcDirty: false, editorDirty: false };
     expect(editedText(saved)).toBe(editedText(reloaded));
     expect(editedText(saved)).not.toBe(editedText({ ...saved, title: 'Guide 2' }));
+    // The body a Notion address converts to is no edit; the address, or a local body, is.
+    const fromNotion = { ...saved, contentSource: 'notion-url' as const, notionUrl: 'https://www.notion.so/kivo/a' };
+    const converted = { ...fromNotion, blocks: [{ type: 'paragraph' as const, text: 'from Notion' }] };
+    expect(editedText(converted)).toBe(editedText(fromNotion));
+    expect(editedText(converted)).not.toBe(editedText({ ...converted, notionUrl: 'https://www.notion.so/kivo/b' }));
+    expect(editedText({ ...converted, contentSource: 'local' })).not.toBe(editedText({ ...fromNotion, contentSource: 'local' }));
   });
 
   it('counts a post blank until any text, address or cover is written', () => {

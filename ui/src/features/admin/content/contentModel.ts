@@ -38,11 +38,17 @@ export function uniqueId(slug: string, posts: readonly HubPost[], selfId: string
   for (let n = 2; ; n += 1) if (!taken.has(`${slug}-${n}`)) return `${slug}-${n}`;
 }
 
-/** The id a title gives a draft that still has its generated id, or null to keep the id. */
-export function idForTitle(post: HubPost, title: string, posts: readonly HubPost[]): string | null {
-  if (!DRAFT_ID.test(post.id)) return null;
+/**
+ * The id a title gives a post, or null to keep its id. `openedId` is the id the post had when its
+ * editor opened (or last saved): while that is a generated draft id the id follows the title key
+ * by key (the first letter's slug is no reason to stop), back to the draft id when the title has
+ * no slug; a saved id never changes.
+ */
+export function idForTitle(post: HubPost, title: string, posts: readonly HubPost[], openedId = post.id): string | null {
+  if (!DRAFT_ID.test(openedId)) return null;
   const slug = slugFromTitle(title);
-  return slug ? uniqueId(slug, posts, post.id) : null;
+  if (slug) return uniqueId(slug, posts, post.id);
+  return openedId === post.id || posts.some((p) => p.id === openedId) ? null : openedId;
 }
 
 /** The smallest draft number not in use (a count would repeat an id after a deletion). */
@@ -103,6 +109,9 @@ export function editedText(post: HubPost | undefined): string {
   if (!post) return canonicalText(post);
   const content: Partial<HubPost> = { ...post };
   for (const flag of SYNC_FLAGS) delete content[flag];
+  // A body read from a Notion address is the server's conversion of it, fetched again on every
+  // opening: the address is what the editor changes.
+  if (post.contentSource !== 'local') delete content.blocks;
   return canonicalText(content);
 }
 

@@ -25,22 +25,25 @@ afterEach(() => {
 describe('Notion preview', () => {
   it('keeps only the conversion of the latest address', async () => {
     const write = vi.fn();
-    const view = render(<NotionPreview post={post('https://n.test/a')} write={write} />);
-    view.rerender(<NotionPreview post={post('https://n.test/b')} write={write} />);
+    const keep = vi.fn();
+    const view = render(<NotionPreview post={post('https://n.test/a')} write={write} keep={keep} />);
+    view.rerender(<NotionPreview post={post('https://n.test/b')} write={write} keep={keep} />);
     await act(async () => pending.get('https://n.test/b')!.resolve(result('from b')));
     await act(async () => pending.get('https://n.test/a')!.resolve(result('from a')));
-    expect(write.mock.calls).toEqual([[{ blocks: [{ type: 'paragraph', text: 'from b' }] }]]);
+    // Kept as the body, not written as an edit.
+    expect(keep.mock.calls).toEqual([[{ blocks: [{ type: 'paragraph', text: 'from b' }] }]]);
+    expect(write).not.toHaveBeenCalled();
     expect(screen.getByText('from b')).toBeTruthy();
     expect(screen.queryByText('from a')).toBeNull();
   });
 
   it('says what failed, and converts nothing again for the same address', async () => {
     const write = vi.fn();
-    const view = render(<NotionPreview post={post(' https://n.test/c ')} write={write} />);
+    const view = render(<NotionPreview post={post(' https://n.test/c ')} write={write} keep={write} />);
     await act(async () => pending.get('https://n.test/c')!.reject({ message: 'not shared' }));
     expect(screen.getByText('转换失败：not shared')).toBeTruthy();
     pending.clear();
-    view.rerender(<NotionPreview post={post('https://n.test/c')} write={write} />);
+    view.rerender(<NotionPreview post={post('https://n.test/c')} write={write} keep={write} />);
     expect(pending.size).toBe(0);
     expect(write).not.toHaveBeenCalled();
   });

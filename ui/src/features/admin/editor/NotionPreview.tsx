@@ -10,15 +10,19 @@ import { importNotionPage, type NotionImportResult } from './notionImport';
 
 type Writer = (changes: Partial<HubPost>) => void;
 
-export function NotionPreview({ post, write }: { post: HubPost; write: Writer }) {
+/**
+ * `write`: the user's edits. `keep`: stores the conversion as the post's body, which is no edit
+ * (opening a post converts its page again; nothing counts as unsaved by that).
+ */
+export function NotionPreview({ post, write, keep }: { post: HubPost; write: Writer; keep: Writer }) {
   const address = (post.notionUrl ?? '').trim();
   const [result, setResult] = useState<NotionImportResult | null>(null);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const converted = useRef('');
   const latest = useRef('');
-  const writeRef = useRef(write);
-  writeRef.current = write;
+  const keepRef = useRef(keep);
+  keepRef.current = keep;
 
   useEffect(() => {
     latest.current = address;
@@ -32,7 +36,7 @@ export function NotionPreview({ post, write }: { post: HubPost; write: Writer })
         if (latest.current !== address) return;
         setResult(r);
         setBusy(false);
-        if (r.blocks.length) writeRef.current({ blocks: r.blocks });
+        if (r.blocks.length) keepRef.current({ blocks: r.blocks });
       },
       (e: unknown) => {
         if (latest.current !== address) return;

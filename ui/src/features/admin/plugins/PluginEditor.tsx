@@ -36,9 +36,9 @@ export function PluginEditor() {
     setForm(record ? formFromRecord(record) : newPluginForm());
     setFiles(record?.languageFiles ?? []);
     setSaveError(null);
-    if (!createdId) setSuccess(null);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [open, record]);
+  // A save's line stays when the server's answer replaces the record; another plugin (or a new one) starts without it.
+  useEffect(() => setSuccess(null), [open, editingPluginId]);
 
   if (!open) return null;
   const patch = (changes: Partial<PluginForm>) => setForm((f) => ({ ...f, ...changes }));

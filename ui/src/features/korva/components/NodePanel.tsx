@@ -295,6 +295,12 @@ export function NodePanel({ active, native = korvaNative, storage = browserStora
                 {kt('notConnectedHint')}
               </p>
             )}
+            {s.notSaving !== null && (
+              <p className="mb-3 flex items-start gap-2 rounded-xl border border-amber-300/30 bg-amber-300/10 px-4 py-2.5 text-sm text-amber-100" role="status" data-testid="not-saving">
+                <AlertTriangle className="mt-0.5 h-4 w-4 shrink-0 text-amber-300" />
+                {kt('notSaving', { name: s.notSaving })}
+              </p>
+            )}
             {s.autosaveError && (
               <p className="mb-3 rounded-xl border border-rose-400/30 bg-rose-500/10 px-4 py-2.5 text-sm text-rose-200" role="alert" data-testid="autosave-error">
                 <ErrorText error={s.autosaveError} />

@@ -89,6 +89,10 @@ const PAIRS: Pairs = {
   presetsBadReply: ['The preset folder did not answer a list of names.', '预设文件夹返回的不是名称列表。'],
   loadFailed: ['Preset "{name}" could not be loaded:', '无法载入预设「{name}」：'],
   saveFailed: ['Preset "{name}" could not be saved:', '无法保存预设「{name}」：'],
+  notSaving: [
+    'Changes are not being saved: preset "{name}" could not be read, so its file is left as it is. Press Save to replace it with these groups, or add them as a new preset.',
+    '更改未被保存：无法读取预设「{name}」，其文件保持不变。点击「保存」用当前的组替换它，或将它们添加为新预设。',
+  ],
   retry: ['Try again', '重试'],
   loading: ['Loading presets…', '正在读取预设…'],
   notConnectedHint: [

@@ -106,9 +106,16 @@ describe('start-up load', () => {
     await start();
     expect(state().groups).toEqual([]);
     expect(state().autosaveError).toMatchObject({ key: 'loadFailed', vars: { name: 'A' } });
+    expect(state().notSaving).toBe('A');
     state().addGroup();
     await settle();
     expect(native.presets.get('A')).toBe('{"not":"a list"}');
+    // Saved on purpose as a new preset, the groups are kept and saving resumes there.
+    expect(await state().savePreset('Mine')).toBeNull();
+    expect(state().notSaving).toBeNull();
+    state().addGroup();
+    await settle();
+    expect(native.presets.get('Mine')).toBe(serializePreset(state().groups));
   });
 });
 
@@ -228,6 +235,7 @@ describe('preset operations', () => {
     native.presets.set('B', 'garbage');
     expect(await state().deletePreset('A')).toMatch(/could not be loaded/);
     expect(state().activePreset).toBe('B');
+    expect(state().notSaving).toBe('B');
     state().addGroup();
     await settle();
     expect(native.presets.get('B')).toBe('garbage');
@@ -242,6 +250,11 @@ describe('preset operations', () => {
     expect(state().groups).toEqual([]);
     await settle();
     expect(native.presets.size).toBe(0);
+    // A group added then is written to "Preset 01", which the menu then lists.
+    state().addGroup();
+    await settle();
+    expect([...native.presets.keys()]).toEqual(['Preset 01']);
+    expect(state().presetList).toEqual(['Preset 01']);
   });
 
   it('a non-active preset leaves the groups alone', async () => {

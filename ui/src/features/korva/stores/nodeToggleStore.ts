@@ -45,6 +45,8 @@ export interface NodeToggleState {
   presetBusy: boolean;
   /** The last automatic save that failed, for the panel to tell. */
   autosaveError: PanelError | null;
+  /** The active preset whose file could not be read: automatic saves leave it alone, and the panel says so. */
+  notSaving: string | null;
   conflictMap: Record<string, ConflictReply>;
   /** Hotkey texts the native side could not register system-wide. */
   unregisteredHotkeys: string[];
@@ -117,7 +119,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
     const applyLoaded = (name: string, groups: NodeGroup[]) => {
       written.set(name, serializePreset(groups));
       autosaveArmed = true;
-      set({ groups, activePreset: name });
+      set({ groups, activePreset: name, notSaving: null });
       rememberActive(name);
     };
 
@@ -146,7 +148,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
         say(`[init] loaded preset "${name}" with ${groups.length} groups`);
       } catch (error) {
         say(`[init] preset "${name}" could not be loaded, starting empty:`, errorText(error));
-        set({ autosaveError: { key: 'loadFailed', vars: { name }, detail: errorText(error) } });
+        set({ autosaveError: { key: 'loadFailed', vars: { name }, detail: errorText(error) }, notSaving: name });
       }
     };
 
@@ -203,6 +205,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
       initialLoadDone: false,
       presetBusy: false,
       autosaveError: null,
+      notSaving: null,
       conflictMap: {},
       unregisteredHotkeys: [],
       deleteConfirmGroupId: null,
@@ -348,7 +351,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
           await native.savePreset(name, text);
           written.set(name, text);
           autosaveArmed = true;
-          set({ presetList: sorted([...get().presetList, name]), activePreset: name, autosaveError: null });
+          set({ presetList: sorted([...get().presetList, name]), activePreset: name, autosaveError: null, notSaving: null });
           rememberActive(name);
         });
       },
@@ -380,7 +383,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
           if (next === undefined) {
             written.delete(DEFAULT_PRESET);
             autosaveArmed = true;
-            set({ groups: [], activePreset: DEFAULT_PRESET });
+            set({ groups: [], activePreset: DEFAULT_PRESET, notSaving: null });
             rememberActive(DEFAULT_PRESET);
             return;
           }
@@ -389,6 +392,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
           try {
             applyLoaded(next, await readGroups(next));
           } catch (error) {
+            set({ notSaving: next });
             throw new Error(`Deleted "${name}", but "${next}" could not be loaded: ${errorText(error)}`, { cause: error });
           }
         });
@@ -403,7 +407,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
           const { presetList, activePreset } = get();
           set({ presetList: sorted(presetList.map((n) => (n === oldName ? newName : n))) });
           if (activePreset === oldName) {
-            set({ activePreset: newName });
+            set({ activePreset: newName, notSaving: get().notSaving === oldName ? newName : get().notSaving });
             rememberActive(newName);
           }
         });
@@ -439,6 +443,9 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
       await native.savePreset(activePreset, text);
       written.set(activePreset, text);
       if (store.getState().autosaveError !== null) store.setState({ autosaveError: null });
+      // The menu lists what is on disk: a preset first written here (after the last one was deleted) joins it.
+      const { presetList } = store.getState();
+      if (!presetList.includes(activePreset)) store.setState({ presetList: sorted([...presetList, activePreset]) });
     } catch (error) {
       say('automatic save failed:', errorText(error));
       store.setState({ autosaveError: { key: 'saveFailed', vars: { name: activePreset }, detail: errorText(error) } });
