@@ -132,10 +132,12 @@ describe('the Market in Chromium', () => {
   });
 
   it("opens a card's language picker above the card and inside the window, in both languages", async () => {
-    const picker = 'Install language for Film Look';
     const card = main.locator('[data-plugin-id="film-look"]');
-    const chosen = () => card.getByRole('button', { name: picker }).textContent();
-    for (const [lang, simplified, english] of [['en', 'Simplified', 'English'], ['zh', '简体', 'ENG']]) {
+    for (const [lang, picker, simplified, english] of [
+      ['en', 'Install language for Film Look', 'Simplified', 'English'],
+      ['zh', 'Film Look 的安装语言', '简体', 'ENG'],
+    ]) {
+      const chosen = () => card.getByRole('button', { name: picker }).textContent();
       await openMarket({ lang });
       for (const size of [{ width: 1219, height: 950 }, { width: 960, height: 640 }]) {
         await main.setViewportSize(size);
