@@ -1,12 +1,25 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, expect, test, vi } from 'vitest';
 import { installFakeBridge } from '@/shared/bridge/fakeBridge';
-import { managed } from '../lib/testRecords';
+import type { InstallationRecord } from '../manifestModel';
 import { useDragOut } from './useDragOut';
 
 const bridge = installFakeBridge();
 bridge.respond = (m) => (m.cmd === 'get_platform' ? 'windows' : null);
-const stills = managed('night', { pluginType: 'POWERGRADE', installedFiles: ['/r/PG/kivotek_night/night.drx'] });
+const stills: InstallationRecord = {
+  pluginId: 'night',
+  pluginName: 'night',
+  pluginType: 'POWERGRADE',
+  version: '1.0.0',
+  hostApp: 'davinci-resolve',
+  installedAt: '2025-01-01T00:00:00.000Z',
+  installRoot: '/r/PG',
+  installFolder: '/r/PG/kivotek_night',
+  kivoManagedFolder: '/r/PG/kivotek_night',
+  installedFiles: ['/r/PG/kivotek_night/night.drx'],
+  status: 'installed',
+  installStrategy: 'copy-files',
+};
 
 function Card() {
   const { released, dragHandlers } = useDragOut(stills);
