@@ -1,12 +1,13 @@
-// Kills the program with SIGKILL at random moments while it installs or
-// updates a DCTL package, starts it again each time and checks what a user
-// would find: the manifest loads (or is recovered from its backup), no
-// record of an installed plugin points at a file that is not there, and
-// trying the same install or update again gets through. Files that are there
-// but hold another version's bytes than their record says are noted apart.
-// Half the kills land right after a random native call of the install (the
-// page holds its next step until the kill), half at a random time within the
-// operation. Prints every run and the failures; exits 1 on a failure.
+// Kills the program with SIGKILL while it installs or updates a DCTL
+// package, starts it again each time and checks what a user would find once
+// the start has settled what was cut short: the manifest loads (or is
+// recovered from its backup), nothing is left pending, no update backup is
+// left, every installed record's files are there with its version's bytes,
+// no file in a plugin's folder is left without a record, and trying the same
+// install or update again gets through. Half the kills land right after a
+// native call of the operation (the page holds its next step until the
+// kill), taking every call index of each kind in turn; half at a random time
+// within the operation. Prints every run and the failures; exits 1 on a failure.
 //   node scripts/bench/kill-install.mjs [runs, default 60]
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
@@ -31,7 +32,7 @@ const BIG = 4; // files of 256 KiB each, so the copy takes a while
 const INSTALL_CALLS = ['write_manifest', 'read_directory', 'path_exists',
   'create_folder', 'write_marker_file', 'delete_file', 'create_update_backup', 'restore_update_backup', 'remove_update_backup',
   'extract_package', 'copy_package_files', 'cleanup_temp_package', 'save_package_chunk', 'calculate_sha256',
-  'refresh_resolve_dctl_lists', 'move_to_trash', 'remove_dir_if_empty'];
+  'refresh_resolve_dctl_lists', 'move_to_trash', 'remove_dir_if_empty', 'read_marker_file'];
 
 const sha = (data) => createHash('sha256').update(data).digest('hex');
 
@@ -110,9 +111,32 @@ async function main() {
   const startInstall = (plugin) => page(`void I.useInstallStore.getState().installCatalogPlugin(args[0]); return true;`, plugin);
   const record = (id) => page(`return I.useInstallStore.getState().manifest.installations.find((r) => r.pluginId === args[0]) ?? null;`, id);
 
-  // What a user finds after the restart; a list of problems.
+  // Every file below a kivotek_ folder of the install roots (partial copies too).
+  function managedFiles(dir = resolveDir, inside = false) {
+    const out = [];
+    for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+      const full = path.join(dir, entry.name);
+      if (entry.isDirectory()) out.push(...managedFiles(full, inside || entry.name.startsWith('kivotek_')));
+      else if (inside && entry.name !== 'kivo-installation.json') out.push(full);
+    }
+    return out;
+  }
+
+  // What a user finds after the restart, once the start has settled what was
+  // cut short; a list of problems.
   async function check() {
     const problems = [];
+    // The program's own window settles at start; this page's copy of the
+    // engine then reads what it wrote.
+    const onDisk = async () => {
+      const reply = await session.run(invokeScript('read_manifest'));
+      return JSON.parse((typeof reply === 'string' ? JSON.parse(reply) : reply).content);
+    };
+    const settled = await until('the start to settle', async () => !(await onDisk().catch(() => ({ pendingOperations: 1 }))).pendingOperations, 20000).catch(() => false);
+    if (!settled) problems.push('an operation is still pending after the start');
+    await page(`await I.useInstallStore.getState().loadManifest(); return true;`);
+    const backups = path.join(folders.dataRoot, 'update-backups');
+    if (fs.existsSync(backups) && fs.readdirSync(backups).length) problems.push(`update backups left: ${fs.readdirSync(backups).join(', ')}`);
     const stale = []; // files there, with bytes of another version than the record's
     let recovered = false;
     try {
@@ -139,6 +163,9 @@ async function main() {
       if (r.kivoManagedFolder && !fs.existsSync(path.join(r.kivoManagedFolder, 'kivo-installation.json')))
         problems.push(`${r.pluginId} ${r.version}: no marker`);
     }
+    const recorded = new Set(state.records.filter((r) => r.status === 'installed').flatMap((r) => r.installedFiles));
+    for (const file of managedFiles()) if (!recorded.has(file)) problems.push(`unrecorded file ${path.relative(resolveDir, file)}`);
+    if (stale.length) problems.push(`files with another version's bytes than their record: ${stale.join(', ')}`);
     return { problems, stale, recovered, records: state.records };
   }
 
@@ -182,6 +209,7 @@ async function main() {
   await measure('update', await offer(fresh(0), nextVersion()));
 
   const failures = [];
+  const nextPoint = { install: 0, update: 0 };
   let recoveredCount = 0;
   const staleRuns = [];
   const describe = (r) => (r ? `${r.status} ${r.version}` : 'no record');
@@ -200,7 +228,8 @@ async function main() {
     const plugin = await offer(target, v);
     let moment;
     if (run % 4 < 2) {
-      const n = 1 + Math.floor(Math.random() * measured[kind].calls);
+      // Every call index of each kind in turn, so each step is hit.
+      const n = 1 + (nextPoint[kind]++ % measured[kind].calls);
       await holdAfter(n);
       await startInstall(plugin);
       const held = await until('the held call', () => session.run('return window.__held;'), 60000).catch(() => 'none: it ended first');
@@ -231,7 +260,7 @@ async function main() {
   }
 
   console.log(`\n${RUNS} runs, ${failures.length} failures, ${recoveredCount} manifest recoveries from the backup`);
-  console.log(`runs where a record's files held another version's bytes (an interrupted update is not rolled back at start): ${staleRuns.length ? staleRuns.join(', ') : 'none'}`);
+  console.log(`runs where a record's files held another version's bytes: ${staleRuns.length ? staleRuns.join(', ') : 'none'}`);
   for (const f of failures) console.log(`  ${f}`);
   await session?.delete().catch(() => {});
   await stopAll();
