@@ -65,6 +65,16 @@ describe('KORVA+ panel states', () => {
       await page.getByRole('button', { name: lang === 'en' ? 'Try again' : '重试' }).click();
       await page.waitForSelector('[data-testid="group-card"]');
       assert.deepEqual([...failing.state.presets.keys()], ['Preset 01']);
+      await h.stop();
+
+      // A preset that cannot be read is left alone, and the panel says how to keep the changes.
+      const unreadable = korvaStandIn();
+      unreadable.state.presets.set('Preset 01', '[]');
+      unreadable.state.failing.load_preset = "Failed to read preset 'Preset 01': Permission denied (os error 13)";
+      await openPanel(unreadable, lang);
+      await page.waitForSelector('[data-testid="not-saving"]');
+      assert.match(await page.textContent('[data-testid="not-saving"]'), lang === 'en' ? /Changes are not being saved/ : /更改未被保存/);
+      await screenshot(`not-saving-${lang}`);
     });
   }
 
