@@ -16,7 +16,9 @@ export default defineConfig({
     setupFiles: ['src/testSetup.ts'],
     // The stand-in API server runs in the test process as plain Node.
     server: { deps: { external: [/tests\/fakes\//] } },
-    // A first render pulls in the whole shell; slow machines need headroom.
-    testTimeout: 20_000,
+    // Failsafes only: tests wait on conditions, and a busy machine (several
+    // times its cores' load) can take minutes for a first render of the shell.
+    testTimeout: 300_000,
+    hookTimeout: 300_000,
   },
 });

@@ -12,8 +12,8 @@ import { fileURLToPath } from 'node:url';
 
 import { startApiServer, totpCode } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
-import { submitSignIn, waitForShell, windowShot } from './program-window.mjs';
-import { Session, clickScript, fillScript, invokeScript, sleep, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
+import { endRun, submitSignIn, waitForShell, windowShot } from './program-window.mjs';
+import { Session, clickScript, fillScript, invokeScript, sleep, startDriver, startXvfb, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -32,7 +32,7 @@ describe('accounts in the program window', () => {
   const run = (script) => session.run(script);
   const click = (text, css = 'button') => run(clickScript(css, text));
   const fill = (label, value) => run(fillScript(label, value));
-  const waitText = (what, script, pattern, ms = 10000) => until(what, async () => pattern.test(await run(script)), ms);
+  const waitText = (what, script, pattern) => until(what, async () => pattern.test(await run(script)));
   const storedSession = () => run(invokeScript('load_auth_token'));
 
   const shot = (name) => windowShot(session, `e2e-${name}`);
@@ -70,12 +70,7 @@ describe('accounts in the program window', () => {
     await run(invokeScript('clear_auth_token'));
   });
 
-  after(async () => {
-    if (session) await session.delete().catch(() => {});
-    await stopAll();
-    await api?.close();
-    if (runtime) fs.rmSync(runtime, { recursive: true, force: true });
-  });
+  after(() => endRun({ session, api, folders: [runtime] }));
 
   it('a new user registers, sets up the authenticator and signs out', async () => {
     await click('Click to sign in', '[data-testid="account-button"] span');
@@ -172,8 +167,7 @@ describe('accounts in the program window', () => {
     await run(`document.querySelector('button[aria-label="Close auth modal"]')?.click(); return true;`);
     await run(`localStorage.setItem('kivo_lang', 'zh'); location.reload(); return true;`);
     await until('the shell in Chinese', () =>
-      run(`return !document.querySelector('[data-testid="boot-overlay"]') && document.body.innerText.includes('点击登录');`),
-    20000);
+      run(`return !document.querySelector('[data-testid="boot-overlay"]') && document.body.innerText.includes('点击登录');`));
     await click('点击登录', '[data-testid="account-button"] span');
     await until('the sign-in dialog', () => run(dialogOpen));
     await fill('邮箱或手机号', 'admin@kivo.test');

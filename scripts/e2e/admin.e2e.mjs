@@ -18,8 +18,8 @@ import { fileURLToPath } from 'node:url';
 import { makeZip } from '../../tests/fakes/api-server/routes/package-fixtures.mjs';
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
-import { submitSignIn, waitForShell, windowShot } from './program-window.mjs';
-import { Session, clickScript, invokeScript, sleep, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
+import { endRun, submitSignIn, waitForShell, windowShot } from './program-window.mjs';
+import { Session, clickScript, invokeScript, sleep, startDriver, startXvfb, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -55,13 +55,7 @@ describe('admin console in the program window', () => {
     await run(invokeScript('clear_auth_token'));
   });
 
-  after(async () => {
-    if (session) await session.delete().catch(() => {});
-    await stopAll();
-    await api?.close();
-    if (runtime) fs.rmSync(runtime, { recursive: true, force: true });
-    if (exports) fs.rmSync(exports, { recursive: true, force: true });
-  });
+  after(() => endRun({ session, api, folders: [runtime, exports] }));
 
   async function signIn(identifier, password) {
     await submitSignIn(session, identifier, password);
@@ -73,8 +67,7 @@ describe('admin console in the program window', () => {
     await run(invokeScript('clear_auth_token'));
     await run(`location.href = 'index.html'; return true;`);
     await until('the shell without its intro', () =>
-      run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]') && document.querySelector('[data-testid="account-button"]')?.textContent.includes('Click to sign in');`),
-    20000);
+      run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]') && document.querySelector('[data-testid="account-button"]')?.textContent.includes('Click to sign in');`));
   }
 
   const typeInto = (css, value) => run(`
@@ -93,7 +86,7 @@ describe('admin console in the program window', () => {
     await run(`document.querySelector('[data-item="admin"]').click(); return true;`);
     const popout = await until('the console window', async () => (await session.windowHandles()).find((h) => h !== mainWindow));
     await session.switchToWindow(popout);
-    await until('the console', () => run(`return !!document.querySelector('[data-testid="admin-console"]');`), 20000);
+    await until('the console', () => run(`return !!document.querySelector('[data-testid="admin-console"]');`));
     await click('Plugins');
     await until('the plugin list', () => run(`return document.querySelectorAll('[data-testid="admin-plugin-row"]').length > 0;`));
     await click('New Plugin');
@@ -115,7 +108,7 @@ describe('admin console in the program window', () => {
       return true;`);
     await until('the upload button', () => run(`return [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Upload Package' && !b.disabled);`));
     await click('Upload Package');
-    await until('the uploaded package', () => run(`return !!document.querySelector('[data-testid="package-uploaded"]');`), 20000);
+    await until('the uploaded package', () => run(`return !!document.querySelector('[data-testid="package-uploaded"]');`));
     assert.match(await run(`return document.querySelector('[data-testid="package-uploaded"]').textContent;`), new RegExp(`soft-bloom.zip · ${zip.length} bytes`));
     await run(`
       const box = [...document.querySelectorAll('label')].find((l) => l.textContent.trim().startsWith('Published'))?.querySelector('input[type=checkbox]');
@@ -125,7 +118,8 @@ describe('admin console in the program window', () => {
     await click('Save changes');
     await until('the saved plugin', () => bodyHas('Plugin "Soft Bloom" updated.'));
     await shot('admin-plugin-published-en');
-    await run(`document.querySelector('button[aria-label="Close"]').click(); return true;`);
+    // The click closes this very window: it runs after the script has answered.
+    await run(`setTimeout(() => document.querySelector('button[aria-label="Close"]').click()); return true;`);
     await until('the console window closed', async () => !(await session.windowHandles()).includes(popout));
     await session.switchToWindow(mainWindow);
 
@@ -133,13 +127,13 @@ describe('admin console in the program window', () => {
     await signIn('member@kivo.test', 'member-pass-1');
     await click('Market', '[role=tab]');
     const card = `document.querySelector('[data-plugin-id="soft-bloom"]')`;
-    await until('the published plugin in the Market', () => run(`return !!${card};`), 15000);
+    await until('the published plugin in the Market', () => run(`return !!${card};`));
     await run(`
       const b = [...${card}.querySelectorAll('button')].find((e) => e.textContent.trim() === 'Install');
       if (!b) throw new Error('no Install button');
       b.click();
       return true;`);
-    await until('installed', () => run(`return [...${card}.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Remove');`), 30000);
+    await until('installed', () => run(`return [...${card}.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Remove');`));
     await shot('market-admin-published-installed-en');
     const installed = fs.readdirSync(lutDir, { recursive: true }).filter((name) => name.endsWith('Soft Bloom.dctl'));
     assert.equal(installed.length, 1, fs.readdirSync(lutDir, { recursive: true }).join(', '));
@@ -161,7 +155,7 @@ describe('admin console in the program window', () => {
 
     // The console page in this window (the popout shows the same page).
     await run(`location.href = 'index.html?window=admin'; return true;`);
-    await until('the console', () => run(`return !!document.querySelector('[data-testid="admin-console"]');`), 20000);
+    await until('the console', () => run(`return !!document.querySelector('[data-testid="admin-console"]');`));
     await click('Audit Log');
     await until('the audit rows', () => run(`return document.querySelectorAll('[data-testid="audit-row"]').length > 0;`));
     assert.ok(await bodyHas('User updated by admin'));
@@ -174,21 +168,21 @@ describe('admin console in the program window', () => {
       } catch {
         return null;
       }
-    }, 15000);
+    });
     const target = path.join(exports, 'audit.csv');
     xdotool('windowfocus', '--sync', dialog);
     xdotool('key', '--window', dialog, 'ctrl+a');
     xdotool('type', '--window', dialog, '--delay', '5', target);
     await sleep(300);
     xdotool('key', '--window', dialog, 'Return');
-    await until('the written file', () => fs.existsSync(target), 15000);
+    await until('the written file', () => fs.existsSync(target));
     await until('the success toast', () => bodyHas('Exported'));
     const lines = fs.readFileSync(target, 'utf8').split('\n');
     assert.equal(lines[0], '"time","actor","action","targetType","targetId","ip","before","after"');
     assert.match(lines[1], /"admin@kivo.test","admin.user.patch","user","u-member"/);
 
     await run(`localStorage.setItem('kivo_lang', 'zh'); location.reload(); return true;`);
-    await until('the console in Chinese', () => run(`return !!document.querySelector('[data-testid="admin-console"]') && document.body.innerText.includes('管理后台');`), 20000);
+    await until('the console in Chinese', () => run(`return !!document.querySelector('[data-testid="admin-console"]') && document.body.innerText.includes('管理后台');`));
     await click('用户');
     await until('the user rows', () => run(`return document.querySelectorAll('[data-testid="admin-user-row"]').length > 0;`));
     assert.ok(await bodyHas('已停用'));

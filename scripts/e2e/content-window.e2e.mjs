@@ -12,8 +12,8 @@ import { fileURLToPath } from 'node:url';
 
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
-import { submitSignIn, waitForShell, windowShot } from './program-window.mjs';
-import { Session, clickScript, invokeScript, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
+import { endRun, submitSignIn, waitForShell, windowShot } from './program-window.mjs';
+import { Session, clickScript, invokeScript, startDriver, startXvfb, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -46,18 +46,13 @@ describe('admin content editor in the program window', () => {
     await run(invokeScript('clear_auth_token'));
   });
 
-  after(async () => {
-    if (session) await session.delete().catch(() => {});
-    await stopAll();
-    await api?.close();
-    if (runtime) fs.rmSync(runtime, { recursive: true, force: true });
-  });
+  after(() => endRun({ session, api, folders: [runtime] }));
 
   it('writes a body with the rich-note editor, previews and publishes it', async () => {
     await submitSignIn(session, 'admin@kivo.test', 'admin-pass-1');
     await until('signed in', () => run(`return !document.querySelector('[data-testid="auth-modal"]');`));
     await run(`location.href = 'index.html?window=admin'; return true;`);
-    await until('the content panel', () => run(`return document.querySelectorAll('[data-testid="content-row"]').length > 0;`), 20000);
+    await until('the content panel', () => run(`return document.querySelectorAll('[data-testid="content-row"]').length > 0;`));
     await shot('admin-content-en');
 
     await click('新建内容');
@@ -93,7 +88,7 @@ describe('admin content editor in the program window', () => {
     await shot('admin-content-editor-en');
 
     await run(`localStorage.setItem('kivo_lang', 'zh'); location.reload(); return true;`);
-    await until('the content panel', () => run(`return document.querySelectorAll('[data-testid="content-row"]').length > 0;`), 20000);
+    await until('the content panel', () => run(`return document.querySelectorAll('[data-testid="content-row"]').length > 0;`));
     await shot('admin-content-zh');
   });
 });

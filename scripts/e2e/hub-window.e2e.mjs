@@ -14,8 +14,8 @@ import { fileURLToPath } from 'node:url';
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { defaultContentEntries } from '../../tests/fakes/api-server/routes/content-fixtures.mjs';
 import { programFolders } from './program-folders.mjs';
-import { results, waitForShell } from './program-window.mjs';
-import { Session, startDriver, startXvfb, stopAll, track, until } from './webdriver.mjs';
+import { endRun, results, waitForShell } from './program-window.mjs';
+import { Session, startDriver, startXvfb, track, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -86,18 +86,13 @@ describe('the Hub in the program window', () => {
       KIVO_VIDEO_RESOLVE: hosts.map((h) => `${h}:${port}:127.0.0.1`).join(','),
     });
     session = await Session.create(await startDriver(env), binary, ['--automation']);
-    await waitForShell(session, 15000);
+    await waitForShell(session);
   });
 
-  after(async () => {
-    if (session) await session.delete().catch(() => {});
-    await stopAll();
-    await api?.close();
-    if (runtime) fs.rmSync(runtime, { recursive: true, force: true });
-  });
+  after(() => endRun({ session, api, folders: [runtime] }));
 
   it('shows the server posts ahead of the built-in ones', async () => {
-    await until('the server posts', () => session.run(`return !!document.querySelector('.hub-feature [data-story-id="server-night-city-clip"]');`), 15000);
+    await until('the server posts', () => session.run(`return !!document.querySelector('.hub-feature [data-story-id="server-night-city-clip"]');`));
     const latest = await session.run(`return [...document.querySelectorAll('.hub-latest .hub-story-card')].map((c) => c.dataset.storyId);`);
     assert.equal(latest[0], 'server-grain-study');
     assert.ok(latest.includes('creator-workflow-pack'));
@@ -105,22 +100,20 @@ describe('the Hub in the program window', () => {
 
   it('plays the video post through the loopback server, loops it at its end cut and seeks', async () => {
     const src = await until('the loopback address', () =>
-      session.run(`return ${current}.querySelector('video')?.getAttribute('src') ?? null;`),
-    20000);
+      session.run(`return ${current}.querySelector('video')?.getAttribute('src') ?? null;`));
     assert.match(src, /^http:\/\/127\.0\.0\.1:\d+\/media\/[^?]+\?token=/);
     await session.run(`const v = ${current}.querySelector('video');
       window.__times = [];
       v.addEventListener('timeupdate', () => window.__times.push(v.currentTime));
       return true;`);
-    await until('playback', () => session.run(`return ${current}.querySelector('.hub-video').dataset.phase === 'playing' && ${current}.querySelector('video').currentTime > 0.5;`), 20000);
+    await until('playback', () => session.run(`return ${current}.querySelector('.hub-video').dataset.phase === 'playing' && ${current}.querySelector('video').currentTime > 0.5;`));
     fs.mkdirSync(results, { recursive: true });
     await session.run(frames);
     fs.writeFileSync(path.join(results, 'e2e-hub-video-en.png'), await session.screenshot());
 
     // A 6 s post with a 6 s clip is cut at 4.8 s and starts again.
     await until('the loop at the end cut', async () =>
-      session.run(`return window.__times.some((t, i) => i > 0 && t < 1 && window.__times[i - 1] > 4.3);`),
-    20000).catch(async (error) => {
+      session.run(`return window.__times.some((t, i) => i > 0 && t < 1 && window.__times[i - 1] > 4.3);`)).catch(async (error) => {
       const trace = await session.run(`const v = ${current}.querySelector('video'); return { times: window.__times.slice(-40), phase: ${current}.querySelector('.hub-video').dataset.phase, duration: v.duration, paused: v.paused, ended: v.ended, readyState: v.readyState, networkState: v.networkState, buffered: v.buffered.length ? [v.buffered.start(0), v.buffered.end(v.buffered.length - 1)] : [] };`);
       throw new Error(`${error.message}: ${JSON.stringify(trace)}`);
     });
@@ -131,7 +124,7 @@ describe('the Hub in the program window', () => {
       await new Promise((ok) => { v.addEventListener('seeked', ok, { once: true }); v.currentTime = 3.5; });
       return v.currentTime;`);
     assert.ok(seeked >= 3 && seeked < 4.3, `seeked to ${seeked}`);
-    await until('playback after the seek', () => session.run(`const v = ${current}.querySelector('video'); return !v.paused && v.currentTime > ${seeked} + 0.2;`), 10000);
+    await until('playback after the seek', () => session.run(`const v = ${current}.querySelector('video'); return !v.paused && v.currentTime > ${seeked} + 0.2;`));
 
     // The loopback server answers byte ranges with 206 and the clip's own bytes.
     const reply = await fetch(src, { headers: { Range: 'bytes=1000-1999' } });

@@ -13,8 +13,8 @@ import { makeZip } from '../../tests/fakes/api-server/routes/package-fixtures.mj
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { pageModuleScript } from './page-bundle.mjs';
 import { programFolders } from './program-folders.mjs';
-import {  } from './program-window.mjs';
-import { Session, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
+import { endRun } from './program-window.mjs';
+import { Session, startDriver, startXvfb, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -62,19 +62,14 @@ describe('the install engine in the program window', () => {
 
     const env = await folders.env(await startXvfb(), { KIVO_API_BASE_URL: api.origin });
     session = await Session.create(await startDriver(env), binary, ['--automation']);
-    await until('the page', () => session.run(`return !!window.__KIVO__ && document.readyState === 'complete';`), 15000);
+    await until('the page', () => session.run(`return !!window.__KIVO__ && document.readyState === 'complete';`));
     await session.run(`${await pageModuleScript('scripts/e2e/install-engine.entry.ts', '__kivoInstalls')}\nreturn true;`);
     const token = api.state.openSession('u-member');
     await page(`I.useAuthStore.setState({ user: { id: 'u-member', displayName: 'Member' }, token: args[0] });
                 await I.useInstallStore.getState().loadManifest(); return true;`, token);
   });
 
-  after(async () => {
-    if (session) await session.delete().catch(() => {});
-    await stopAll();
-    if (api) await api.close();
-    if (runtime) fs.rmSync(runtime, { recursive: true, force: true });
-  });
+  after(() => endRun({ session, api, folders: [runtime] }));
 
   it('loads the manifest with the redirected folders as roots', async () => {
     const state = await page(`const s = I.useInstallStore.getState();

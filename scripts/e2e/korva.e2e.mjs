@@ -12,8 +12,8 @@ import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { programFolders } from './program-folders.mjs';
-import { waitForShell, windowShot } from './program-window.mjs';
-import { freePort, Session, sleep, startDriver, startXvfb, stopAll, track, until } from './webdriver.mjs';
+import { endRun, waitForShell, windowShot } from './program-window.mjs';
+import { freePort, Session, sleep, startDriver, startXvfb, track, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -71,21 +71,17 @@ describe('KORVA+ in the program window', () => {
       KIVO_LOCAL_API_PORT: String(apiPort),
     });
     session = await Session.create(await startDriver(env), binary, ['--automation']);
-    await waitForShell(session, 15000);
+    await waitForShell(session);
     await session.run(click('[role=tab]', 'KORVA+'));
     // The panel starts in Chinese; the first tests read it in English.
     await until('the panel', () => session.run(`return !!document.querySelector('[data-testid="panel-lang"]');`));
     await session.run(click('[data-testid="panel-lang"]'));
   });
 
-  after(async () => {
-    if (session) await session.delete().catch(() => {});
-    await stopAll();
-    if (runtime) fs.rmSync(runtime, { recursive: true, force: true });
-  });
+  after(() => endRun({ session, folders: [runtime] }));
 
   it('starts fresh with "Group 1" in preset "Preset 01" and lists the simulated nodes', async () => {
-    await until('the clip nodes', async () => (await session.run(panelText)).includes('Glow'), 20000);
+    await until('the clip nodes', async () => (await session.run(panelText)).includes('Glow'));
     const text = await session.run(panelText);
     assert.match(text, /Group 1/);
     assert.match(text, /Connected/);

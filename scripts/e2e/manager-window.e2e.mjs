@@ -14,8 +14,8 @@ import { fileURLToPath } from 'node:url';
 
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
-import { results, windowShot } from './program-window.mjs';
-import { Session, clickScript, sleep, startDriver, startXvfb, stopAll, track, until } from './webdriver.mjs';
+import { endRun, results, windowShot } from './program-window.mjs';
+import { Session, clickScript, sleep, startDriver, startXvfb, track, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -45,12 +45,11 @@ describe('the Manager in the program window', () => {
   const shot = (name) => windowShot(session, `e2e-${name}`);
   const shellReady = () =>
     until('the shell without its intro', () =>
-      run(`return !window.__leaving && !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
-    20000);
+      run(`return !window.__leaving && !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`));
 
   async function openAllFiles() {
     await click('Manager', '[role=tab]');
-    await until('the sidebar', () => run(`return !!document.querySelector('[data-pinned="all"]');`), 15000);
+    await until('the sidebar', () => run(`return !!document.querySelector('[data-pinned="all"]');`));
     await run(`document.querySelector('[data-pinned="all"]').click(); return true;`);
   }
 
@@ -67,15 +66,10 @@ describe('the Manager in the program window', () => {
     session = await Session.create(await startDriver(env), binary, ['--automation']);
     await shellReady();
     await openAllFiles();
-    await until('the scanned files', () => run(`return document.querySelectorAll('[data-card]').length === 73;`), 15000);
+    await until('the scanned files', () => run(`return document.querySelectorAll('[data-card]').length === 73;`));
   });
 
-  after(async () => {
-    if (session) await session.delete().catch(() => {});
-    await stopAll();
-    await api?.close();
-    folders?.remove();
-  });
+  after(() => endRun({ session, api, folders: [folders?.runtime] }));
 
   it('lists what the scan found', async () => {
     const text = await bodyText();
@@ -96,9 +90,9 @@ describe('the Manager in the program window', () => {
     assert.match(await run(`return document.querySelector('[data-drop-overlay]').innerText;`), /Release to install[\s\S]*LUT/);
     await shot('manager-drop-overlay-en');
     await xdotool(['mousemove', String(Number(x) + 10), String(Number(y) + 10), 'sleep', '0.3', 'mouseup', '1']);
-    await until('the copy toast', async () => /Copied Night Sky\.cube into the Resolve folders/.test(await bodyText()), 10000);
+    await until('the copy toast', async () => /Copied Night Sky\.cube into the Resolve folders/.test(await bodyText()));
     assert.equal(fs.readFileSync(path.join(resolveDir, 'LUT', 'Night Sky.cube'), 'utf8'), 'LUT_3D_SIZE 2\n0 0 0\n');
-    await until('the new file listed', () => run(`return !!document.querySelector('[data-card="Night Sky"]');`), 10000);
+    await until('the new file listed', () => run(`return !!document.querySelector('[data-card="Night Sky"]');`));
     assert.equal(await run(`return !!document.querySelector('[data-drop-overlay]');`), false);
     source.kill();
   });
@@ -112,14 +106,14 @@ describe('the Manager in the program window', () => {
     await until('the still', () => run(`return !!document.querySelector('[data-card="Teal Orange"]');`));
     const [x, y] = await screenPoint('[data-card="Teal Orange"] h3', 0.2);
     await xdotool(['mousemove', x, y, 'mousedown', '1', 'sleep', '0.5']);
-    await until('the card armed', () => run(`return !!document.querySelector('[data-card="Teal Orange"][data-armed]');`), 5000);
+    await until('the card armed', () => run(`return !!document.querySelector('[data-card="Teal Orange"][data-armed]');`));
     await xdotool(['mousemove', String(Number(x) + 3), y, 'sleep', '0.2', 'mousemove', String(Number(x) + 30), y, 'sleep', '0.6']);
     // The drag has begun once the shell has its picture (the button is still held).
     const preview = () => fs.readdirSync(runtime, { recursive: true }).filter((n) => n.endsWith('drag-preview.png'));
-    await until('the drag preview', () => preview().length === 1, 5000);
+    await until('the drag preview', () => preview().length === 1);
     await sleep(300);
     await xdotool(['mousemove', '600', '750', 'sleep', '0.2', 'mousemove', '100', '800', 'sleep', '0.2', 'mousemove', '110', '810', 'sleep', '0.3', 'mouseup', '1']);
-    const out = await until('the dropped still', () => printed.includes('end') && printed, 10000);
+    const out = await until('the dropped still', () => printed.includes('end') && printed);
     const still = path.join(resolveDir, 'PowerGrades', 'Teal Orange.drx');
     assert.deepEqual(out.split('\n').filter((l) => l.startsWith('file:')), [`file://${encodeURI(still)}`]);
     // The shell saved the card's picture for the drag.
@@ -145,7 +139,7 @@ describe('the Manager in the program window', () => {
     }
     steps.push('mousemove', String(Number(tx) + 3), ty, 'sleep', '0.2', 'mousemove', String(Number(tx) + 6), ty, 'sleep', '0.3', 'mouseup', '1');
     await xdotool(steps);
-    await until('the moved file', () => fs.existsSync(path.join(resolveDir, 'LUT', 'Stock 3.cube')), 10000);
+    await until('the moved file', () => fs.existsSync(path.join(resolveDir, 'LUT', 'Stock 3.cube')));
     assert.equal(fs.existsSync(path.join(resolveDir, 'LUT/Film', 'Stock 3.cube')), false);
     await until('the move toast', async () => /Moved file to "LUT"/.test(await bodyText()));
   });
@@ -154,7 +148,7 @@ describe('the Manager in the program window', () => {
     await run(`window.__leaving = true; localStorage.setItem('kivo_lang', 'zh'); location.reload(); return true;`);
     await shellReady();
     await openAllFiles();
-    await until('the files in Chinese', async () => /本层文件/.test(await bodyText()), 15000);
+    await until('the files in Chinese', async () => /本层文件/.test(await bodyText()));
     await shot('manager-many-zh');
     // Every file gone from the folders and the list: the empty view.
     fs.rmSync(path.join(resolveDir, 'LUT'), { recursive: true });
@@ -162,12 +156,12 @@ describe('the Manager in the program window', () => {
     fs.mkdirSync(path.join(resolveDir, 'LUT'));
     fs.mkdirSync(path.join(resolveDir, 'PowerGrades'));
     await run(`document.querySelector('[data-manager] button[aria-label="刷新"]')?.click(); return true;`);
-    await until('the empty view', async () => /尚未安装任何插件/.test(await bodyText()), 15000);
+    await until('the empty view', async () => /尚未安装任何插件/.test(await bodyText()));
     await shot('manager-empty-zh');
     await run(`window.__leaving = true; localStorage.setItem('kivo_lang', 'en'); location.reload(); return true;`);
     await shellReady();
     await click('Manager', '[role=tab]');
-    await until('the empty view in English', async () => /No plugins installed yet/.test(await bodyText()), 15000);
+    await until('the empty view in English', async () => /No plugins installed yet/.test(await bodyText()));
     await shot('manager-empty-en');
   });
 });

@@ -11,8 +11,8 @@ import { fileURLToPath } from 'node:url';
 
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
-import { reloadShell, submitSignIn, waitForShell, windowShot } from './program-window.mjs';
-import { Session, clickScript, invokeScript, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
+import { endRun, reloadShell, submitSignIn, waitForShell, windowShot } from './program-window.mjs';
+import { Session, clickScript, invokeScript, startDriver, startXvfb, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -50,34 +50,29 @@ describe('the Market in the program window', () => {
     await waitForShell(session);
     await run(invokeScript('clear_auth_token'));
     await submitSignIn(session, 'member@kivo.test', 'member-pass-1');
-    await until('signed in', async () => /Mira/.test(await run(`return document.querySelector('[data-testid="account-button"]')?.textContent ?? '';`)), 15000);
+    await until('signed in', async () => /Mira/.test(await run(`return document.querySelector('[data-testid="account-button"]')?.textContent ?? '';`)));
     await click('Market', '[role=tab]');
-    await until('the demo catalogue', () => run(`return document.querySelectorAll('[data-testid="plugin-card"]').length === 6;`), 15000);
+    await until('the demo catalogue', () => run(`return document.querySelectorAll('[data-testid="plugin-card"]').length === 6;`));
   });
 
-  after(async () => {
-    if (session) await session.delete().catch(() => {});
-    await stopAll();
-    await api?.close();
-    folders?.remove();
-  });
+  after(() => endRun({ session, api, folders: [folders?.runtime] }));
 
   it('installs a plugin from its card with progress, then offers and runs an update', async () => {
     await shot('market-en');
     await run(clickInCard('teal-orange', 'Install'));
-    await until('the progress bar', () => run(`return !!${card('teal-orange')}.querySelector('[role=progressbar]');`), 10000);
+    await until('the progress bar', () => run(`return !!${card('teal-orange')}.querySelector('[role=progressbar]');`));
     assert.ok((await run(cardButtons('teal-orange'))).includes('Installing...!'));
     await shot('market-install-progress-en');
-    await until('installed', async () => (await run(cardButtons('teal-orange')))[0] === 'Remove', 30000);
+    await until('installed', async () => (await run(cardButtons('teal-orange')))[0] === 'Remove');
     assert.equal(cubes().length, 2, cubes().join(', '));
 
     api.state.data.catalog.setVersion('teal-orange', '2.1.0');
     await click('Refresh catalogue', 'button[aria-label]').catch(() => run(`document.querySelector('button[aria-label="Refresh catalogue"]').click(); return true;`));
-    await until('the update offer', async () => (await run(cardButtons('teal-orange')))[0] === 'Update', 15000);
+    await until('the update offer', async () => (await run(cardButtons('teal-orange')))[0] === 'Update');
     await shot('market-update-available-en');
     api.state.data.downloads.clearControls();
     await run(clickInCard('teal-orange', 'Update'));
-    await until('updated', async () => (await run(cardButtons('teal-orange')))[0] === 'Remove', 30000);
+    await until('updated', async () => (await run(cardButtons('teal-orange')))[0] === 'Remove');
   });
 
   it('moves the installed plugin to the trash from its card', async () => {
@@ -85,14 +80,14 @@ describe('the Market in the program window', () => {
     await until('the question', () => run(`return /Move "Teal & Orange LUT" to Trash\\?/.test(document.body.innerText);`));
     await shot('market-remove-confirm-en');
     await click('Move to Trash');
-    await until('removed', async () => (await run(cardButtons('teal-orange')))[0] === 'Reinstall', 20000);
+    await until('removed', async () => (await run(cardButtons('teal-orange')))[0] === 'Reinstall');
     assert.deepEqual(cubes(), []);
   });
 
   it('shows the Market in Chinese', async () => {
     await reloadShell(session, `localStorage.setItem('kivo_lang', 'zh');`);
     await click('Market', '[role=tab]');
-    await until('the cards in Chinese', () => run(`return /胶片质感/.test(document.body.innerText) && /重新安装/.test(document.body.innerText);`), 15000);
+    await until('the cards in Chinese', () => run(`return /胶片质感/.test(document.body.innerText) && /重新安装/.test(document.body.innerText);`));
     await shot('market-zh');
   });
 });

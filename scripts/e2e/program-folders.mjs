@@ -8,6 +8,20 @@ import path from 'node:path';
 
 import { freePort } from './webdriver.mjs';
 
+/**
+ * Tests never leave this machine: unless a test names its stand-ins, the API,
+ * the update feed and the video site point at a loopback port nothing listens on.
+ */
+export async function stayHome() {
+  const nowhere = `http://127.0.0.1:${await freePort()}`;
+  return {
+    KIVO_API_BASE_URL: nowhere,
+    KIVO_UPDATER_ENDPOINT: `${nowhere}/latest.json`,
+    KIVO_VIDEO_API_ORIGIN: nowhere,
+    KIVO_VIDEO_SITE_ORIGIN: nowhere,
+  };
+}
+
 export function programFolders(prefix) {
   const runtime = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
   fs.chmodSync(runtime, 0o700);
@@ -32,6 +46,7 @@ export function programFolders(prefix) {
         KIVO_RESOLVE_USER_DIR: path.join(runtime, 'user'),
         KIVO_LOCAL_API_PORT: String(await freePort()),
         NO_AT_BRIDGE: '1',
+        ...(await stayHome()),
         ...extra,
       };
     },

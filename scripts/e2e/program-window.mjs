@@ -3,16 +3,15 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { clickScript, fillScript, until } from './webdriver.mjs';
+import { clickScript, fillScript, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results');
 
 /** Waits until the shell shows without its intro. */
-export function waitForShell(session, timeoutMs = 20000) {
+export function waitForShell(session) {
   return until('the shell without its intro', () =>
-    session.run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`),
-  timeoutMs);
+    session.run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`));
 }
 
 /**
@@ -22,7 +21,7 @@ export function waitForShell(session, timeoutMs = 20000) {
  */
 export async function reloadShell(session, before = '') {
   await session.run(`window.__reloading = true; ${before} location.reload(); return true;`);
-  await until('the reloaded shell', () => session.run(`return !window.__reloading && !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`), 20000);
+  await until('the reloaded shell', () => session.run(`return !window.__reloading && !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`));
 }
 
 /** Saves the window as `<name>.png` in the results folder once two frames have painted. */
@@ -30,6 +29,21 @@ export async function windowShot(session, name) {
   await session.run(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);
   fs.mkdirSync(results, { recursive: true });
   fs.writeFileSync(path.join(results, `${name}.png`), await session.screenshot());
+}
+
+/** Ends a test file's run: its WebDriver session, the driver and Xvfb, the stand-in API, its folders. */
+export async function endRun({ session, api, folders = [] }) {
+  if (session) await session.delete().catch(() => {});
+  await stopAll();
+  await api?.close();
+  for (const folder of folders) if (folder) fs.rmSync(folder, { recursive: true, force: true });
+}
+
+/** Signs in through the dialog and waits until the top bar names the user. */
+export async function signInAs(session, identifier, password, name) {
+  await submitSignIn(session, identifier, password);
+  await until('signed in', async () =>
+    (await session.run(`return document.querySelector('[data-testid="account-button"]')?.textContent ?? '';`)).includes(name));
 }
 
 /** Opens the sign-in dialog from the top bar, fills it and submits it; the caller waits for the outcome it expects. */

@@ -16,8 +16,8 @@ import { fileURLToPath } from 'node:url';
 import { makeZip } from '../../tests/fakes/api-server/routes/package-fixtures.mjs';
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
-import { reloadShell, submitSignIn, waitForShell, windowShot } from './program-window.mjs';
-import { Session, clickScript, invokeScript, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
+import { endRun, reloadShell, submitSignIn, waitForShell, windowShot } from './program-window.mjs';
+import { Session, clickScript, invokeScript, startDriver, startXvfb, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -74,9 +74,9 @@ describe('the main road in the program window', () => {
     until(`the popout to show ${expected.join(', ')} (${what})`, async () => {
       const buttons = await inPopout(detailButtons);
       return JSON.stringify(buttons) === JSON.stringify(expected) ? buttons : null;
-    }, 15000);
-  const cardShows = (what, first, ms = 20000) =>
-    until(`the card to offer ${first} (${what})`, async () => (await run(cardState))?.buttons[0] === first, ms);
+    });
+  const cardShows = (what, first) =>
+    until(`the card to offer ${first} (${what})`, async () => (await run(cardState))?.buttons[0] === first);
 
   before(async () => {
     api = await startApiServer();
@@ -105,19 +105,14 @@ describe('the main road in the program window', () => {
     await run(invokeScript('clear_auth_token'));
   });
 
-  after(async () => {
-    if (session) await session.delete().catch(() => {});
-    await stopAll();
-    await api?.close();
-    folders?.remove();
-  });
+  after(() => endRun({ session, api, folders: [folders?.runtime] }));
 
   it('signs in and finds the DCTL plugin in the Market by search', async () => {
     await submitSignIn(session, 'member@kivo.test', 'member-pass-1');
-    await until('signed in', async () => /Mira/.test(await run(`return document.querySelector('[data-testid="account-button"]')?.textContent ?? '';`)), 15000);
+    await until('signed in', async () => /Mira/.test(await run(`return document.querySelector('[data-testid="account-button"]')?.textContent ?? '';`)));
 
     await click('Market', '[role=tab]');
-    await until('the catalogue', () => run(`return document.querySelectorAll('[data-testid="plugin-card"]').length > 1;`), 15000);
+    await until('the catalogue', () => run(`return document.querySelectorAll('[data-testid="plugin-card"]').length > 1;`));
     await run(`const input = document.querySelector('input[aria-label="Search plugins"]');
       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, 'film look');
       input.dispatchEvent(new Event('input', { bubbles: true })); return true;`);
@@ -137,7 +132,7 @@ describe('the main road in the program window', () => {
 
   it('installs the DCTL package with progress: files, marker, manifest, the rescan and the popout', async () => {
     await run(clickInCard('Install'));
-    const progress = await until('the progress bar', async () => (await run(cardState))?.progress, 10000);
+    const progress = await until('the progress bar', async () => (await run(cardState))?.progress);
     assert.match(progress, /^Downloading/);
     assert.ok((await run(cardState)).buttons.includes('Installing...!'));
     // The longer busy label must not push the language picker out of the card.
@@ -169,8 +164,8 @@ describe('the main road in the program window', () => {
     const menu = async (item) => {
       await click('Manager', '[role=tab]');
       // The plugins the manager installed are listed under "kivotek series".
-      await until('the Manager tree', () => run(`const kivo = document.querySelector('[data-pinned="kivo"]'); kivo?.click(); return !!kivo;`), 15000);
-      await until('the Manager card', () => run(`return !!document.querySelector('[data-card="Film Look"]');`), 15000);
+      await until('the Manager tree', () => run(`const kivo = document.querySelector('[data-pinned="kivo"]'); kivo?.click(); return !!kivo;`));
+      await until('the Manager card', () => run(`return !!document.querySelector('[data-card="Film Look"]');`));
       await run(`const c = document.querySelector('[data-card="Film Look"]'); const b = c.getBoundingClientRect();
         c.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: b.x + 20, clientY: b.y + 20 })); return true;`);
       await until('the context menu', () => run(`return [...document.querySelectorAll('[role=menuitem]')].some((m) => m.textContent.trim() === ${JSON.stringify(item)});`));
@@ -206,7 +201,7 @@ describe('the main road in the program window', () => {
     const refresh = `return document.querySelector('button[aria-label="Refresh catalogue"]')`;
     await until('the catalogue loaded', () => run(`${refresh}?.disabled === false;`));
     await run(`${refresh}.click(); return true;`);
-    await cardShows('an update', 'Update', 15000);
+    await cardShows('an update', 'Update');
     // The new files are copied over the old ones, then the marker write fails.
     await run(`window.__calls = [];
       const handler = window.webkit.messageHandlers.kivo; const original = handler.postMessage;
@@ -217,7 +212,7 @@ describe('the main road in the program window', () => {
       };
       return true;`);
     await run(clickInCard('Update'));
-    const failed = await until('the failure on the card', async () => (await run(cardState))?.alert, 20000);
+    const failed = await until('the failure on the card', async () => (await run(cardState))?.alert);
     assert.match(failed, /Failed to write installation marker: injected marker failure/);
     assert.doesNotMatch(failed, /Recovery incomplete/);
     const calls = await run('return window.__calls;');
@@ -276,11 +271,11 @@ describe('the main road in the program window', () => {
   it('shows the road’s last state in Chinese in both windows', async () => {
     await reloadShell(session, `localStorage.setItem('kivo_lang', 'zh');`);
     await click('Market', '[role=tab]');
-    await until('the card in Chinese', () => run(`return /重新安装/.test(${card}?.innerText ?? '');`), 15000);
+    await until('the card in Chinese', () => run(`return /重新安装/.test(${card}?.innerText ?? '');`));
     await shot('market-zh');
     await session.switchToWindow(popout);
     await run(`location.reload(); return true;`);
-    await until('the popout in Chinese', () => run(`return /重新安装/.test(document.body.innerText);`), 15000);
+    await until('the popout in Chinese', () => run(`return /重新安装/.test(document.body.innerText);`));
     await shot('popout-zh');
     await session.switchToWindow(mainWindow);
   });

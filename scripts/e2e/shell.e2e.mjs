@@ -8,6 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { stayHome } from './program-folders.mjs';
 import { Session, sleep, startDriver, startXvfb, stopAll, track, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -352,7 +353,7 @@ async function main() {
   try {
     const display = await startXvfb();
     ctx.sites = { player: await startSite(), other: await startSite() };
-    ctx.env = { ...process.env, DISPLAY: display, KIVO_VIDEO_PLAYER_ORIGIN: ctx.sites.player.origin, XDG_RUNTIME_DIR: runtime, XDG_DATA_HOME: path.join(runtime, 'data'), NO_AT_BRIDGE: '1' };
+    ctx.env = { ...process.env, ...(await stayHome()), DISPLAY: display, KIVO_VIDEO_PLAYER_ORIGIN: ctx.sites.player.origin, XDG_RUNTIME_DIR: runtime, XDG_DATA_HOME: path.join(runtime, 'data'), NO_AT_BRIDGE: '1' };
     const driver = await startDriver(ctx.env);
     ctx.session = await Session.create(driver, binary, ['--automation']);
     for (const c of cases) {

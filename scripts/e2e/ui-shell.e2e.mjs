@@ -10,8 +10,8 @@ import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { programFolders } from './program-folders.mjs';
-import { results, waitForShell } from './program-window.mjs';
-import { Session, clickScript, shellOpScript, sleep, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
+import { endRun, results, waitForShell } from './program-window.mjs';
+import { Session, clickScript, shellOpScript, sleep, startDriver, startXvfb, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -31,14 +31,10 @@ describe('the page in the program window', () => {
     session = await Session.create(await startDriver(await folders.env(display)), binary, ['--automation']);
   });
 
-  after(async () => {
-    if (session) await session.delete().catch(() => {});
-    await stopAll();
-    if (runtime) fs.rmSync(runtime, { recursive: true, force: true });
-  });
+  after(() => endRun({ session, folders: [runtime] }));
 
   it('plays the intro and hands over to the shell', async () => {
-    await waitForShell(session, 15000);
+    await waitForShell(session);
     assert.equal(await session.run(`return getComputedStyle(document.querySelector('.m10-shell-surface')).opacity;`), '1');
     assert.equal(await session.run(`return document.title;`), 'KIVO Plugin Manager');
     assert.equal(await session.run(shellOp('window:is_visible')), true);

@@ -87,7 +87,7 @@ describe('self-update in the program window', () => {
     };
     driver = await startDriver(env);
     session = await Session.create(driver, program, ['--automation']);
-    await until('the page', () => session.run(`return !!window.__KIVO__;`), 15000);
+    await until('the page', () => session.run(`return !!window.__KIVO__;`));
   });
 
   after(async () => {
@@ -148,12 +148,11 @@ describe('self-update in the program window', () => {
     );
     publishRelease(api.state, { version: '0.2.9', notes: 'Faster scans.\nClearer errors.', file: nextBuild, fault: 'truncated' });
     await session.run(`location.reload(); return true;`);
-    await until('the update prompt', () => session.run(`return !!document.querySelector('[data-update-phase="prompt"]');`), 20000);
+    await until('the update prompt', () => session.run(`return !!document.querySelector('[data-update-phase="prompt"]');`));
     await shotInto('e2e-update-prompt-en');
     await session.run(click('button', 'Download & Restart'));
     const reason = await until('the failure', () =>
-      session.run(`return document.querySelector('[data-update-phase="error"] [role=alert]')?.textContent ?? '';`),
-    20000);
+      session.run(`return document.querySelector('[data-update-phase="error"] [role=alert]')?.textContent ?? '';`));
     assert.match(reason, /ended early|transfer closed|partial/i);
     assert.equal(sha256(program), originalHash);
     await shotInto('e2e-update-failed-en');
@@ -169,11 +168,11 @@ describe('self-update in the program window', () => {
     await session.run(click('[role=menuitem]', 'Settings'));
     await until('the settings screen', () => session.run(`return !!document.querySelector('[role=dialog][aria-label="Settings"]');`));
     await session.run(click('button', 'Check for updates'));
-    await until('the update prompt', () => session.run(`return !!document.querySelector('[data-update-phase="prompt"]');`), 20000);
+    await until('the update prompt', () => session.run(`return !!document.querySelector('[data-update-phase="prompt"]');`));
     // The page installs and asks the shell to restart; the same process then
     // runs the new build and its window comes back.
     await session.run(click('button', 'Download & Restart')).catch(() => {});
-    await until('the new program file', () => sha256(program) === sha256(nextBuild), 30000);
+    await until('the new program file', () => sha256(program) === sha256(nextBuild));
     assert.equal(fs.statSync(program).mode & 0o777, 0o755);
     await until('the restarted program window', () => {
       try {
@@ -181,7 +180,7 @@ describe('self-update in the program window', () => {
       } catch {
         return '';
       }
-    }, 30000);
+    });
     assert.equal(processOf(program), pid);
     await sleep(1000);
 
@@ -189,17 +188,16 @@ describe('self-update in the program window', () => {
     // its lost session) on the updated program file shows the new version.
     session = null;
     process.kill(pid, 'SIGTERM');
-    await until('the restarted program to end', () => processOf(program) === null, 10000);
+    await until('the restarted program to end', () => processOf(program) === null);
     session = await Session.create(await startDriver(env), program, ['--automation']);
     assert.equal(await session.run(shellOp('app:version')), '0.2.9');
     const footer = await until('the version in the page', () =>
-      session.run(`return [...document.querySelectorAll('p')].map((p) => p.textContent).find((t) => t.includes('kivotek v0.2.9')) || '';`),
-    15000);
+      session.run(`return [...document.querySelectorAll('p')].map((p) => p.textContent).find((t) => t.includes('kivotek v0.2.9')) || '';`));
     assert.match(footer, /v0\.2\.9/);
   });
 
   it('shows the settings and support screens of the new build in both languages', async () => {
-    await until('the shell without its intro', () => session.run(`return !document.querySelector('[data-testid="boot-overlay"]');`), 15000);
+    await until('the shell without its intro', () => session.run(`return !document.querySelector('[data-testid="boot-overlay"]');`));
     await session.run(`document.querySelector('button[aria-label="Account"]').click(); return true;`);
     await session.run(click('[role=menuitem]', 'Settings'));
     await until('the version in settings', () => session.run(`return document.querySelector('[data-testid="current-version"]')?.textContent === 'v0.2.9';`));

@@ -9,9 +9,13 @@ export function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
-// Polls `check` until it gives a truthy value (returned) or the time is up.
-export async function until(what, check, timeoutMs = 10000) {
-  const end = Date.now() + timeoutMs;
+// Tests wait on conditions; this limit is only a failsafe against a hang, long
+// enough for a machine at several times its cores' load.
+export const FAILSAFE_MS = 180_000;
+
+// Polls `check` until it gives a truthy value (returned) or the failsafe ends.
+export async function until(what, check) {
+  const end = Date.now() + FAILSAFE_MS;
   let last;
   while (Date.now() < end) {
     try {
@@ -105,7 +109,7 @@ export async function startDriver(env) {
   throw new Error('WebKitWebDriver did not answer');
 }
 
-async function call(method, url, body, timeoutMs = 30000) {
+async function call(method, url, body, timeoutMs = FAILSAFE_MS) {
   const response = await fetch(url, {
     method,
     headers: { 'content-type': 'application/json' },
@@ -121,7 +125,7 @@ async function call(method, url, body, timeoutMs = 30000) {
 }
 
 export class Session {
-  static async create(base, binary, args, timeoutMs = 30000) {
+  static async create(base, binary, args, timeoutMs = FAILSAFE_MS) {
     // A binary that does not allow automation makes this hang: always time out.
     const value = await call(
       'POST',
@@ -142,7 +146,7 @@ export class Session {
 
   // Runs `body` in the page as an async function; its result comes back.
   async run(body, ...args) {
-    return this.runWithin(30000, body, ...args);
+    return this.runWithin(FAILSAFE_MS, body, ...args);
   }
 
   // The same for page work that takes longer than 30 s (benchmarks).

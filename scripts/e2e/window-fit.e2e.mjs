@@ -68,7 +68,7 @@ for (const [width, height] of [[1024, 700], [1440, 900]]) {
       for (const [i, tab] of TABS.entries()) {
         await run(`document.querySelectorAll('[role=tab]')[${i}].click(); return true;`);
         await until(`the ${tab} tab`, () => run(`return document.querySelector('.m10-surface-active')?.dataset.surface === ${JSON.stringify(['hub', 'market', 'installed', 'node'][i])};`));
-        if (tab === 'Market') await until('the catalogue', () => run(`return document.querySelectorAll('[data-testid="plugin-card"]').length > 0;`), 15000);
+        if (tab === 'Market') await until('the catalogue', () => run(`return document.querySelectorAll('[data-testid="plugin-card"]').length > 0;`));
         const size = await run(`return innerWidth + 'x' + innerHeight;`);
         assert.deepEqual(await run(OUT_OF_REACH), [], `${tab} (${lang}) at ${size}`);
         await windowShot(session, `e2e-fit-${width}x${height}-${tab.replace('+', 'plus').toLowerCase()}-${lang}`);

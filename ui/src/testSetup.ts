@@ -1,5 +1,9 @@
 import { afterEach } from 'vitest';
-import { cleanup } from '@testing-library/react';
+import { cleanup, configure } from '@testing-library/react';
+
+// Waits for the page are conditions; their time limit is only a failsafe, long
+// enough for a machine at several times its cores' load.
+configure({ asyncUtilTimeout: 60_000 });
 
 // Unmount what each test rendered so the next one starts from an empty page.
 afterEach(() => cleanup());

@@ -16,7 +16,7 @@ import { App } from './App';
 const bridge = installFakeBridge('main');
 // The account menu's overlays load their code on first opening; fetch it once
 // ahead (the first transform of those modules takes seconds on a busy machine).
-beforeAll(() => Promise.all([AccountPanel, SettingsOverlay, SupportOverlay, DonationPanel].map((overlay) => overlay.preload())), 120_000);
+beforeAll(() => Promise.all([AccountPanel, SettingsOverlay, SupportOverlay, DonationPanel].map((overlay) => overlay.preload())));
 
 // Names that stay as they are in both languages (products, sites), and the KORVA+ panel's
 // first preset name (the user's data, not a label).
@@ -126,7 +126,7 @@ describe.each<Lang>(['zh', 'en'])('texts in %s', (lang) => {
       fireEvent.keyDown(document, { key: 'Escape' });
     }
     bridge.respond = () => null;
-  }, 60_000);
+  });
 
   it.each(['?window=article&story=s1&storyData=' + encodeURIComponent('{"id":"s1","title":"标题"}'), '?window=article&story=s1', '?window=archive', '?window=plugin-detail&plugin=p1', '?window=admin', '?window=gallery'])(
     'the popout %s',
@@ -165,7 +165,7 @@ describe.each<Lang>(['zh'])('the admin console in %s', (lang) => {
   it('every panel, the user drawer and its confirmation', async () => {
     render(<App search="?window=admin" />);
     // The console is its own chunk: its first import is slow on a busy machine.
-    const nav = await screen.findByRole('navigation', { name: t('admin.nav') }, { timeout: 30_000 });
+    const nav = await screen.findByRole('navigation', { name: t('admin.nav') });
     // Each panel with what shows it has loaded.
     const panels: [string, () => unknown][] = [
       ['overview', () => screen.getByTestId('trend-chart')],
@@ -178,7 +178,7 @@ describe.each<Lang>(['zh'])('the admin console in %s', (lang) => {
     ];
     for (const [panel, loaded] of panels) {
       fireEvent.click(within(nav).getByRole('button', { name: t(`admin.nav.${panel}`) }));
-      await waitFor(loaded, { timeout: 15_000 });
+      await waitFor(loaded);
       expect(strayTexts(lang), panel).toEqual([]);
     }
     fireEvent.click(within(nav).getByRole('button', { name: t('admin.nav.content') }));
@@ -194,5 +194,5 @@ describe.each<Lang>(['zh'])('the admin console in %s', (lang) => {
     fireEvent.click(within(drawer).getAllByRole('button').at(-1)!);
     await screen.findByRole('alertdialog');
     expect(strayTexts(lang), 'confirmation').toEqual([]);
-  }, 90_000);
+  });
 });

@@ -47,7 +47,7 @@ describe('account screens in Chromium', () => {
     await main.goto('about:blank');
     meanwhile();
     await main.goto(`${h.origin}/index.html`);
-    await main.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached', timeout: 15000 });
+    await main.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached' });
   }
 
   async function signIn(identifier, password) {
@@ -73,7 +73,7 @@ describe('account screens in Chromium', () => {
     api = await startApiServer();
     h = await startHarness({ apiBaseUrl: api.origin, commands: keyring.commands });
     main = await h.openMain();
-    await main.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached', timeout: 15000 });
+    await main.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached' });
   });
   after(async () => {
     await h?.stop();
@@ -101,9 +101,11 @@ describe('account screens in Chromium', () => {
     assert.match(await accountButton().textContent(), /Supporter/);
 
     const record = keyring.record;
+    const after = Date.now();
     assert.equal(typeof record.token, 'string');
     assert.equal(record.cachedUser.displayName, 'Mira Member');
-    assert.ok(Math.abs(record.expiresAt - (before + 30 * 24 * 3600 * 1000)) < 10000, 'expiresAt = sign-in + expiresIn');
+    const month = 30 * 24 * 3600 * 1000;
+    assert.ok(record.expiresAt >= before + month && record.expiresAt <= after + month, 'expiresAt = sign-in + expiresIn');
     const stored = await main.evaluate(() => JSON.stringify({ ...localStorage }) + JSON.stringify({ ...sessionStorage }));
     assert.ok(!stored.includes(record.token), 'no token in web storage');
     await signOut();

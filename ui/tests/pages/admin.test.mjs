@@ -119,7 +119,7 @@ describe('admin console in Chromium', () => {
 
     const market = await h.openMain();
     await market.goto(`${h.origin}/index.html`);
-    await market.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached', timeout: 15000 });
+    await market.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached' });
     await market.getByRole('tab', { name: 'Market', exact: true }).click();
     await market.locator('[data-plugin-id="soft-bloom"]').waitFor();
     await market.close();

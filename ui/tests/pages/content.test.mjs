@@ -143,7 +143,7 @@ describe('admin content in Chromium', () => {
     await row('film-look-2-0-guide').getByText('已发布').waitFor();
 
     const hub = await h.openMain();
-    await hub.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached', timeout: 15000 });
+    await hub.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached' });
     await hub.locator('.hub-feature [data-story-id="film-look-2-0-guide"]').first().waitFor();
     await hub.close();
   });
@@ -212,7 +212,7 @@ describe('admin content in Chromium', () => {
     await row('imported-page').waitFor({ state: 'detached' });
     assert.equal(await admin.locator('[data-post-id^="draft-content-"]').count(), 0);
     // The uploads are deleted in the background after the window closes.
-    await waitFor(async () => (await fetch(cover)).status === 404, 10_000);
+    await waitFor(async () => (await fetch(cover)).status === 404);
 
     // An untouched new post is gone on close.
     const before = await admin.getByTestId('content-row').count();

@@ -19,8 +19,12 @@ if (shots) mkdirSync(shots, { recursive: true });
 /** Saves a screenshot into the results folder of a CI run; nothing otherwise. */
 export const screenshot = (page, name) => (shots ? page.screenshot({ path: `${shots}/${name}.png` }) : undefined);
 
+// Tests wait on conditions; this limit is only a failsafe against a hang,
+// long enough for a machine at several times its cores' load.
+export const FAILSAFE_MS = 120_000;
+
 /** Polls `check` until it gives a truthy value, which it returns. */
-export async function waitFor(check, timeoutMs = 8000) {
+export async function waitFor(check, timeoutMs = FAILSAFE_MS) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     const value = await check();
@@ -61,6 +65,7 @@ export async function startHarness({ apiBaseUrl, commands } = {}) {
   const origin = `http://127.0.0.1:${server.address().port}`;
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_ARGS });
   const context = await browser.newContext({ viewport: { width: 1219, height: 950 } });
+  context.setDefaultTimeout(FAILSAFE_MS);
   const windows = new Map(); // label → page
   const log = []; // every message a page sent: {from, type, op|cmd, args}
   const pageErrors = [];

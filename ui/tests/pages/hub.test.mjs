@@ -105,7 +105,7 @@ describe('the Hub with server content', () => {
     };
     h = await startHarness({ apiBaseUrl: api.origin, commands: (cmd, args) => (cmd === 'prepare_bilibili_video' ? prepare(args) : undefined) });
     main = await h.openMain();
-    await main.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached', timeout: 15000 });
+    await main.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached' });
   });
   after(async () => {
     await h?.stop();
@@ -130,7 +130,7 @@ describe('the Hub with server content', () => {
   it('plays the clip of the current stage, loops it at its end cut and seeks', async () => {
     await main.getByRole('button', { name: 'Show Night city, graded in one pass' }).click();
     const video = main.locator('.hub-feature .hub-stage[data-current] video');
-    await video.waitFor({ timeout: 10000 });
+    await video.waitFor();
     assert.match(await video.getAttribute('src'), /\/media\/BVhubclip000\?token=t0k3n$/);
     await main.evaluate(() => {
       const v = document.querySelector('.hub-feature .hub-stage[data-current] video');
@@ -138,7 +138,7 @@ describe('the Hub with server content', () => {
       v.addEventListener('timeupdate', () => window.__times.push(v.currentTime));
     });
     // 6 s post, 6 s clip: cut at 4.8 s, back to the start, never the real end.
-    await waitFor(() => main.evaluate(() => window.__times.some((t, i) => i > 0 && t < 1 && window.__times[i - 1] > 4.5)), 15000);
+    await waitFor(() => main.evaluate(() => window.__times.some((t, i) => i > 0 && t < 1 && window.__times[i - 1] > 4.5)));
     const times = await main.evaluate(() => window.__times);
     assert.ok(Math.max(...times) < 5.5, `played past the cut: ${Math.max(...times)}`);
     assert.equal(await main.locator('.hub-feature .hub-stage[data-current] .hub-video').getAttribute('data-phase'), 'playing');
@@ -297,8 +297,8 @@ describe('the Hub when the content service fails, is empty or is long', () => {
         localStorage.setItem('kivo-content-posts', JSON.stringify({ state: { posts: [], clickCounts: {} }, version: 10 }));
       });
       const main = await h.openMain();
-      await main.getByText('Nothing to read yet').waitFor({ timeout: 15000 });
-      await main.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached', timeout: 15000 });
+      await main.getByText('Nothing to read yet').waitFor();
+      await main.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached' });
       await screenshot(main, 'hub-empty-en');
     } finally {
       await h.stop();

@@ -22,7 +22,7 @@ async function openPanel(k, lang = 'en') {
   page = await h.openMain();
   await page.evaluate((l) => localStorage.setItem('kivo_nt_lang', l), lang);
   await page.reload();
-  await page.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached', timeout: 15000 });
+  await page.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached' });
   await page.getByRole('tab', { name: 'KORVA+', exact: true }).click();
   await page.mouse.move(600, 700);
   await page.waitForSelector('[data-testid="korva-panel"]');

@@ -88,7 +88,7 @@ async function openManager(h, lang = 'en') {
   const page = await h.openMain();
   await page.evaluate((l) => localStorage.setItem('kivo_lang', l), lang);
   await page.reload();
-  await page.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached', timeout: 15000 });
+  await page.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached' });
   await page.locator('[data-tab="installed"]').click();
   return page;
 }

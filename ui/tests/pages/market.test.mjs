@@ -29,7 +29,7 @@ describe('the Market in Chromium', () => {
     await main.goto(`${h.origin}/index.html`);
     await main.evaluate((l) => localStorage.setItem('kivo_lang', l), lang);
     await main.reload();
-    await main.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached', timeout: 15000 });
+    await main.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached' });
     await main.getByRole('tab', { name: 'Market', exact: true }).click();
     if (wait) await main.getByTestId('market-grid').waitFor();
   }

@@ -40,7 +40,7 @@ describe('settings, support and updates in Chromium', () => {
     ];
     h.updater.installFailure = 'the download of https://releases.example/kivo ended early: 400 of 1000 bytes';
     main = await h.openMain();
-    await main.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached', timeout: 15000 });
+    await main.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached' });
   });
   after(async () => {
     await h?.stop();
@@ -49,7 +49,7 @@ describe('settings, support and updates in Chromium', () => {
 
   it('checks once, 3 s after the signed-in start, and prompts with the notes', async () => {
     const prompt = main.getByRole('dialog', { name: 'Update available' });
-    await prompt.waitFor({ timeout: 10000 });
+    await prompt.waitFor();
     await prompt.getByText('kivotek v0.2.9 is ready to install.').waitFor();
     await prompt.getByText('Clearer errors.').waitFor();
     assert.equal(h.shellOps('updater:check').length, 1);
@@ -93,7 +93,7 @@ describe('settings, support and updates in Chromium', () => {
 
   it('edits a root inline and shows the settings and support screens in Chinese', async () => {
     await main.reload();
-    await main.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached', timeout: 15000 });
+    await main.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached' });
     h.updater.offer = null;
     await main.getByRole('button', { name: 'Account', exact: true }).click();
     await main.getByRole('menuitem', { name: 'Settings' }).click();

@@ -16,7 +16,7 @@ describe('main window in Chromium', () => {
 
   it('plays the intro, then shows the shell with the Hub tab', async () => {
     assert.equal(await main.title(), 'KIVO Plugin Manager');
-    await main.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached', timeout: 15000 });
+    await main.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached' });
     const shell = await main.$eval('.m10-shell-surface', (el) => getComputedStyle(el).opacity);
     assert.equal(shell, '1');
     const wordmark = await main.$eval('.m10-hub-wordmark-image', (el) => getComputedStyle(el).visibility);

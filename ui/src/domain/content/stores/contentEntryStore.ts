@@ -2,9 +2,9 @@
 // last cached reply.
 import { create } from 'zustand';
 import { cachedContentEntryItems, fetchContentEntryItems } from '../api/contentApi';
-import { apiErrorMessage as errorMessage } from '../../../shared/api';
+import { loadCachedList, type ContentSource } from './cachedListLoad';
 
-export type ContentSource = 'loading' | 'api' | 'fallback';
+export type { ContentSource };
 
 export interface ContentEntrySummary {
   id: string;
@@ -32,8 +32,6 @@ export function summariseEntry(entry: unknown): ContentEntrySummary | null {
   };
 }
 
-const summarise = (items: unknown[]) => items.map(summariseEntry).filter((e): e is ContentEntrySummary => e !== null);
-
 interface ContentEntryState {
   entries: ContentEntrySummary[];
   contentSource: ContentSource;
@@ -47,18 +45,14 @@ export const useContentEntryStore = create<ContentEntryState>()((set) => ({
   contentError: null,
   fetchContentEntries: async () => {
     set({ contentSource: 'loading' });
-    try {
-      const items = await fetchContentEntryItems();
-      if (items.length === 0) {
-        set({ entries: [], contentSource: 'fallback', contentError: 'Content API returned no published content entries' });
-        return;
-      }
-      set({ entries: summarise(items), contentSource: 'api', contentError: null });
-    } catch (error) {
-      const message = errorMessage(error, 'Unknown content API error');
-      const cached = cachedContentEntryItems();
-      if (cached.length === 0) console.warn(`Content Entry API unavailable, no cached content: ${message}`);
-      set({ entries: summarise(cached), contentSource: 'fallback', contentError: message });
-    }
+    const { items, fellBack, error } = await loadCachedList({
+      fetch: fetchContentEntryItems,
+      cached: cachedContentEntryItems,
+      reduce: summariseEntry,
+      emptyError: 'Content API returned no published content entries',
+      unknownError: 'Unknown content API error',
+      nothingCachedWarning: 'Content Entry API unavailable, no cached content',
+    });
+    set({ entries: items, contentSource: fellBack ? 'fallback' : 'api', contentError: error });
   },
 }));

@@ -2,8 +2,7 @@
 // reply of each as its fallback.
 import { create } from 'zustand';
 import { cachedMarketingItems, fetchMarketingItems, MARKETING_POSITIONS, type MarketingPosition } from '../api/contentApi';
-import { apiErrorMessage as errorMessage } from '../../../shared/api';
-import type { ContentSource } from './contentEntryStore';
+import { loadCachedList, type CachedListLoad, type ContentSource } from './cachedListLoad';
 
 export interface MarketingPlacement {
   id: string;
@@ -33,26 +32,15 @@ function reducePlacement(value: unknown): MarketingPlacement | null {
   };
 }
 
-const reduceAll = (items: unknown[]) => items.map(reducePlacement).filter((p): p is MarketingPlacement => p !== null);
-
-interface PositionResult {
-  placements: MarketingPlacement[];
-  fellBack: boolean;
-  error: string | null;
-}
-
-async function loadPosition(position: MarketingPosition): Promise<PositionResult> {
-  try {
-    const items = await fetchMarketingItems(position);
-    if (items.length === 0) return { placements: [], fellBack: true, error: 'Marketing Placement API returned no active placements' };
-    return { placements: reduceAll(items), fellBack: false, error: null };
-  } catch (error) {
-    const message = errorMessage(error, 'Unknown marketing placement API error');
-    const cached = cachedMarketingItems(position);
-    if (cached.length === 0) console.warn(`Marketing Placement API unavailable, no cached placements: ${message}`);
-    return { placements: reduceAll(cached), fellBack: true, error: message };
-  }
-}
+const loadPosition = (position: MarketingPosition): Promise<CachedListLoad<MarketingPlacement>> =>
+  loadCachedList({
+    fetch: () => fetchMarketingItems(position),
+    cached: () => cachedMarketingItems(position),
+    reduce: reducePlacement,
+    emptyError: 'Marketing Placement API returned no active placements',
+    unknownError: 'Unknown marketing placement API error',
+    nothingCachedWarning: 'Marketing Placement API unavailable, no cached placements',
+  });
 
 interface MarketingState {
   placements: MarketingPlacement[];
@@ -70,12 +58,12 @@ export const useMarketingStore = create<MarketingState>()((set) => ({
   fetchMarketingPlacements: async () => {
     set({ marketingSource: 'loading' });
     const results = await Promise.all(MARKETING_POSITIONS.map(loadPosition));
-    const byPosition = Object.fromEntries(MARKETING_POSITIONS.map((p, i) => [p, results[i].placements])) as Record<
+    const byPosition = Object.fromEntries(MARKETING_POSITIONS.map((p, i) => [p, results[i].items])) as Record<
       MarketingPosition,
       MarketingPlacement[]
     >;
     set({
-      placements: results.flatMap((r) => r.placements),
+      placements: results.flatMap((r) => r.items),
       placementsByPosition: byPosition,
       marketingSource: results.some((r) => r.fellBack) ? 'fallback' : 'api',
       marketingError: results.find((r) => r.error)?.error ?? null,
