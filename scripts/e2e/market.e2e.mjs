@@ -11,7 +11,7 @@ import { fileURLToPath } from 'node:url';
 
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
-import { endRun, reloadShell, submitSignIn, waitForShell, windowShot } from './program-window.mjs';
+import { endRun, reloadShell, signInAs, waitForShell, windowShot } from './program-window.mjs';
 import { Session, clickScript, invokeScript, startDriver, startXvfb, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -49,8 +49,7 @@ describe('the Market in the program window', () => {
     session = await Session.create(await startDriver(env), binary, ['--automation']);
     await waitForShell(session);
     await run(invokeScript('clear_auth_token'));
-    await submitSignIn(session, 'member@kivo.test', 'member-pass-1');
-    await until('signed in', async () => /Mira/.test(await run(`return document.querySelector('[data-testid="account-button"]')?.textContent ?? '';`)));
+    await signInAs(session, 'member@kivo.test', 'member-pass-1', 'Mira');
     await click('Market', '[role=tab]');
     await until('the demo catalogue', () => run(`return document.querySelectorAll('[data-testid="plugin-card"]').length === 6;`));
   });

@@ -16,7 +16,7 @@ import { fileURLToPath } from 'node:url';
 import { makeZip } from '../../tests/fakes/api-server/routes/package-fixtures.mjs';
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
-import { endRun, reloadShell, submitSignIn, waitForShell, windowShot } from './program-window.mjs';
+import { endRun, reloadShell, signInAs, waitForShell, windowShot } from './program-window.mjs';
 import { Session, clickScript, invokeScript, startDriver, startXvfb, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -108,8 +108,7 @@ describe('the main road in the program window', () => {
   after(() => endRun({ session, api, folders: [folders?.runtime] }));
 
   it('signs in and finds the DCTL plugin in the Market by search', async () => {
-    await submitSignIn(session, 'member@kivo.test', 'member-pass-1');
-    await until('signed in', async () => /Mira/.test(await run(`return document.querySelector('[data-testid="account-button"]')?.textContent ?? '';`)));
+    await signInAs(session, 'member@kivo.test', 'member-pass-1', 'Mira');
 
     await click('Market', '[role=tab]');
     await until('the catalogue', () => run(`return document.querySelectorAll('[data-testid="plugin-card"]').length > 1;`));
