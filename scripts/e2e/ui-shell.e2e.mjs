@@ -84,16 +84,21 @@ describe('the page in the program window', () => {
     await session.run(shellOp('window:set_focus', { label: 'main' }));
     await sleep(300);
     await session.run(shellOp('window:set_focus', { label: 'kivo-popout-archive' }));
-    await sleep(800);
-    const at = await session.run(shellOp('window:outer_position', { label: 'kivo-popout-archive' }));
-    const size = await session.run(shellOp('window:outer_size', { label: 'kivo-popout-archive' }));
     fs.mkdirSync(results, { recursive: true });
     const shot = path.join(results, 'e2e-ui-popout-moved.png');
-    execFileSync('ffmpeg', ['-loglevel', 'error', '-y', '-f', 'x11grab', '-video_size', '1920x1080', '-i', display, '-frames:v', '1', shot]);
-    // The popout's top rows (its drag strip, dark) must be drawn, not left white.
-    const raw = execFileSync('ffmpeg', ['-loglevel', 'error', '-i', shot, '-vf', `crop=${size.width - 20}:40:${at.x + 10}:${at.y + 2}`, '-f', 'rawvideo', '-pix_fmt', 'gray', '-']);
-    const bright = raw.filter((v) => v > 200).length;
-    assert.ok(bright < raw.length * 0.05, `${bright} of ${raw.length} top pixels are near white`);
+    // The popout's top rows (its drag strip, dark) get drawn, not left white; a
+    // busy machine may take a while to paint, a fault never paints them.
+    const whiteShare = async () => {
+      const at = await session.run(shellOp('window:outer_position', { label: 'kivo-popout-archive' }));
+      const size = await session.run(shellOp('window:outer_size', { label: 'kivo-popout-archive' }));
+      execFileSync('ffmpeg', ['-loglevel', 'error', '-y', '-f', 'x11grab', '-video_size', '1920x1080', '-i', display, '-frames:v', '1', shot]);
+      const raw = execFileSync('ffmpeg', ['-loglevel', 'error', '-i', shot, '-vf', `crop=${size.width - 20}:40:${at.x + 10}:${at.y + 2}`, '-f', 'rawvideo', '-pix_fmt', 'gray', '-']);
+      return raw.filter((v) => v > 200).length / raw.length;
+    };
+    let last = 1;
+    await until('the popout\'s top rows drawn', async () => (last = await whiteShare()) < 0.05).catch((error) => {
+      throw new Error(`${Math.round(last * 100)}% of the popout's top pixels stay near white (${error.message})`);
+    });
   });
 
   it('resizes the frameless main window from its right edge and its bottom-right corner', async () => {
