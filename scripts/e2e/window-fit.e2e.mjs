@@ -10,8 +10,8 @@ import { fileURLToPath } from 'node:url';
 
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
-import { reloadShell, waitForShell, windowShot } from './program-window.mjs';
-import { Session, clickScript, shellOpScript, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
+import { endRun, reloadShell, waitForShell, windowShot } from './program-window.mjs';
+import { Session, clickScript, shellOpScript, startDriver, startXvfb, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -84,12 +84,7 @@ for (const [width, height] of [[1024, 700], [1440, 900]]) {
       mainWindow = await session.currentWindow();
     });
 
-    after(async () => {
-      if (session) await session.delete().catch(() => {});
-      await stopAll();
-      await api?.close();
-      folders?.remove();
-    });
+    after(() => endRun({ session, api, folders: [folders?.runtime] }));
 
     it('fits the main window on the screen with its top bar in reach', async () => {
       assertOnScreen(await box('main'), 'the main window');
