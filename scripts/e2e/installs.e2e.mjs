@@ -119,7 +119,7 @@ describe('the install engine in the program window', () => {
     ['backup', ['create_update_backup', 'injected backup failure'], null, 'Update aborted: injected backup failure', 'Update backup failed for Film Look: '],
     ['copy', ['copy_package_files', 'injected copy failure'], null, 'Failed to copy package files: injected copy failure', 'Install failed for Film Look: '],
     ['commit', ['delete_file', 'injected delete failure', 'FilmLook_cn.dctl'], null, 'injected delete failure', null],
-    ['manifest write', ['write_manifest', 'injected write failure', 'Successfully installed Film Look v1.4'], null, 'injected write failure', null],
+    ['manifest write', ['write_manifest', 'injected write failure', '\\"drop\\":'], null, 'injected write failure', null],
   ];
   for (const [step, inject, change, message, activity] of cases) {
     it(`an update failing at ${step} keeps the old version on disk and in the manifest`, async () => {

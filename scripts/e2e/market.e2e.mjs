@@ -66,7 +66,10 @@ describe('the Market in the program window', () => {
     assert.equal(cubes().length, 2, cubes().join(', '));
 
     api.state.data.catalog.setVersion('teal-orange', '2.1.0');
-    await click('Refresh catalogue', 'button[aria-label]').catch(() => run(`document.querySelector('button[aria-label="Refresh catalogue"]').click(); return true;`));
+    // A refresh asked while the catalogue still loads (it reloads after every change) is not taken.
+    const refresh = `return document.querySelector('button[aria-label="Refresh catalog"]')`;
+    await until('the catalogue loaded', () => run(`${refresh}?.disabled === false;`));
+    await run(`${refresh}.click(); return true;`);
     await until('the update offer', async () => (await run(cardButtons('teal-orange')))[0] === 'Update');
     await shot('market-update-available-en');
     api.state.data.downloads.clearControls();

@@ -197,7 +197,7 @@ describe('the main road in the program window', () => {
   it('rolls an update that fails half way back to the older files', async () => {
     moveCatalogue();
     // A refresh asked while the catalogue still loads (it reloads after every change) is not taken.
-    const refresh = `return document.querySelector('button[aria-label="Refresh catalogue"]')`;
+    const refresh = `return document.querySelector('button[aria-label="Refresh catalog"]')`;
     await until('the catalogue loaded', () => run(`${refresh}?.disabled === false;`));
     await run(`${refresh}.click(); return true;`);
     await cardShows('an update', 'Update');
