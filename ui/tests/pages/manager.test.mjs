@@ -302,10 +302,11 @@ describe('the Manager in Chromium', () => {
     await page.locator('[data-card="Grain"]').click({ button: 'right' });
     await page.getByRole('menuitem', { name: 'Select several' }).click();
     await page.getByRole('button', { name: 'Select All' }).click();
-    await page.locator('text=☑ 4').waitFor();
+    // Film Print's own file is its plugin's card, not a card of its own.
+    await page.locator('text=☑ 3').waitFor();
     await page.getByRole('button', { name: 'Show in Files' }).click();
     await waitFor(() => disk.calls.some((c) => c[0] === 'reveal_files'));
-    assert.equal(disk.calls.find((c) => c[0] === 'reveal_files')[1].length, 4);
+    assert.equal(disk.calls.find((c) => c[0] === 'reveal_files')[1].length, 3);
     await screenshot(page, 'manager-batch-en');
     await page.getByRole('button', { name: 'Clear' }).click();
     await page.locator('[data-action-strip]').waitFor();
