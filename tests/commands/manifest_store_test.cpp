@@ -190,7 +190,9 @@ TEST_F(ManifestStore, AWriteBasedOnAnOlderRevisionIsRefused) {
     if (c.ok) continue;
     EXPECT_EQ(r.error, kManifestChanged);
     EXPECT_EQ(fs::exists(p), c.manifest.has_value());
-    if (c.manifest) EXPECT_EQ(test::read_file(p), *c.manifest);
+    if (c.manifest) {
+      EXPECT_EQ(test::read_file(p), *c.manifest);
+    }
     EXPECT_EQ(test::read_file(b), "{\"b\":1}");
   }
 }
