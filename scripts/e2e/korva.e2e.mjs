@@ -73,9 +73,8 @@ describe('KORVA+ in the program window', () => {
     session = await Session.create(await startDriver(env), binary, ['--automation']);
     await waitForShell(session);
     await session.run(click('[role=tab]', 'KORVA+'));
-    // The panel starts in Chinese; the first tests read it in English.
+    // The panel speaks the program's language (English here) until its own switch is used.
     await until('the panel', () => session.run(`return !!document.querySelector('[data-testid="panel-lang"]');`));
-    await session.run(click('[data-testid="panel-lang"]'));
   });
 
   after(() => endRun({ session, folders: [runtime] }));
