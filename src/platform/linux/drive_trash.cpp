@@ -113,7 +113,7 @@ bool move_to_drive_trash(const fs::path& absolute, const fs::path& top, int& cod
     error = "cannot make " + where.string() + ": " + std::strerror(code);
     return false;
   }
-  // Relative to the drive's top, as the specification asks of these folders.
+  // Relative to the drive's top, so the entry still holds when the drive is mounted elsewhere.
   const std::string info_text = "[Trash Info]\nPath=" +
                                 escaped(absolute.lexically_relative(top).string()) +
                                 "\nDeletionDate=" + local_time_now() + "\n";

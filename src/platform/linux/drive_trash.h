@@ -1,6 +1,6 @@
 #pragma once
-// The trash folder of a drive other than the home folder's, as the
-// freedesktop.org Trash specification lays it out: $topdir/.Trash/$uid when
+// The trash folder of a drive other than the home folder's, where the
+// desktop's file managers look for it: $topdir/.Trash/$uid when
 // the administrator made a shared, sticky .Trash, else $topdir/.Trash-$uid,
 // each with files/ and info/. GIO refuses some drives (tmpfs and other
 // "system" mounts); the desktop's file managers still use these folders.
