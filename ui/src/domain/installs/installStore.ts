@@ -27,6 +27,7 @@ import { uninstallPlugin } from './operations/uninstall';
 import { finishInterrupted } from './operations/finishInterrupted';
 import { manifestWriteBlock } from './writeBlock';
 import { settleLargeDownloadQuestion } from './largeDownloadQuestions';
+import { findUnaccountedFolders, tellUnaccounted, unaccountedText, type UnaccountedFolder } from './operations/managedFolders';
 
 export { manifestWriteBlock };
 
@@ -56,6 +57,8 @@ interface Loaded {
   manifest: InstallManifest;
   managedRoot: string;
   revision: string | null;
+  /** After a restore from the backup: the plugin folders on disk the restored document does not list. */
+  unaccounted: UnaccountedFolder[];
 }
 
 /** A window's install store; each window of the program has its own. */
@@ -93,19 +96,32 @@ export const createInstallStore = () => create<InstallState>()((set, get) => {
     log(`Manifest loaded: ${manifest.installations.length} installations, ${discovered} discovered`);
 
     const roots = await defaultRoots();
-    if (!startUp) return { manifest, managedRoot: managedRootFor(roots.lut, userAgent()), revision };
-    const migrated = migrateRoots(manifest, roots);
-    const dctlFixed = normalizeDctlRoot(migrated.manifest);
-    manifest = dctlFixed.manifest;
-    if (migrated.changed || dctlFixed.changed) await write(manifest);
+    const managedRoot = managedRootFor(roots.lut, userAgent());
+    if (startUp) {
+      const migrated = migrateRoots(manifest, roots);
+      const dctlFixed = normalizeDctlRoot(migrated.manifest);
+      manifest = dctlFixed.manifest;
+      if (migrated.changed || dctlFixed.changed) await write(manifest);
 
-    const backfill = backfillInstallFolders(manifest);
-    if (backfill.changed) {
-      manifest = backfill.manifest;
-      log(`Migrated installFolders for ${backfill.migrated} legacy record(s)`);
-      await write(manifest);
+      const backfill = backfillInstallFolders(manifest);
+      if (backfill.changed) {
+        manifest = backfill.manifest;
+        log(`Migrated installFolders for ${backfill.migrated} legacy record(s)`);
+        await write(manifest);
+      }
     }
-    return { manifest, managedRoot: managedRootFor(roots.lut, userAgent()), revision };
+    // A backup is the document before its last write: what was installed
+    // since sits on disk with no record. Said once, by the window that restored it.
+    let unaccounted: UnaccountedFolder[] = [];
+    if (read.recovered && read.manifest && isDesktopMode()) {
+      unaccounted = await findUnaccountedFolders(manifest, managedRoot);
+      if (unaccounted.length) {
+        const text = `The restored manifest does not list these plugin folders on disk: ${unaccountedText(unaccounted)}`;
+        manifest = appendActivity(manifest, 'manifest_recovered', text);
+        await write(manifest);
+      }
+    }
+    return { manifest, managedRoot, revision, unaccounted };
   }
 
   /** Loads, again while another window's write gets in between. */
@@ -113,8 +129,9 @@ export const createInstallStore = () => create<InstallState>()((set, get) => {
     log('loadManifest called');
     for (let attempt = 1; ; attempt++) {
       try {
-        const { manifest, managedRoot, revision } = await loadOnce(get().adapter, startUp);
+        const { manifest, managedRoot, revision, unaccounted } = await loadOnce(get().adapter, startUp);
         set({ manifest, managedRoot, manifestRevision: revision, manifestLoaded: true, manifestError: null });
+        if (unaccounted.length) tellUnaccounted(unaccounted);
         return;
       } catch (error) {
         if (isManifestChanged(error) && attempt < WRITE_ATTEMPTS) continue;

@@ -1,6 +1,8 @@
 // The discovery scan: records the add-on files in the grading application's
 // folders that the manager did not install, and the loose files left in the
-// managed folder's subfolders (disabled discovered files).
+// managed folder's subfolders (disabled discovered files). A plugin folder
+// of the manager's that no record names is walked like any other folder: its
+// files are on disk with nothing tracking them, so the user gets to see them.
 import { isDesktopMode, readDirectory, type DirListingEntry } from '@/shared/bridge';
 import { t } from '@/shared/i18n';
 import { useToastStore } from '@/shared/ui';
@@ -8,7 +10,8 @@ import type { ScannedDirs, ScanResult } from '../installState';
 import { kindForFileName } from '../installKinds';
 import { appendActivity, upsertInstallations } from '../manifestDocument';
 import { INSTALL_KINDS, nowIso, type InstallationRecord, type InstallKind, type InstallManifest } from '../manifestModel';
-import { isSameOrInside, parentFolder, trimTrailingSeparators } from '../manifestPaths';
+import { isSameOrInside, lastComponent, parentFolder, trimTrailingSeparators } from '../manifestPaths';
+import { accountsFor, isManagedFolderName } from './managedFolders';
 import { assertWritable, type StoreAccess } from './storeAccess';
 
 const MAX_DEPTH = 15;
@@ -54,6 +57,7 @@ async function walkRoot(
   root: string,
   otherRoots: string[],
   dirs: Set<string>,
+  accounted: (folder: string) => boolean,
 ): Promise<{ found: InstallationRecord[]; files: number }> {
   const found: InstallationRecord[] = [];
   let files = 0;
@@ -74,7 +78,7 @@ async function walkRoot(
       console.warn(`[scanInstallRoots] Max depth reached at ${folder}, stopping`);
       return;
     }
-    if (folder.split(/[\\/]/).some((c) => c.startsWith('kivotek_'))) return;
+    if (depth > 0 && isManagedFolderName(lastComponent(folder)) && accounted(folder)) return;
     if (otherRoots.some((other) => isSameOrInside(folder, other))) return;
     const entries = await listOrNull(folder);
     if (!entries) return;
@@ -94,8 +98,26 @@ async function walkRoot(
   return { found, files };
 }
 
-/** Loose files directly inside the managed folder's subfolders. */
-async function scanManagedFolder(managed: string, known: Set<string>): Promise<InstallationRecord[]> {
+/** Files of any kind below a folder, to the walk's depth limit. */
+async function kindFilesBelow(folder: string, depth = 0): Promise<{ entry: DirListingEntry; kind: InstallKind }[]> {
+  if (depth > MAX_DEPTH) return [];
+  const out: { entry: DirListingEntry; kind: InstallKind }[] = [];
+  for (const entry of (await listOrNull(folder)) ?? []) {
+    if (entry.is_symlink) continue;
+    if (entry.is_dir) out.push(...(await kindFilesBelow(entry.path, depth + 1)));
+    else {
+      const kind = kindForFileName(entry.name);
+      if (kind) out.push({ entry, kind });
+    }
+  }
+  return out;
+}
+
+/**
+ * Loose files directly inside the managed folder's subfolders, and every
+ * file of a plugin folder there (a disabled plugin's) that no record names.
+ */
+async function scanManagedFolder(managed: string, known: Set<string>, accounted: (folder: string) => boolean): Promise<InstallationRecord[]> {
   const top = await listOrNull(managed);
   if (!top) {
     console.log('[scanInstallRoots] KIVOTEK directory not found, skipping');
@@ -107,7 +129,14 @@ async function scanManagedFolder(managed: string, known: Set<string>): Promise<I
     const entries = await listOrNull(sub.path);
     if (!entries) continue;
     for (const entry of entries) {
-      if (entry.is_symlink || entry.is_dir) continue;
+      if (entry.is_symlink) continue;
+      if (entry.is_dir) {
+        if (!isManagedFolderName(entry.name) || accounted(entry.path)) continue;
+        for (const file of await kindFilesBelow(entry.path)) {
+          found.push(discoveredRecord(`discovered:${file.entry.path}`, file.entry, file.kind, managed, 'disabled'));
+        }
+        continue;
+      }
       const kind = kindForFileName(entry.name);
       if (!kind || known.has(entry.path)) continue;
       found.push(discoveredRecord(`discovered:kivotek:${sub.name}:${baseName(entry.name)}`, entry, kind, managed, 'disabled'));
@@ -145,6 +174,7 @@ export async function scanInstallRoots(store: StoreAccess): Promise<ScanResult> 
     const previous = start.installations.filter((r) => r.installStrategy === 'discovered').length;
     if (previous > 0) console.log(`[scanInstallRoots] Removing ${previous} previously discovered entries`);
     const working = start.installations.filter((r) => r.installStrategy !== 'discovered');
+    const accounted = accountsFor(start);
 
     const roots = start.hostApps.davinciResolve.installRoots;
     const dirSets: Record<InstallKind, Set<string>> = { dctl: new Set(), lut: new Set(), powergrade: new Set(), scripts: new Set() };
@@ -161,7 +191,7 @@ export async function scanInstallRoots(store: StoreAccess): Promise<ScanResult> 
         return k !== kind && p && p !== root.path && isSameOrInside(p, root.path as string) ? [p] : [];
       });
       try {
-        const result = await walkRoot(kind, root.path, others, dirSets[kind]);
+        const result = await walkRoot(kind, root.path, others, dirSets[kind], accounted);
         found.push(...result.found);
         filesScanned += result.files;
       } catch (error) {
@@ -176,7 +206,7 @@ export async function scanInstallRoots(store: StoreAccess): Promise<ScanResult> 
       }
     }
     const known = new Set(working.map((r) => r.installFolder));
-    found.push(...(await scanManagedFolder(store.get().managedRoot, known)));
+    found.push(...(await scanManagedFolder(store.get().managedRoot, known, accounted)));
     const scannedDirs = Object.fromEntries(INSTALL_KINDS.map((k) => [k, [...dirSets[k]]])) as ScannedDirs;
 
     if (found.length === 0) {

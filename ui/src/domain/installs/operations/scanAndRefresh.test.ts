@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, type BridgeMessage } from '@/shared/bridge/fakeBridge';
 import { useInstallStore } from '../installStore';
 import { createDefaultManifest, withInstallRoot } from '../manifestDocument';
+import { withPending } from '../pendingOperations';
 import type { InstallationRecord, InstallManifest } from '../manifestModel';
 
 const bridge = installFakeBridge();
@@ -41,27 +42,46 @@ beforeEach(() => {
 });
 
 describe('scanInstallRoots', () => {
-  it('skips manager folders, links, unreadable folders and other roots inside', async () => {
+  it('skips the plugin folders records name, links, unreadable folders and other roots inside; lists plugin folders no record names', async () => {
     serveTree({
-      '/r/LUT': [{ name: 'kivotek_A', dir: true }, { name: 'Film', dir: true }, { name: 'Locked', dir: true }, { name: 'Grades', dir: true }, { name: 'l.cube', link: true }],
+      '/r/LUT': [
+        { name: 'kivotek_A', dir: true }, { name: 'kivotek_Lost', dir: true }, { name: 'kivotek_Gone', dir: true }, { name: 'kivotek_Busy', dir: true },
+        { name: 'Film', dir: true }, { name: 'Locked', dir: true }, { name: 'Grades', dir: true }, { name: 'l.cube', link: true },
+      ],
       '/r/LUT/kivotek_A': [{ name: 'x.dctl' }],
+      '/r/LUT/kivotek_Lost': [{ name: 'lost.dctl' }, { name: 'kivo-installation.json' }],
+      '/r/LUT/kivotek_Gone': [{ name: 'back.cube' }],
+      '/r/LUT/kivotek_Busy': [{ name: 'copying.dctl' }],
       '/r/LUT/Film': [{ name: 'y.dctl' }, { name: 'z.cube' }, { name: 'n.txt' }],
       '/r/LUT/Locked': null,
       '/r/LUT/Grades': [{ name: 's.drx' }],
       '/r/kivotek': [{ name: 'disabled', dir: true }],
-      '/r/kivotek/disabled': [{ name: 'p.cube' }, { name: 'kivotek_B', dir: true }],
+      '/r/kivotek/disabled': [{ name: 'p.cube' }, { name: 'kivotek_B', dir: true }, { name: 'kivotek_Off', dir: true }],
+      '/r/kivotek/disabled/kivotek_B': [{ name: 'b.dctl' }],
+      '/r/kivotek/disabled/kivotek_Off': [{ name: 'off.dctl' }],
     });
-    load(rooted());
+    // A is installed; Gone's record was removed; Busy's install is under way; Off is disabled.
+    const off = { ...managed('off', '/r/LUT/kivotek_Off'), status: 'disabled' as const, installFolder: '/r/kivotek/disabled/kivotek_Off' };
+    const doc = { ...rooted(), installations: [managed('a', '/r/LUT/kivotek_A'), { ...managed('gone', '/r/LUT/kivotek_Gone'), status: 'removed' as const }, off] };
+    load(withPending(doc, { id: 'op', kind: 'install', pluginId: 'busy', paths: ['/r/LUT/kivotek_Busy/copying.dctl'], preexisting: [] }));
     const result = await useInstallStore.getState().scanInstallRoots();
-    const found = useInstallStore.getState().manifest.installations.map((r) => [r.pluginId, r.pluginType, r.status]);
+    const found = useInstallStore.getState().manifest.installations.filter((r) => r.installStrategy === 'discovered').map((r) => [r.pluginId, r.pluginType, r.status]);
     expect(found).toEqual([
+      ['discovered:/r/LUT/kivotek_Lost/lost.dctl', 'dctl', 'installed'],
       ['discovered:/r/LUT/Film/y.dctl', 'dctl', 'installed'],
+      ['discovered:/r/LUT/kivotek_Gone/back.cube', 'lut', 'installed'],
       ['discovered:/r/LUT/Film/z.cube', 'lut', 'installed'],
       ['discovered:/r/LUT/Grades/s.drx', 'powergrade', 'installed'],
       ['discovered:kivotek:disabled:p', 'lut', 'disabled'],
+      ['discovered:/r/kivotek/disabled/kivotek_B/b.dctl', 'dctl', 'disabled'],
     ]);
-    expect(result).toEqual({ discovered: 4, message: 'Discovered 4 new file(s) in install roots.' });
-    expect(useInstallStore.getState().scannedDirs).toEqual({ dctl: ['/r/LUT/Film'], lut: ['/r/LUT/Film'], powergrade: ['/r/LUT/Grades'], scripts: [] });
+    expect(result).toEqual({ discovered: 7, message: 'Discovered 7 new file(s) in install roots.' });
+    expect(useInstallStore.getState().scannedDirs).toEqual({
+      dctl: ['/r/LUT/kivotek_Lost', '/r/LUT/Film'],
+      lut: ['/r/LUT/kivotek_Gone', '/r/LUT/Film'],
+      powergrade: ['/r/LUT/Grades'],
+      scripts: [],
+    });
     expect(useInstallStore.getState().isScanning).toBe(false);
   });
 
@@ -103,6 +123,13 @@ describe('refreshFromInstallRoots', () => {
     expect(await useInstallStore.getState().refreshFromInstallRoots()).toEqual({ removed: 0, message: 'All installed plugins are verified on disk.' });
   });
 });
+
+function managed(pluginId: string, folder: string): InstallationRecord {
+  return {
+    pluginId, pluginName: pluginId, pluginType: 'DCTL', version: '1', hostApp: 'davinci-resolve', installedAt: 't', installRoot: '/r/LUT',
+    installFolder: folder, kivoManagedFolder: folder, installedFiles: [`${folder}/${pluginId}.dctl`], status: 'installed', installStrategy: 'copy-files',
+  };
+}
 
 function discovered(path: string): InstallationRecord {
   return {

@@ -144,6 +144,12 @@ export const managerTexts: PairTable = {
   'scan.nothingNew': ['No new files found', '未发现新文件'],
   'scan.saveFailedTitle': ['Could not save', '保存失败'],
   'scan.saveFailed': ['Found {count} file(s) but could not save them', '发现 {count} 个文件但无法保存'],
+  'restore.title': ['Install records restored from their backup', '安装记录已从备份恢复'],
+  'restore.unaccounted': [
+    'The backup does not list these plugin folders, which are still on disk: {list}. The Manager lists their files: remove them there, or install the plugins again from the Market.',
+    '备份中没有以下插件文件夹，但它们仍在磁盘上：{list}。管理器会列出其中的文件：可在那里删除，或从 Market 重新安装这些插件。',
+  ],
+  'restore.more': ['{list} and {count} more', '{list}，以及另外 {count} 个'],
   'mgr.storyDots': ['Stories', '文章'],
   'mgr.storyDot': ['Go to card {n}', '转到第 {n} 张卡片'],
 };
