@@ -54,12 +54,21 @@ function typeInto(field: HTMLTextAreaElement | HTMLInputElement, value: string) 
   field.dispatchEvent(new Event('input', { bubbles: true }));
 }
 
-/** A paste as the browser delivers it; where the page lets it through, the text lands in the field. */
-function pasteInto(field: HTMLTextAreaElement | HTMLInputElement, text: string) {
+/**
+ * What the clipboard holds, made with the case's data. Handing it the text
+ * copies it out of the lazily joined string the case built, which costs far
+ * more than the page's own work: a real clipboard's text comes whole.
+ */
+function clipboardWith(text: string): DataTransfer {
   const data = new DataTransfer();
   data.setData('text/plain', text);
+  return data;
+}
+
+/** A paste as the browser delivers it; where the page lets it through, the text lands in the field. */
+function pasteInto(field: HTMLTextAreaElement | HTMLInputElement, data: DataTransfer) {
   const event = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
-  if (field.dispatchEvent(event)) typeInto(field, text);
+  if (field.dispatchEvent(event)) typeInto(field, data.getData('text/plain'));
 }
 
 const click = (selector: string) => () => {
@@ -70,11 +79,12 @@ const click = (selector: string) => () => {
 
 /** The note editor with the page export pasted into "导入 Notion HTML" and imported. */
 function notionHtmlImport(html: string): Case {
+  const clipboard = clipboardWith(html);
   return {
     view: () => noteEditor([]),
     steps: [
       click('button[title="导入 Notion HTML"]'),
-      () => pasteInto(document.querySelector('textarea[aria-label="Notion HTML"]')!, html),
+      () => pasteInto(document.querySelector('textarea[aria-label="Notion HTML"]')!, clipboard),
       () => Array.from(document.querySelectorAll('button')).find((b) => b.textContent === '导入')!.click(),
     ],
   };

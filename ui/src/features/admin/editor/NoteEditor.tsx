@@ -4,7 +4,7 @@
 import type { Editor } from '@tiptap/core';
 import { EditorContent, useEditor } from '@tiptap/react';
 import { FileCode2, Globe } from 'lucide-react';
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import type { NoteBlock } from '@/domain/content';
 import { apiErrorMessage } from '@/shared/api';
 import { toast } from '@/shared/ui';
@@ -72,8 +72,10 @@ export function NoteEditor({ initialBlocks, placeholder, onChange, label }: { in
   const changed = useRef(onChange);
   changed.current = onChange;
   const initial = useRef(initialBlocks);
+  // The same extensions on each render: new ones make the editor take its options anew.
+  const extensions = useMemo(() => richTextExtensions(placeholder, true), [placeholder]);
   const editor = useEditor({
-    extensions: richTextExtensions(placeholder, true),
+    extensions,
     immediatelyRender: true,
     onUpdate: ({ editor: e }) => {
       const blocks = documentToBlocks(e.getJSON());

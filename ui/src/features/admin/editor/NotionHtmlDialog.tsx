@@ -19,7 +19,7 @@ export function NotionHtmlDialog({ editor, onClose }: { editor: Editor; onClose:
       setError('先粘贴 Notion HTML 导出内容');
       return;
     }
-    const read = readNotionHtml(html, editor.extensionManager.extensions);
+    const read = readNotionHtml(html, editor.schema);
     if (!read) {
       setError('没解析到正文块，检查粘贴内容是否是 Notion 导出的 HTML');
       return;

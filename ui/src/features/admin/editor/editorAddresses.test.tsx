@@ -55,10 +55,10 @@ const ENTRIES: Record<string, { html?: (html: string) => Seen; blocks?: (blocks:
   },
   'Notion HTML import': {
     html: (html) => {
-      const extensions = richTextExtensions('', true);
-      const read = readNotionHtml(`<html><body><div class="page-body"><p>before</p>${html}</div></body></html>`, extensions);
-      const editor = new Editor({ extensions, content: read?.doc ?? '' });
+      const editor = new Editor({ extensions: richTextExtensions('', true) });
       editors.push(editor);
+      const read = readNotionHtml(`<html><body><div class="page-body"><p>before</p>${html}</div></body></html>`, editor.schema);
+      editor.commands.setContent(read?.doc ?? '');
       return { dom: editor.view.dom, blocks: documentToBlocks(editor.getJSON()) };
     },
   },

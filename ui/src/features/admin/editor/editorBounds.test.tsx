@@ -1,6 +1,6 @@
 // Oversized content handed to the editors is cut at the shared bounds, with
 // the notice, before the editor reads it (no stack overflow, no frozen page).
-import { Editor } from '@tiptap/core';
+import { Editor, getSchema } from '@tiptap/core';
 import { cleanup, render } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { HTML_LIMITS, NOTE_LIMITS } from '@/domain/content';
@@ -32,7 +32,7 @@ describe('editor entry bounds', () => {
     }],
     ['a pasted export with 10,000-level nested column lists', () => {
       const html = '<div class="column-list"><div class="column">'.repeat(10000) + '<p>deep</p>' + '</div></div>'.repeat(10000);
-      return documentToBlocks(readNotionHtml(`<div class="page-body">${html}</div>`, richTextExtensions('', true))!.doc);
+      return documentToBlocks(readNotionHtml(`<div class="page-body">${html}</div>`, getSchema(richTextExtensions('', true)))!.doc);
     }],
   ])('%s is cut at the nesting bound, with a notice', (_name, blocks) => {
     const out = blocks();

@@ -1,7 +1,7 @@
 // A pasted page export read with the editor's schema: the page body (else the
 // whole body), how many top-level nodes it gives and how many of its images
 // point at files beside the export rather than at the web.
-import { getSchema, type Extensions, type JSONContent } from '@tiptap/core';
+import type { JSONContent } from '@tiptap/core';
 import { DOMParser as SchemaParser, type Schema } from '@tiptap/pm/model';
 import { boundHtml } from '@/domain/content';
 
@@ -19,21 +19,16 @@ function countRelativeImages(node: JSONContent): number {
   return own + (node.content ?? []).reduce((n, child) => n + countRelativeImages(child), 0);
 }
 
-const schemas = new WeakMap<Extensions, Schema>();
-
-function schemaOf(extensions: Extensions): Schema {
-  let schema = schemas.get(extensions);
-  if (!schema) schemas.set(extensions, (schema = getSchema(extensions)));
-  return schema;
-}
-
-/** Null when nothing readable is in the text. An export past the rich-text bounds is cut, with a notice. */
-export function readNotionHtml(html: string, extensions: Extensions): HtmlImport | null {
+/**
+ * Null when nothing readable is in the text. An export past the rich-text
+ * bounds is cut, with a notice. `schema`: the receiving editor's own.
+ */
+export function readNotionHtml(html: string, schema: Schema): HtmlImport | null {
   const page = new DOMParser().parseFromString(boundHtml(html).html, 'text/html');
   const root = page.querySelector('.page-body') ?? page.body;
   if (!root) return null;
   // Read from the parsed page itself: writing it out and parsing it again costs as much again.
-  const doc = SchemaParser.fromSchema(schemaOf(extensions)).parse(root).toJSON() as JSONContent;
+  const doc = SchemaParser.fromSchema(schema).parse(root).toJSON() as JSONContent;
   const content = (doc.content ?? []).filter(hasContent);
   if (!content.length) return null;
   return { doc: { ...doc, content }, nodes: content.length, relativeImages: countRelativeImages(doc) };
