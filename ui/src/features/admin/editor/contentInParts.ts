@@ -32,6 +32,15 @@ export function splitParts(nodes: readonly JSONContent[]): JSONContent[][] {
   return parts;
 }
 
+/**
+ * Lays out what the last part added, in the part's own task. Left to the
+ * next frame, the parts' layout (the bulk of drawing long text) runs all at
+ * once after the last part, holding the page as long as setting it whole.
+ */
+function layOut(editor: Editor) {
+  void editor.view.dom.offsetHeight;
+}
+
 // The parts still to come, per editor: new content stops an earlier run.
 const running = new WeakMap<Editor, () => void>();
 
@@ -63,6 +72,7 @@ export function setContentInParts(editor: Editor, doc: JSONContent, { emitUpdate
       .setMeta('preventUpdate', !(last && emitUpdate))
       .insertContentAt(editor.state.doc.content.size, parts[next], { updateSelection: false })
       .run();
+    layOut(editor);
     next += 1;
     if (!last) timer = setTimeout(append, 0);
     else stop();
