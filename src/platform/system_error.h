@@ -19,6 +19,7 @@ inline constexpr HResult kEOutOfMemory = 0x8007000E;
 inline constexpr HResult kEInvalidArg = 0x80070057;
 inline constexpr HResult kEServiceNotActive = 0x80070426;
 inline constexpr HResult kENotFound = 0x80070490;  // ERROR_NOT_FOUND as an HRESULT
+inline constexpr HResult kETimeout = 0x800705B4;   // ERROR_TIMEOUT as an HRESULT
 
 // Success codes have the top bit clear (S_OK, S_FALSE and the like).
 inline constexpr bool succeeded(HResult code) { return (code & 0x80000000u) == 0; }

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "main/auth_token_store.h"
 #include "platform/credential_store.h"
@@ -108,17 +110,37 @@ TEST(LockedKeyring, SessionCommandsNameTheLock) {
       << saved.error;
 }
 
-// A private D-Bus session with its own keyring, locked, and the case above in
-// it. The child has no $DISPLAY: the keyring's unlock prompt (a window) would
-// otherwise wait for a person. Its input is /dev/null (the keyring daemon
-// reads the password from it) and its output goes to a file, not a pipe the
-// daemon could hold open.
-TEST(LockedKeyring, InItsOwnSession) {
+// A Secret Service that takes calls and never answers (its daemon stopped):
+// every session command ends at the keyring's time limit with that said,
+// never as "signed out" or "cleared". Runs only in the child the test below
+// starts, with a short limit.
+TEST(SilentKeyring, SessionCommandsEndAtTheTimeLimit) {
+  if (!std::getenv("KIVO_SILENT_KEYRING_CHILD")) GTEST_SKIP() << "runs in its own keyring session";
+  platform::install_credential_store(nullptr);
+  const std::string silent = "The keyring did not answer within 0.3 seconds; unlock it and try again "
+                             "(0x800705B4)";
+  const Reply loaded = test::call_command("load_auth_token", Json::object());
+  EXPECT_EQ(loaded.error, "Loading auth token from Windows Credential Manager failed: " + silent);
+  const Reply cleared = test::call_command("clear_auth_token", Json::object());
+  EXPECT_EQ(cleared.error, "Clearing auth token from Windows Credential Manager failed: " + silent);
+  const Json token = {{"token", "t"}, {"expiresAt", 1893456000000}, {"cachedUser", nullptr}};
+  const Reply saved = test::call_command("save_auth_token", {{"token", token}});
+  EXPECT_EQ(saved.error, "Saving auth token to Windows Credential Manager failed: " + silent);
+}
+
+// Runs `filter` of this program in a private D-Bus session with its own
+// keyring, after `prepare` (shell lines; $keyring is the daemon's pid) has
+// put the keyring in the state the case needs. The child has no $DISPLAY:
+// the keyring's unlock prompt (a window) would otherwise wait for a person.
+// Its input is /dev/null (the keyring daemon reads the password from it) and
+// its output goes to a file, not a pipe the daemon could hold open.
+void run_in_own_keyring(const std::string& prepare, const char* filter,
+                        const std::vector<std::pair<const char*, const char*>>& env) {
   if (std::system("command -v dbus-run-session gnome-keyring-daemon gdbus >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "no dbus-run-session or gnome-keyring-daemon";
   test::TempDir dir;
   const std::string output = (dir.path() / "child.log").string();
-  static const char* kRecipe = R"sh(set -u
+  const std::string recipe = R"sh(set -u
 export XDG_DATA_HOME="$KIVO_KEYRING_DIR/data" XDG_RUNTIME_DIR="$KIVO_KEYRING_DIR" HOME="$KIVO_KEYRING_DIR"
 mkdir -p "$XDG_DATA_HOME"
 eval "$(printf 'pw' | gnome-keyring-daemon --unlock --components=secrets)"
@@ -126,10 +148,10 @@ gdbus wait --session --timeout 10 org.freedesktop.secrets || exit 90
 keyring=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
   --method org.freedesktop.DBus.GetConnectionUnixProcessID org.freedesktop.secrets |
   sed -n 's/.*uint32 \([0-9]*\).*/\1/p')
-gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets \
-  --method org.freedesktop.Secret.Service.Lock "['/org/freedesktop/secrets/aliases/default']" || exit 91
-"$0" --gtest_filter=LockedKeyring.SessionCommandsNameTheLock
+)sh" + prepare + R"sh(
+"$0" --gtest_filter="$KIVO_KEYRING_FILTER"
 rc=$?
+kill -CONT "$keyring"
 kill "$keyring"
 exit $rc
 )sh";
@@ -143,9 +165,10 @@ exit $rc
     ::dup2(out, 2);
     ::unsetenv("DISPLAY");
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    ::setenv("KIVO_LOCKED_KEYRING_CHILD", "1", 1);
+    for (const auto& [name, value] : env) ::setenv(name, value, 1);
+    ::setenv("KIVO_KEYRING_FILTER", filter, 1);
     ::setenv("KIVO_KEYRING_DIR", dir.path().c_str(), 1);
-    ::execlp("dbus-run-session", "dbus-run-session", "--", "sh", "-c", kRecipe, self.c_str(),
+    ::execlp("dbus-run-session", "dbus-run-session", "--", "sh", "-c", recipe.c_str(), self.c_str(),
              static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -155,6 +178,20 @@ exit $rc
   const std::string log = test::read_file(output);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
   EXPECT_NE(log.find("[  PASSED  ] 1 test."), std::string::npos) << log;
+}
+
+TEST(LockedKeyring, InItsOwnSession) {
+  run_in_own_keyring(R"sh(gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets \
+  --method org.freedesktop.Secret.Service.Lock "['/org/freedesktop/secrets/aliases/default']" || exit 91)sh",
+                     "LockedKeyring.SessionCommandsNameTheLock", {{"KIVO_LOCKED_KEYRING_CHILD", "1"}});
+}
+
+// The daemon keeps its name on the bus but stops: calls to it are queued and
+// never answered.
+TEST(SilentKeyring, InItsOwnSession) {
+  run_in_own_keyring(R"sh(kill -STOP "$keyring" || exit 92)sh",
+                     "SilentKeyring.SessionCommandsEndAtTheTimeLimit",
+                     {{"KIVO_SILENT_KEYRING_CHILD", "1"}, {"KIVO_KEYRING_TIMEOUT_MS", "300"}});
 }
 
 }  // namespace

@@ -93,6 +93,12 @@ describe('account screens in Chromium', () => {
     await waitFor(async () => (await message().textContent()) === 'Saving auth token to the keyring failed: the collection is locked');
     assert.match(await accountButton().textContent(), /Sign in/);
     assert.equal(keyring.record, null);
+    // One that did not answer in time is said as such, with what to do.
+    keyring.refusal =
+      'Saving auth token to Windows Credential Manager failed: The keyring did not answer within 10 seconds; unlock it and try again (0x800705B4)';
+    await submit('Sign in');
+    await waitFor(async () => /^The system keyring did not answer within 10 seconds.*Unlock the keyring/.test(await message().textContent()));
+    assert.equal(keyring.record, null);
 
     const before = Date.now();
     await submit('Sign in');

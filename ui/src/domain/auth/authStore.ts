@@ -9,6 +9,7 @@ import { errorText } from '../../shared/lib/errorText';
 import { t } from '../../shared/i18n';
 import { toast } from '../../shared/ui';
 import { authApi, type AuthUser, type VerifyPurpose } from './authApi';
+import { keyringText } from './keyringText';
 
 export type AuthModalMode =
   | 'login'
@@ -98,7 +99,11 @@ export const useAuthStore = create<AuthState>()((set, get) => {
 
   async function startSession(reply: { user: AuthUser; token: string; expiresIn: number }) {
     // The sign-in only counts once the session is stored (e.g. the keyring may refuse).
-    await saveSession(reply.token, reply.expiresIn, { cachedUser: reply.user });
+    try {
+      await saveSession(reply.token, reply.expiresIn, { cachedUser: reply.user });
+    } catch (error) {
+      throw new Error(keyringText(errorText(error, 'Saving the session failed')), { cause: error });
+    }
     set({ user: reply.user, token: reply.token, isLoading: false, error: null, isAuthModalOpen: false });
   }
 

@@ -142,6 +142,14 @@ export const accountTexts: PairTable = {
   'auth.rememberMe': ['Keep me signed in for 30 days', '30 天内保持登录'],
   'auth.sessionExpired': ['Your session has expired. Please sign in again.', '登录已过期，请重新登录。'],
   'auth.accountDisabled': ['This account has been disabled.', '账号已停用。'],
+  'auth.keyringNoAnswer': [
+    'The system keyring did not answer within {seconds} seconds, so the sign-in could not be kept. Unlock the keyring (Passwords and Keys) and try again.',
+    '系统密钥环在 {seconds} 秒内没有响应，无法保存登录状态。请先解锁密钥环（“密码和密钥”），然后重试。',
+  ],
+  'auth.keyringLocked': [
+    'The system keyring is locked, so the sign-in could not be kept. Unlock the keyring (Passwords and Keys) and try again.',
+    '系统密钥环已锁定，无法保存登录状态。请先解锁密钥环（“密码和密钥”），然后重试。',
+  ],
   'auth.enterValidTarget': ['Enter a valid e-mail or phone number.', '请输入有效的邮箱或手机号。'],
   'auth.enterValidEmail': ['Enter a valid e-mail address.', '请输入有效的邮箱地址。'],
   'auth.enterValidPhone': ['Enter a valid phone number.', '请输入有效的手机号。'],

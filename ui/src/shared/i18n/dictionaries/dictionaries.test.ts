@@ -49,8 +49,8 @@ const GROUP_SIZES: Record<string, number> = {
   installed: 6, manager: 29, support: 25, coffee: 11, account: 28, adminUsers: 57, auditLog: 17,
   overview: 23, funnel: 12, security: 29, auth: 108,
 };
-// Read by the article popout; its text is ours to choose.
-const OWN_KEYS = ['hub.loadingArticle'];
+// Read by the article popout, and the session store's failures; their texts are ours to choose.
+const OWN_KEYS = ['hub.loadingArticle', 'auth.keyringNoAnswer', 'auth.keyringLocked'];
 const expectedKeys = [
   ...Object.entries(KEYS).flatMap(([group, names]) => names.split(' ').map((name) => `${group}.${name}`)),
   ...OWN_KEYS,
