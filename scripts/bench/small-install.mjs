@@ -1,0 +1,140 @@
+// A small plugin installed from its Market card in the real program window,
+// signed in against the stand-in API server's demo catalogue: the time from
+// the click on Install to the card offering Remove (the installed state, its
+// record then on disk), timed in the page, beside curl fetching the same
+// package from the stand-in plus cp copying it into the grading
+// application's folder, in the same run. Also the share of the install the
+// page's main thread spent on the CPU. Goals: at most 10x the anchor, and
+// under 1 s on an idle machine. Run through scripts/bench/small-install;
+// with KIVO_BENCH_CALLS=1 it also lists the native calls of each install.
+import { execFile as execFileCb, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
+
+import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
+import { programFolders } from '../e2e/program-folders.mjs';
+import { signInAs, waitForShell } from '../e2e/program-window.mjs';
+import { Session, clickScript, invokeScript, startDriver, startXvfb, stopAll, until } from '../e2e/webdriver.mjs';
+
+// The stand-in serves from this process: curl must not block its event loop.
+const execFile = promisify(execFileCb);
+const [binary] = process.argv.slice(2);
+/** The small DCTL package first (the goal's case), then a LUT package. */
+const PLUGINS = [
+  ['film-look', 'pkg-film-look-dctl', 'LUT'],
+  ['teal-orange', 'pkg-teal-orange-lut', 'LUT'],
+];
+const ANCHOR_RUNS = 5;
+
+const card = (id) => `document.querySelector('[data-plugin-id="${id}"]')`;
+/**
+ * In the page: clicks the card's Install and notes, in window.__installed,
+ * the ms until the card's first button reads Remove. Returns at once, so no
+ * WebDriver call stays open during the install.
+ */
+const clickInstall = (id) => `
+  const first = () => ${card(id)}?.querySelector('button')?.textContent.trim();
+  const install = [...${card(id)}.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Install');
+  if (!install) throw new Error('no Install on ${id}: ' + first());
+  window.__installed = null;
+  const t0 = (window.__t0 = performance.now());
+  // The card may be drawn anew while it installs: looked up at each change.
+  const observer = new MutationObserver(() => {
+    if (first() !== 'Remove') return;
+    observer.disconnect();
+    window.__installed = performance.now() - t0;
+  });
+  observer.observe(document.body, { subtree: true, childList: true, characterData: true });
+  window.__calls = [];
+  const handler = window.webkit.messageHandlers.kivo;
+  if (!handler.__timed) {
+    const post = handler.postMessage.bind(handler);
+    handler.postMessage = (message) => {
+      const call = { name: message.cmd || message.op, at: performance.now() - window.__t0 };
+      window.__calls.push(call);
+      const reply = post(message);
+      reply.finally(() => (call.ms = performance.now() - window.__t0 - call.at)).catch(() => undefined);
+      return reply;
+    };
+    handler.__timed = true;
+  }
+  install.click();
+  return true;`;
+
+function webProcessOn(shown) {
+  for (const pid of fs.readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
+    try {
+      if (!fs.readFileSync(`/proc/${pid}/comm`, 'utf8').startsWith('WebKitWebProces')) continue;
+      if (fs.readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`DISPLAY=${shown}`)) return Number(pid);
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  throw new Error('no web process');
+}
+const ticks = (pid) => {
+  const fields = fs.readFileSync(`/proc/${pid}/task/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+  return Number(fields[11]) + Number(fields[12]);
+};
+const HZ = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+/** curl fetching the package from the stand-in, then cp copying it into the folder: the median of a few runs. */
+async function anchor(api, token, pkg, folders, dir) {
+  const out = path.join(folders.runtime, 'tmp', `${pkg}.zip`);
+  const times = [];
+  for (let i = 0; i < ANCHOR_RUNS; i++) {
+    const t0 = performance.now();
+    await execFile('curl', ['-sf', '-o', out, '-H', `Authorization: Bearer ${token}`, `${api.origin}/api/v1/packages/${pkg}/download`]);
+    await execFile('cp', [out, path.join(folders.resolveDir, dir, `anchor-${pkg}.zip`)]);
+    times.push(performance.now() - t0);
+  }
+  return { anchorMs: median(times), bytes: fs.statSync(out).size };
+}
+
+const api = await startApiServer();
+const folders = programFolders('kivo-small-install-bench-');
+let session;
+try {
+  for (const dir of ['LUT', 'PowerGrades']) fs.mkdirSync(path.join(folders.resolveDir, dir));
+  const display = await startXvfb();
+  session = await Session.create(await startDriver(await folders.env(display, { KIVO_API_BASE_URL: api.origin })), binary, ['--automation']);
+  const run = (script) => session.run(script);
+  await waitForShell(session);
+  await run(invokeScript('clear_auth_token'));
+  await signInAs(session, 'member@kivo.test', 'member-pass-1', 'Mira');
+  await run(clickScript('[role=tab]', 'Market'));
+  await until('the demo catalogue', () => run(`return document.querySelectorAll('[data-testid="plugin-card"]').length > 0;`));
+  const web = webProcessOn(display);
+  const token = api.state.openSession('u-member');
+  const manifest = path.join(folders.dataRoot, 'manifest.json');
+
+  const rows = [];
+  for (const [id, pkg, dir] of PLUGINS) {
+    const before = ticks(web);
+    await run(clickInstall(id));
+    const ms = await until(`${id} installed`, () => run(`return window.__installed;`));
+    const busy = (ticks(web) - before) / HZ / (ms / 1000);
+    const record = JSON.parse(fs.readFileSync(manifest, 'utf8')).installations.find((r) => r.pluginId === id);
+    if (record?.status !== 'installed') throw new Error(`${id}: no installed record on disk once the card offers Remove`);
+    rows.push({ id, ms, busy, ...(await anchor(api, token, pkg, folders, dir)) });
+    if (process.env.KIVO_BENCH_CALLS) {
+      for (const c of await run(`return window.__calls;`)) console.log(`  ${id} ${c.at.toFixed(0).padStart(6)} ms +${(c.ms ?? NaN).toFixed(0).padStart(4)} ${c.name}`);
+    }
+  }
+
+  console.log(`load average at the end: ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores`);
+  for (const r of rows) {
+    console.log(
+      `${r.id} (${r.bytes}-byte package): click to installed ${Math.round(r.ms)} ms, curl + cp ${r.anchorMs.toFixed(1)} ms, ` +
+        `ratio ${(r.ms / r.anchorMs).toFixed(1)} (goal: at most 10; under 1000 ms idle); page main thread busy ${(r.busy * 100).toFixed(0)}% of it`,
+    );
+  }
+} finally {
+  if (session) await session.delete().catch(() => {});
+  await stopAll();
+  await api.close();
+  folders.remove();
+}
