@@ -347,6 +347,62 @@ describe('the Manager in Chromium', () => {
   });
 });
 
+describe('the Manager\'s tree follows the installed plugins', () => {
+  it('shows a plugin installed in another window without a refresh, and follows its disable and enable here', async () => {
+    const disk = fakeDisk([[`${R}/LUT/Look.cube`, 100]]);
+    let manifestText = manifest([]);
+    const h = await startHarness({
+      commands: (cmd, args) => {
+        if (cmd === 'read_manifest') return manifestText;
+        if (cmd === 'manifest_exists') return true;
+        if (cmd === 'write_manifest') {
+          manifestText = args.data;
+          return null;
+        }
+        return disk.commands(cmd, args);
+      },
+    });
+    try {
+      const page = await openManager(h);
+      await page.locator('[data-group="lut"]').waitFor();
+      assert.equal(await page.locator('[data-group="dctl"]').count(), 0);
+
+      // Another window installs a plugin of language files: they go straight
+      // into the DCTL folder, which no scan has seen yet.
+      const file = `${R}/LUT/DCTL/Grain Kit_cn.dctl`;
+      disk.files.set(file, 700);
+      disk.folders.add(`${R}/LUT/DCTL`);
+      const grain = {
+        ...managedRecord('grain-kit', 'Grain Kit'),
+        installFolder: `${R}/LUT/DCTL`,
+        kivoManagedFolder: `${R}/LUT/DCTL`,
+        installFolders: [{ type: 'dctl', path: `${R}/LUT/DCTL` }],
+        installedFiles: [file],
+        installedLanguageFiles: { CN: [file] },
+      };
+      manifestText = manifest([grain]);
+      await page.evaluate(() => window.__KIVO__.dispatch('sync:install-changed', null));
+      await page.locator('[data-group="dctl"]').waitFor();
+      await page.locator('[data-folder="DCTL"]').waitFor();
+      await screenshot(page, 'manager-tree-after-install-en');
+
+      // Disabled here, its files leave the folder and the tree; enabled, they are back.
+      const card = page.locator('[data-card="Grain Kit"]');
+      await page.locator('[data-pinned="kivo"]').click();
+      await card.click({ button: 'right' });
+      await page.getByRole('menuitem', { name: 'Disable' }).click();
+      await page.locator('[data-card="Grain Kit"][data-disabled]').waitFor();
+      await page.locator('[data-group="dctl"]').waitFor({ state: 'detached' });
+      await card.click({ button: 'right' });
+      await page.getByRole('menuitem', { name: 'Enable' }).click();
+      await page.locator('[data-card="Grain Kit"]:not([data-disabled])').waitFor();
+      await page.locator('[data-folder="DCTL"]').waitFor();
+    } finally {
+      await h.stop();
+    }
+  });
+});
+
 describe('the Manager\'s own states', () => {
   it('shows the empty view, the load failure with Reload, and Chinese texts', async () => {
     let fail = true;

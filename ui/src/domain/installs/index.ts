@@ -29,7 +29,7 @@ export { forgetLargeDownloadQuestions } from './largeDownloadQuestions';
 export * from './download';
 export * from './install';
 export { needsUpdate, updateBackupList, waitForSignIn } from './catalog';
-export { withScanResult } from './operations/scan';
+export { withInstalledFolders, withScanResult } from './operations/scan';
 export { buildUninstallPlan, isStrictlyInside, normalizeForCheck, type UninstallPlan } from './operations/pathChecks';
 export type { RefreshResult, ScanResult } from './installState';
 export { useDragOut } from './dragOut/useDragOut';

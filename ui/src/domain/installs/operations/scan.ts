@@ -9,7 +9,7 @@ import { useToastStore } from '@/shared/ui';
 import type { ScannedDirs, ScanResult } from '../installState';
 import { kindForFileName } from '../installKinds';
 import { appendActivity, upsertInstallations } from '../manifestDocument';
-import { INSTALL_KINDS, nowIso, type InstallationRecord, type InstallKind, type InstallManifest } from '../manifestModel';
+import { INSTALL_KINDS, nowIso, type InstallationRecord, type InstallKind, type InstallManifest, type InstallRoots } from '../manifestModel';
 import { isSameOrInside, lastComponent, parentFolder, trimTrailingSeparators } from '../manifestPaths';
 import { accountsFor, isManagedFolderName } from './managedFolders';
 import { assertWritable, type StoreAccess } from './storeAccess';
@@ -51,35 +51,60 @@ async function listOrNull(path: string): Promise<DirListingEntry[] | null> {
   }
 }
 
+/** A root a scan walks, with the other kinds' roots inside it that it leaves to them. */
+interface WalkedRoot {
+  kind: InstallKind;
+  path: string;
+  others: string[];
+}
+
+function walkedRoots(roots: InstallRoots): WalkedRoot[] {
+  return INSTALL_KINDS.flatMap((kind) => {
+    const { path, status } = roots[kind];
+    if (!path || status === 'not_set' || status === 'missing') return [];
+    // Other kinds' roots below this one are theirs to walk. A root that
+    // itself lies inside another (PowerGrades inside the LUT folder) is
+    // still walked.
+    const others = INSTALL_KINDS.flatMap((k) => {
+      const p = roots[k].path;
+      return k !== kind && p && p !== path && isSameOrInside(p, path) ? [p] : [];
+    });
+    return [{ kind, path, others }];
+  });
+}
+
+/** What a file's folder adds to `scannedDirs`: it and every folder above it up to the root. */
+function addFolders(folder: string, root: string, dirs: Set<string>): void {
+  const rootText = trimTrailingSeparators(root);
+  let at: string | null = folder;
+  if (at === rootText) {
+    dirs.add(rootText);
+    return;
+  }
+  while (at && at !== rootText && isSameOrInside(at, rootText)) {
+    dirs.add(at);
+    at = parentFolder(at);
+  }
+}
+
+const emptyDirSets = (): Record<InstallKind, Set<string>> => ({ dctl: new Set(), lut: new Set(), powergrade: new Set(), scripts: new Set() });
+
 /** Walks one root; returns the matches and the count of files seen. */
 async function walkRoot(
-  kind: InstallKind,
-  root: string,
-  otherRoots: string[],
+  { kind, path: root, others }: WalkedRoot,
   dirs: Set<string>,
   accounted: (folder: string) => boolean,
 ): Promise<{ found: InstallationRecord[]; files: number }> {
   const found: InstallationRecord[] = [];
   let files = 0;
   const rootText = trimTrailingSeparators(root);
-  const addDirs = (folder: string) => {
-    let at: string | null = folder;
-    if (at === rootText) {
-      dirs.add(rootText);
-      return;
-    }
-    while (at && at !== rootText && isSameOrInside(at, rootText)) {
-      dirs.add(at);
-      at = parentFolder(at);
-    }
-  };
   const walk = async (folder: string, depth: number): Promise<void> => {
     if (depth > MAX_DEPTH) {
       console.warn(`[scanInstallRoots] Max depth reached at ${folder}, stopping`);
       return;
     }
     if (depth > 0 && isManagedFolderName(lastComponent(folder)) && accounted(folder)) return;
-    if (otherRoots.some((other) => isSameOrInside(folder, other))) return;
+    if (others.some((other) => isSameOrInside(folder, other))) return;
     const entries = await listOrNull(folder);
     if (!entries) return;
     for (const entry of entries) {
@@ -91,7 +116,7 @@ async function walkRoot(
       files++;
       if (kindForFileName(entry.name) !== kind) continue;
       found.push(discoveredRecord(`discovered:${entry.path}`, entry, kind, root, 'installed'));
-      addDirs(trimTrailingSeparators(parentFolder(entry.path) ?? rootText));
+      addFolders(trimTrailingSeparators(parentFolder(entry.path) ?? rootText), rootText, dirs);
     }
   };
   await walk(root, 0);
@@ -176,22 +201,13 @@ export async function scanInstallRoots(store: StoreAccess): Promise<ScanResult> 
     const working = start.installations.filter((r) => r.installStrategy !== 'discovered');
     const accounted = accountsFor(start);
 
-    const roots = start.hostApps.davinciResolve.installRoots;
-    const dirSets: Record<InstallKind, Set<string>> = { dctl: new Set(), lut: new Set(), powergrade: new Set(), scripts: new Set() };
+    const dirSets = emptyDirSets();
     const found: InstallationRecord[] = [];
     let filesScanned = 0;
-    for (const kind of INSTALL_KINDS) {
-      const root = roots[kind];
-      if (!root.path || root.status === 'not_set' || root.status === 'missing') continue;
-      // Other kinds' roots below this one are theirs to walk. A root that
-      // itself lies inside another (PowerGrades inside the LUT folder) is
-      // still walked.
-      const others = INSTALL_KINDS.flatMap((k) => {
-        const p = roots[k].path;
-        return k !== kind && p && p !== root.path && isSameOrInside(p, root.path as string) ? [p] : [];
-      });
+    for (const root of walkedRoots(start.hostApps.davinciResolve.installRoots)) {
+      const { kind } = root;
       try {
-        const result = await walkRoot(kind, root.path, others, dirSets[kind], accounted);
+        const result = await walkRoot(root, dirSets[kind], accounted);
         found.push(...result.found);
         filesScanned += result.files;
       } catch (error) {
@@ -244,4 +260,40 @@ const withoutDiscovered = (m: InstallManifest) => m.installations.filter((r) => 
 export function withScanResult(current: InstallManifest, found: InstallationRecord[]): InstallManifest {
   const doc = upsertInstallations({ ...current, installations: withoutDiscovered(current) }, found);
   return appendActivity(doc, 'catalog_refreshed', `Discovered ${found.length} file(s) in install roots.`);
+}
+
+/**
+ * The last scan's folders with those the installed plugins' files add now:
+ * the folders a scan would list for them (a language file goes straight into
+ * a kind's folder; a plugin's own kivotek_ folder is skipped, its record
+ * names it). So the tree shows what an install, update, uninstall, disable or
+ * enable did, in this window or another, as soon as the record says so, with
+ * no rescan. A disabled plugin's files lie in the disabled folder, no root's.
+ */
+export function withInstalledFolders(scanned: ScannedDirs, records: readonly InstallationRecord[], installRoots: InstallRoots): ScannedDirs {
+  const roots = walkedRoots(installRoots);
+  const added = emptyDirSets();
+  let any = false;
+  for (const record of records) {
+    if (record.installStrategy === 'discovered' || record.status !== 'installed') continue;
+    for (const file of record.installedFiles) {
+      const folder = parentFolder(file);
+      const kind = kindForFileName(file);
+      if (!folder || !kind) continue;
+      for (const root of roots) {
+        if (root.kind !== kind || !isSameOrInside(folder, trimTrailingSeparators(root.path))) continue;
+        if (root.others.some((other) => isSameOrInside(folder, other))) continue;
+        const below = folder.slice(trimTrailingSeparators(root.path).length);
+        if (below.split(/[\\/]/).some(isManagedFolderName)) continue;
+        addFolders(trimTrailingSeparators(folder), root.path, added[kind]);
+        any = true;
+      }
+    }
+  }
+  if (!any) return scanned;
+  const merged = (kind: InstallKind) => {
+    const extra = [...added[kind]].filter((dir) => !scanned[kind].includes(dir));
+    return extra.length ? [...scanned[kind], ...extra] : scanned[kind];
+  };
+  return Object.fromEntries(INSTALL_KINDS.map((k) => [k, merged(k)])) as ScannedDirs;
 }

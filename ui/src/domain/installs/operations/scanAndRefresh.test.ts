@@ -3,6 +3,7 @@ import { installFakeBridge, type BridgeMessage } from '@/shared/bridge/fakeBridg
 import { useInstallStore } from '../installStore';
 import { createDefaultManifest, withInstallRoot } from '../manifestDocument';
 import { withPending } from '../pendingOperations';
+import { withInstalledFolders } from './scan';
 import type { InstallationRecord, InstallManifest } from '../manifestModel';
 
 const bridge = installFakeBridge();
@@ -100,6 +101,45 @@ describe('scanInstallRoots', () => {
     load(rooted());
     useInstallStore.setState(state);
     expect(await useInstallStore.getState().scanInstallRoots()).toEqual({ discovered: 0, message });
+  });
+});
+
+describe('withInstalledFolders', () => {
+  it('adds the folders a scan of the disk would list for the installed plugins, no more', async () => {
+    // On disk: two language-file plugins straight in the roots (one below a
+    // subfolder), one plugin in its own folder. Off is disabled (its files are
+    // in the disabled folder), Gone was removed (its file went to the Trash).
+    serveTree({
+      '/r/LUT': [{ name: 'DCTL', dir: true }, { name: 'kivotek_A', dir: true }, { name: 'Grades', dir: true }],
+      '/r/LUT/DCTL': [{ name: 'Grain', dir: true }],
+      '/r/LUT/DCTL/Grain': [{ name: 'grain_cn.dctl' }],
+      '/r/LUT/kivotek_A': [{ name: 'a.dctl' }],
+      '/r/LUT/Grades': [{ name: 'night.drx' }],
+      '/r/kivotek': null,
+    });
+    const files = (id: string, status: InstallationRecord['status'], ...installedFiles: string[]): InstallationRecord => ({
+      ...managed(id, '/r/LUT/DCTL'), status, installedFiles,
+    });
+    const records = [
+      files('grain', 'installed', '/r/LUT/DCTL/Grain/grain_cn.dctl'),
+      files('night', 'installed', '/r/LUT/Grades/night.drx'),
+      managed('A', '/r/LUT/kivotek_A'),
+      files('off', 'disabled', '/r/LUT/Off/off.dctl'),
+      files('gone', 'removed', '/r/LUT/Gone/gone.cube'),
+    ];
+    const doc = { ...rooted(), installations: records };
+    load(doc);
+    await useInstallStore.getState().scanInstallRoots();
+    const scanned = useInstallStore.getState().scannedDirs;
+    const none = { dctl: [], lut: [], powergrade: [], scripts: [] };
+    const roots = doc.hostApps.davinciResolve.installRoots;
+    expect(withInstalledFolders(none, records, roots)).toEqual(scanned);
+    expect(scanned).toEqual({ dctl: ['/r/LUT/DCTL/Grain', '/r/LUT/DCTL'], lut: [], powergrade: ['/r/LUT/Grades'], scripts: [] });
+
+    // The last scan's folders stay, each folder once; nothing installed since: the same lists.
+    const last = { ...none, dctl: ['/r/LUT/Film', '/r/LUT/DCTL'] };
+    expect(withInstalledFolders(last, records, roots).dctl).toEqual(['/r/LUT/Film', '/r/LUT/DCTL', '/r/LUT/DCTL/Grain']);
+    expect(withInstalledFolders(last, records.slice(2), roots)).toBe(last);
   });
 });
 

@@ -2,7 +2,7 @@
 // entries and the counters.
 import { useEffect, useMemo, useRef, useState, type DragEvent, type MouseEvent, type ReactNode } from 'react';
 import { Clock, Lightbulb, Package, Star } from 'lucide-react';
-import { useInstallStore, type InstallationRecord } from '@/domain/installs';
+import { useInstallStore, withInstalledFolders, type InstallationRecord } from '@/domain/installs';
 import { t } from '@/shared/i18n';
 import { ContextMenu, InlineNameInput, toast, type ContextMenuItem } from '@/shared/ui';
 import { messageOf, tf } from '../lib/text';
@@ -38,10 +38,12 @@ const allPaths = (nodes: FolderNode[], out: string[] = []) => {
 };
 
 export function ManagerSidebar(p: ManagerSidebarProps) {
-  const scannedDirs = useInstallStore((s) => s.scannedDirs);
+  const lastScan = useInstallStore((s) => s.scannedDirs);
   const roots = useInstallStore((s) => s.manifest.hostApps.davinciResolve.installRoots);
   const favoriteIds = useFavoriteStore((s) => s.favoriteIds);
   const configured = useMemo(() => ({ dctl: roots.dctl.path, lut: roots.lut.path, powergrade: roots.powergrade.path }), [roots]);
+  // The plugins installed since the last scan show their folders too.
+  const scannedDirs = useMemo(() => withInstalledFolders(lastScan, p.records, roots), [lastScan, p.records, roots]);
   const tree = useMemo(() => buildManagerTree(p.records, scannedDirs, configured), [p.records, scannedDirs, configured]);
   const searching = p.search.trim() !== '';
   const groups = useMemo(() => filterTree(tree.groups, p.search), [tree.groups, p.search]);
