@@ -13,7 +13,12 @@ export interface SyncChannel {
   event: string;
   /** The store value whose changes this window announces (none: event only). */
   // select is a method so that a channel may name its store's own state type.
-  watch?: { store: WatchedStore<unknown>; select(state: unknown): unknown };
+  watch?: {
+    store: WatchedStore<unknown>;
+    select(state: unknown): unknown;
+    /** What the announcement carries (none: nothing), read from the state that changed. */
+    payload?(state: unknown): unknown;
+  };
   /** What this window does when any window (itself included) announces it. */
   onEvent: (payload: unknown) => void;
 }
@@ -38,14 +43,14 @@ export function createCrossWindowSync(io: SyncIo = bridgeIo) {
     const stops: (() => void)[] = [];
     for (const channel of channels) {
       if (channel.watch) {
-        const { store, select } = channel.watch;
+        const { store, select, payload } = channel.watch;
         let last = select(store.getState());
         stops.push(
           store.subscribe((state) => {
             const next = select(state);
             const announce = changed(last, next);
             last = next;
-            if (announce) io.emit(channel.event).catch(() => undefined);
+            if (announce) io.emit(channel.event, payload?.(state)).catch(() => undefined);
           }),
         );
       }

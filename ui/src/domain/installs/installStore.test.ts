@@ -105,7 +105,7 @@ describe('loadManifest', () => {
     const mem = await load(undefined);
     await useInstallStore.getState().setInstallRoot('dctl', null);
     const written = mem.writes.length;
-    await installSyncChannel.onEvent();
+    installSyncChannel.onEvent(null);
     // Runs after the reload the event queued, whichever way it was started.
     await useInstallStore.getState().changeManifest((doc) => doc);
     expect(useInstallStore.getState().manifest.hostApps.davinciResolve.installRoots.dctl).toEqual({ path: null, status: 'not_set' });

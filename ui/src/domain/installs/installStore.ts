@@ -130,7 +130,10 @@ export const createInstallStore = () => create<InstallState>()((set, get) => {
     for (let attempt = 1; ; attempt++) {
       try {
         const { manifest, managedRoot, revision, unaccounted } = await loadOnce(get().adapter, startUp);
-        set({ manifest, managedRoot, manifestRevision: revision, manifestLoaded: true, manifestError: null });
+        // The text this window holds already: its document stays, and so
+        // does every screen drawn from it.
+        const same = !startUp && revision !== null && revision === get().manifestRevision && get().manifestLoaded && !get().manifestError;
+        set(same ? { managedRoot } : { manifest, managedRoot, manifestRevision: revision, manifestLoaded: true, manifestError: null });
         if (unaccounted.length) tellUnaccounted(unaccounted);
         return;
       } catch (error) {

@@ -6,13 +6,29 @@ import { LARGE_DOWNLOAD_EVENT, withSharedQuestions } from './largeDownloadQuesti
 
 export const INSTALL_CHANGED_EVENT = 'sync:install-changed';
 
+type InstallState = ReturnType<typeof useInstallStore.getState>;
+
 export const installSyncChannel = {
   event: INSTALL_CHANGED_EVENT,
-  watch: { store: useInstallStore, select: (s: ReturnType<typeof useInstallStore.getState>) => s.manifest },
+  watch: {
+    store: useInstallStore,
+    select: (s: InstallState) => s.manifest,
+    // The revision written: the window that wrote it (every announcement
+    // reaches it too) need not read the file back.
+    payload: (s: InstallState) => ({ revision: s.manifestRevision }),
+  },
   // A reload, not the start-up load: the start-up defaults would undo a root
   // the user has just cleared.
-  onEvent: () => useInstallStore.getState().reloadManifest(),
+  onEvent: (payload: unknown) => void reloadUnlessHeld(useInstallStore, payload),
 };
+
+/** Reloads a window's document on an announcement, unless it holds the revision announced. */
+export function reloadUnlessHeld(store: { getState(): InstallState }, payload: unknown): Promise<void> {
+  const state = store.getState();
+  const revision = (payload as { revision?: unknown } | null)?.revision;
+  if (typeof revision === 'string' && revision === state.manifestRevision && !state.manifestError) return Promise.resolve();
+  return state.reloadManifest();
+}
 
 /** A large-download question asked or answered in some window. */
 export const largeDownloadSyncChannel = {

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '@/shared/bridge/fakeBridge';
 import { createInstallStore } from './installStore';
+import { reloadUnlessHeld } from './installSync';
 import { createDefaultManifest, upsertInstallation, withInstallRoot } from './manifestDocument';
 import { INSTALL_KINDS, type InstallationRecord, type InstallManifest } from './manifestModel';
 import { disk as testDisk, type Disk } from './testing/diskCommands';
@@ -79,5 +80,28 @@ describe('two windows', () => {
     expect([main, popout].some((w) => JSON.stringify(w.getState().manifest) === file.text())).toBe(true);
     expect(announced.length).toBeGreaterThan(0);
     expect(announced.every(Boolean)).toBe(true);
+  });
+
+  it('read the file back on an announcement only where they hold an older revision', async () => {
+    const main = await openWindow();
+    const popout = await openWindow();
+    await main.getState().uninstallPlugin('film');
+    const announcement = { revision: main.getState().manifestRevision };
+    const held = main.getState().manifest;
+    const reads: string[] = [];
+    const answer = bridge.respond;
+    bridge.respond = (m) => {
+      if (m.cmd === 'read_manifest') reads.push(m.cmd);
+      return answer(m);
+    };
+
+    await reloadUnlessHeld(main, announcement);
+    expect(reads).toEqual([]);
+    await reloadUnlessHeld(popout, announcement);
+    expect(reads).toEqual(['read_manifest']);
+    expect(statuses(popout.getState().manifest)).toEqual(['film removed', 'grain installed']);
+    // A read that finds the text a window holds keeps its document (and every screen drawn from it).
+    await main.getState().reloadManifest();
+    expect(main.getState().manifest).toBe(held);
   });
 });
