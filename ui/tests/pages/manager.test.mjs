@@ -380,10 +380,13 @@ describe('the Manager\'s tree follows the installed plugins', () => {
         installedFiles: [file],
         installedLanguageFiles: { CN: [file] },
       };
-      manifestText = manifest([grain]);
+      const written = JSON.parse(manifestText);
+      written.installations.push(grain);
+      manifestText = JSON.stringify(written);
       await page.evaluate(() => window.__KIVO__.dispatch('sync:install-changed', null));
       await page.locator('[data-group="dctl"]').waitFor();
       await page.locator('[data-folder="DCTL"]').waitFor();
+      assert.equal(await page.locator('[data-group="lut"]').count(), 1, 'the scanned LUT files stay');
       await screenshot(page, 'manager-tree-after-install-en');
 
       // Disabled here, its files leave the folder and the tree; enabled, they are back.
