@@ -61,3 +61,23 @@ test('a failing suite whose report names its failures adds nothing; green suites
   assert.equal(result.line, '3 passed, 1 failed');
   assert.deepEqual(result.notes, []);
 });
+
+test('every failed case is named with the first line of its message', () => {
+  const xml = `<testsuite>
+    <testcase classname="window &gt; Market" name="installs &quot;Grain&quot;"><failure message="timed out&#10;at step 3"/></testcase>
+    <testcase name="reads the file"><error><![CDATA[
+AssertionError: 1 !== 2
+    at x.js:1]]></error></testcase>
+    <testcase name="bare"><failure/></testcase><testcase name="fine"/></testsuite>`;
+  const dir = mkdtempSync(join(tmpdir(), 'kivo-sum-'));
+  try {
+    writeFileSync(join(dir, 'w.xml'), xml);
+    assert.deepEqual(summarize(dir).failures, [
+      'w.xml: window > Market > installs "Grain": timed out',
+      'w.xml: reads the file: AssertionError: 1 !== 2',
+      'w.xml: bare',
+    ]);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
