@@ -17,7 +17,7 @@ export interface InstallPlaces {
 }
 
 /** A path's components with "." and ".." resolved; either separator. */
-function components(path: string): string[] {
+export function components(path: string): string[] {
   const parts: string[] = [];
   for (const part of path.split(/[\\/]/)) {
     if (!part || part === '.') continue;

@@ -8,7 +8,7 @@ import { useToastStore } from '@/shared/ui';
 import type { InstallManifest } from '../manifestModel';
 import { disabledFolderOf, joinPath, kindTargetFolder, lastComponent, parentFolder } from '../manifestPaths';
 import { pendingOf } from '../pendingOperations';
-import { isSameFolder, liesBelow } from './installPlaces';
+import { components } from './installPlaces';
 
 const PREFIX = 'kivotek_';
 
@@ -26,18 +26,38 @@ export interface UnaccountedFolder {
  * Whether the document accounts for a managed folder: a record that is not
  * removed names it or a folder below it, or an operation under way writes
  * into it. Discovered records do not count (they are what a scan found there).
+ * Asked once per folder a scan meets, so it is a set lookup.
  */
 export function accountsFor(doc: InstallManifest): (folder: string) => boolean {
-  const named: string[] = [];
+  const keys = new Set<string>();
+  // A named folder counts with every managed folder it lies in.
+  const add = (folder: string | null | undefined) => {
+    if (!folder) return;
+    const parts = components(folder);
+    keys.add(parts.join('/'));
+    parts.forEach((part, i) => {
+      if (isManagedFolderName(part)) keys.add(parts.slice(0, i + 1).join('/'));
+    });
+  };
   for (const r of doc.installations) {
     if (r.status === 'removed' || r.installStrategy === 'discovered') continue;
-    named.push(r.installFolder, r.kivoManagedFolder, ...(r.installFolders ?? []).map((f) => f.path));
-    named.push(...[r.originalInstallFolder ?? '', ...(r.originalInstallFolders ?? [])]);
-    named.push(...r.installedFiles.map((f) => parentFolder(f) ?? ''));
+    [r.installFolder, r.kivoManagedFolder, r.originalInstallFolder, ...(r.originalInstallFolders ?? [])].forEach(add);
+    (r.installFolders ?? []).forEach((f) => add(f.path));
+    r.installedFiles.forEach((f) => add(parentFolder(f)));
   }
-  for (const op of pendingOf(doc)) named.push(...op.paths.map((p) => parentFolder(p) ?? ''));
-  const folders = [...new Set(named.filter(Boolean))];
-  return (folder) => folders.some((f) => isSameFolder(f, folder) || liesBelow(f, folder));
+  for (const op of pendingOf(doc)) op.paths.forEach((p) => add(parentFolder(p)));
+  return (folder) => keys.has(components(folder).join('/'));
+}
+
+/** The managed folders a path lies in, outermost first. */
+export function managedFoldersOf(path: string): string[] {
+  const parts = path.split(/([\\/])/);
+  const folders: string[] = [];
+  // Even places hold the names; the last one is the path's own.
+  for (let i = 0; i < parts.length - 1; i += 2) {
+    if (isManagedFolderName(parts[i])) folders.push(parts.slice(0, i + 1).join(''));
+  }
+  return folders;
 }
 
 /** Where installs make their folders: each kind's folder below its root, and the disabled folder. */

@@ -11,7 +11,7 @@ import { kindForFileName } from '../installKinds';
 import { appendActivity, upsertInstallations } from '../manifestDocument';
 import { INSTALL_KINDS, nowIso, type InstallationRecord, type InstallKind, type InstallManifest, type InstallRoots } from '../manifestModel';
 import { isSameOrInside, lastComponent, parentFolder, trimTrailingSeparators } from '../manifestPaths';
-import { accountsFor, isManagedFolderName } from './managedFolders';
+import { accountsFor, isManagedFolderName, managedFoldersOf } from './managedFolders';
 import { assertWritable, type StoreAccess } from './storeAccess';
 
 const MAX_DEPTH = 15;
@@ -256,10 +256,16 @@ export async function scanInstallRoots(store: StoreAccess): Promise<ScanResult> 
 
 const withoutDiscovered = (m: InstallManifest) => m.installations.filter((r) => r.installStrategy !== 'discovered');
 
-/** The document with its discovered records replaced by those a scan found. */
+/**
+ * The document with its discovered records replaced by those a scan found.
+ * A plugin folder an install has taken since the scan began is that
+ * install's: what the scan saw in it is left out.
+ */
 export function withScanResult(current: InstallManifest, found: InstallationRecord[]): InstallManifest {
-  const doc = upsertInstallations({ ...current, installations: withoutDiscovered(current) }, found);
-  return appendActivity(doc, 'catalog_refreshed', `Discovered ${found.length} file(s) in install roots.`);
+  const accounted = accountsFor(current);
+  const kept = found.filter((r) => !managedFoldersOf(r.installFolder).some(accounted));
+  const doc = upsertInstallations({ ...current, installations: withoutDiscovered(current) }, kept);
+  return appendActivity(doc, 'catalog_refreshed', `Discovered ${kept.length} file(s) in install roots.`);
 }
 
 /**

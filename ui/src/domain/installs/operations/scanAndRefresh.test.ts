@@ -1,6 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, type BridgeMessage } from '@/shared/bridge/fakeBridge';
 import { useInstallStore } from '../installStore';
+import { withScanResult } from './scan';
 import { createDefaultManifest, withInstallRoot } from '../manifestDocument';
 import { withPending } from '../pendingOperations';
 import { withInstalledFolders } from './scan';
@@ -94,6 +95,12 @@ describe('scanInstallRoots', () => {
     expect(useInstallStore.getState().manifest.installations).toEqual([]);
   });
 
+  it('leaves out what it saw in a plugin folder an install took while it ran', () => {
+    const taken = withPending(rooted(), { id: 'op', kind: 'install', pluginId: 'new', paths: ['/r/LUT/kivotek_New/n.dctl'], preexisting: [] });
+    const doc = withScanResult(taken, [discovered('/r/LUT/kivotek_New/n.dctl'), discovered('/r/LUT/Film/y.cube')]);
+    expect(doc.installations.map((r) => r.pluginId)).toEqual(['discovered:/r/LUT/Film/y.cube']);
+  });
+
   it.each([
     [{ isScanning: true }, 'A scan is already in progress.'],
     [{ manifest: createDefaultManifest() }, 'DaVinci Resolve is not enabled. Configure install roots in Settings first.'],
@@ -161,6 +168,26 @@ describe('refreshFromInstallRoots', () => {
     expect(back.status).toBe('installed');
     expect(back.removedAt).toBeUndefined();
     expect(await useInstallStore.getState().refreshFromInstallRoots()).toEqual({ removed: 0, message: 'All installed plugins are verified on disk.' });
+  });
+});
+
+describe('refreshFromInstallRoots while an operation changes a record', () => {
+  // The first file check finds the old file gone: the update that replaced it has written its record meanwhile.
+  const updated = { ...managed('a', '/r/LUT/kivotek_A'), version: '2', installedFiles: ['/r/LUT/kivotek_A/new.dctl'] };
+  it.each([
+    ['an update lands during the check', rooted(), (doc: InstallManifest) => ({ ...doc, installations: [updated] })],
+    ['the record is under way', withPending(rooted(), { id: 'op', kind: 'update', pluginId: 'a', paths: [], preexisting: [] }), (doc: InstallManifest) => doc],
+  ])('leaves the record alone when %s', async (_, base, meanwhile) => {
+    load({ ...base, installations: [managed('a', '/r/LUT/kivotek_A')] });
+    bridge.respond = (m: BridgeMessage) => {
+      if (m.cmd !== 'path_exists') return null;
+      useInstallStore.setState({ manifest: meanwhile(useInstallStore.getState().manifest) });
+      return false;
+    };
+    expect(await useInstallStore.getState().refreshFromInstallRoots()).toEqual({ removed: 0, message: 'All installed plugins are verified on disk.' });
+    const record = useInstallStore.getState().manifest.installations[0];
+    expect(record.status).toBe('installed');
+    expect(useInstallStore.getState().manifest.activity).toEqual([]);
   });
 });
 
