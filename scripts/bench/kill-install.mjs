@@ -1,14 +1,15 @@
-// Kills the program with SIGKILL while it installs or updates a DCTL
-// package, starts it again each time and checks what a user would find once
-// the start has settled what was cut short: the manifest loads (or is
+// Kills the program with SIGKILL while it installs, updates or uninstalls a
+// DCTL package, starts it again each time and checks what a user would find
+// once the start has settled what was cut short: the manifest loads (or is
 // recovered from its backup), nothing is left pending, no update backup is
 // left, every installed record's files are there with its version's bytes,
 // no file in a plugin's folder is left without a record, and trying the same
-// install or update again gets through. Half the kills land right after a
-// native call of the operation (the page holds its next step until the
-// kill), taking every call index of each kind in turn; half at a random time
-// within the operation. Prints every run and the failures; exits 1 on a failure.
-//   node scripts/bench/kill-install.mjs [runs, default 60]
+// operation again gets through. One run per native call of each kind of
+// operation: the kill lands right after that call answered (the page holds
+// its next step until the kill), so every step is hit. Then as many runs as
+// asked at a random time within an operation. Prints every run and the
+// failures; exits 1 on a failure.
+//   node scripts/bench/kill-install.mjs [random runs, default 6]
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -22,7 +23,8 @@ import { Session, invokeScript, sleep, startDriver, startXvfb, stopAll, until } 
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = fs.realpathSync(process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager'));
-const RUNS = Number(process.argv[2] ?? 60);
+const RANDOM_RUNS = Number(process.argv[2] ?? 6);
+const KINDS = ['install', 'update', 'uninstall'];
 const PLUGIN = { id: 'kill-test', name: 'Kill Test', type: 'DCTL' }; // the one that is updated
 const BIG = 4; // files of 256 KiB each, so the copy takes a while
 
@@ -89,17 +91,18 @@ async function main() {
 
   async function start() {
     session = await Session.create(driver, binary, ['--automation']);
-    await until('the page', () => session.run(`return !!window.__KIVO__ && document.readyState === 'complete';`), 20000);
+    await until('the page', () => session.run(`return !!window.__KIVO__ && document.readyState === 'complete';`));
     await session.run(`${engine}\nreturn true;`);
     await session.run(`const I = window.__kivoInstalls;
       I.useAuthStore.setState({ user: { id: 'u-member', displayName: 'Member' }, token: args[0] });
       await I.useInstallStore.getState().loadManifest(); return true;`, token);
+    await countCalls();
   }
 
   async function killProgram() {
     const pids = programPids();
     for (const pid of pids) process.kill(pid, 'SIGKILL');
-    await until('the program to end', () => programPids().length === 0, 10000);
+    await until('the program to end', () => programPids().length === 0);
     // The driver answers a session whose program is gone at once or not at all.
     await Promise.race([session.delete().catch(() => {}), sleep(1000)]);
     session = null;
@@ -107,8 +110,17 @@ async function main() {
 
   const page = (body, ...args) => session.run(`const I = window.__kivoInstalls; ${body}`, ...args);
   const install = (plugin) => page(`return await I.useInstallStore.getState().installCatalogPlugin(args[0]);`, plugin);
-  // Starts an install without waiting (a waiting script would hold every later WebDriver call).
-  const startInstall = (plugin) => page(`void I.useInstallStore.getState().installCatalogPlugin(args[0]); return true;`, plugin);
+  const uninstall = (id) =>
+    page(`try { await I.useInstallStore.getState().uninstallPlugin(args[0]); return true; } catch (e) { return false; }`, id);
+  // Runs one operation to its end; true when it got through.
+  const operate = (kind, plugin) => (kind === 'uninstall' ? uninstall(plugin.id) : install(plugin));
+  // Starts one without waiting (a waiting script would hold every later
+  // WebDriver call); window.__ended says when it got to its end.
+  const startOperation = (kind, plugin) =>
+    page(`window.__ended = false;
+      const run = args[1] === 'uninstall' ? I.useInstallStore.getState().uninstallPlugin(args[0].id) : I.useInstallStore.getState().installCatalogPlugin(args[0]);
+      void run.catch(() => {}).finally(() => { window.__ended = true; });
+      return true;`, plugin, kind);
   const record = (id) => page(`return I.useInstallStore.getState().manifest.installations.find((r) => r.pluginId === args[0]) ?? null;`, id);
 
   // Every file below a kivotek_ folder of the install roots (partial copies too).
@@ -132,7 +144,7 @@ async function main() {
       const reply = await session.run(invokeScript('read_manifest'));
       return JSON.parse((typeof reply === 'string' ? JSON.parse(reply) : reply).content);
     };
-    const settled = await until('the start to settle', async () => !(await onDisk().catch(() => ({ pendingOperations: 1 }))).pendingOperations, 20000).catch(() => false);
+    const settled = await until('the start to settle', async () => !(await onDisk().catch(() => ({ pendingOperations: 1 }))).pendingOperations).catch(() => false);
     if (!settled) problems.push('an operation is still pending after the start');
     await page(`await I.useInstallStore.getState().loadManifest(); return true;`);
     const backups = path.join(folders.dataRoot, 'update-backups');
@@ -150,8 +162,9 @@ async function main() {
     }
     const state = await page(`const s = I.useInstallStore.getState(); return { error: s.manifestError, records: s.manifest.installations };`);
     if (state.error) problems.push(`manifest did not load: ${state.error}`);
-    for (const r of state.records) {
-      if (r.status !== 'installed') continue;
+    // A scan's discovered records are no install's: files only they name count as unrecorded.
+    const installs = state.records.filter((r) => r.status === 'installed' && r.installStrategy !== 'discovered');
+    for (const r of installs) {
       for (const file of r.installedFiles) {
         if (!fs.existsSync(file)) {
           problems.push(`${r.pluginId} ${r.version} lists a missing file ${path.basename(file)}`);
@@ -163,80 +176,95 @@ async function main() {
       if (r.kivoManagedFolder && !fs.existsSync(path.join(r.kivoManagedFolder, 'kivo-installation.json')))
         problems.push(`${r.pluginId} ${r.version}: no marker`);
     }
-    const recorded = new Set(state.records.filter((r) => r.status === 'installed').flatMap((r) => r.installedFiles));
+    const recorded = new Set(installs.flatMap((r) => r.installedFiles));
     for (const file of managedFiles()) if (!recorded.has(file)) problems.push(`unrecorded file ${path.relative(resolveDir, file)}`);
     if (stale.length) problems.push(`files with another version's bytes than their record: ${stale.join(', ')}`);
     return { problems, stale, recovered, records: state.records };
   }
 
-  // Holds the page after its n-th native call of the install (that call has
-  // answered), so the kill lands between two calls. KILL_AFTER=<command>
-  // holds after the first call of that command instead (to look at one spot).
-  const holdAfter = (n) =>
+  // One counter of the operation's native calls per page, set before each
+  // operation: it lists them, and with `holdAt` holds the page after the
+  // n-th call (that call has answered), so the kill lands between two calls.
+  // KILL_AFTER=<command> holds after the first call of that command instead
+  // (to look at one spot).
+  const countCalls = () =>
     session.run(`const handler = window.webkit.messageHandlers.kivo; const original = handler.postMessage;
-      let count = 0; window.__held = null;
+      const calls = ${JSON.stringify(INSTALL_CALLS)}; const only = ${JSON.stringify(process.env.KILL_AFTER ?? '')};
+      window.__count = { names: [], holdAt: 0, held: null };
       handler.postMessage = function (m) {
         const answer = original.call(handler, m);
-        if (!m || m.type !== 'invoke' || !${JSON.stringify(INSTALL_CALLS)}.includes(m.cmd)) return answer;
-        ++count;
-        if (${JSON.stringify(process.env.KILL_AFTER ?? '')} ? m.cmd !== ${JSON.stringify(process.env.KILL_AFTER ?? '')} : count !== arguments[0]) return answer;
-        const cmd = m.cmd;
-        return answer.then(() => { window.__held = cmd; return new Promise(() => {}); }, () => { window.__held = cmd; return new Promise(() => {}); });
+        if (!m || m.type !== 'invoke' || !calls.includes(m.cmd)) return answer;
+        const c = window.__count;
+        c.names.push(m.cmd);
+        if (!c.holdAt || c.held || (only ? m.cmd !== only : c.names.length !== c.holdAt)) return answer;
+        const hold = () => { c.held = m.cmd; return new Promise(() => {}); };
+        return answer.then(hold, hold);
       };
-      return true;`.replace('arguments[0]', String(n)));
+      return true;`);
+  const resetCount = (holdAt) => session.run(`window.__count = { names: [], holdAt: args[0], held: null }; return true;`, holdAt);
 
   // Counts the native calls and the time of one operation (no kill), per kind.
-  const measured = { install: null, update: null };
+  const measured = {};
   async function measure(kind, plugin) {
-    await session.run(`const handler = window.webkit.messageHandlers.kivo; const original = handler.postMessage;
-      window.__calls = 0;
-      handler.postMessage = function (m) { if (m && m.type === 'invoke' && ${JSON.stringify(INSTALL_CALLS)}.includes(m.cmd)) window.__calls++; return original.call(handler, m); };
-      return true;`);
+    await resetCount(0);
     const t0 = Date.now();
-    const ok = await install(plugin);
+    const ok = await operate(kind, plugin);
     const ms = Date.now() - t0;
-    const calls = await session.run('return window.__calls;');
+    const names = await session.run('return window.__count.names;');
+    const calls = names.length;
     if (!ok) throw new Error(`the ${kind} did not succeed: ${JSON.stringify(await page(`return I.useInstallStore.getState().catalogInstallStatus[args[0]];`, plugin.id))}`);
     measured[kind] = { ms, calls };
-    console.log(`calibration: ${kind} takes ${ms} ms and ${calls} native calls`);
+    console.log(`calibration: ${kind} takes ${ms} ms and ${calls} native calls: ${names.join(' ')}`);
   }
 
   await start();
   let version = 0;
   const nextVersion = () => `1.${++version}`;
   const fresh = (n) => ({ id: `kill-fresh-${n}`, name: `Kill Fresh ${n}`, type: 'DCTL' });
+  const removed = (n) => ({ id: `kill-remove-${n}`, name: `Kill Remove ${n}`, type: 'DCTL' });
   await measure('install', await offer(fresh(0), nextVersion()));
   await measure('update', await offer(fresh(0), nextVersion()));
+  await measure('uninstall', fresh(0));
+
+  // One run after every native call of each kind, then the random ones.
+  const plan = KINDS.flatMap((kind) => Array.from({ length: measured[kind].calls }, (_, i) => ({ kind, after: i + 1 })));
+  for (let i = 0; i < RANDOM_RUNS; i++) plan.push({ kind: KINDS[i % KINDS.length], after: null });
+  console.log(`${plan.length} runs: ${KINDS.map((k) => `${measured[k].calls} ${k} call points`).join(', ')}, ${RANDOM_RUNS} at a random time`);
 
   const failures = [];
-  const nextPoint = { install: 0, update: 0 };
   let recoveredCount = 0;
   const staleRuns = [];
   const describe = (r) => (r ? `${r.status} ${r.version}` : 'no record');
-  for (let run = 1; run <= RUNS; run++) {
-    // Odd runs install a plugin the manifest has never seen; even runs
-    // update the one plugin (installed first, without a kill, when needed).
-    const kind = run % 2 ? 'install' : 'update';
-    const target = kind === 'install' ? fresh(run) : PLUGIN;
-    if (kind === 'update' && (await record(PLUGIN.id))?.status !== 'installed') {
-      if (!(await install(await offer(PLUGIN, nextVersion())))) throw new Error('could not install before an update');
+  const installed = async (id) => (await record(id))?.status === 'installed';
+  for (const [index, { kind, after }] of plan.entries()) {
+    const run = index + 1;
+    // An install takes a plugin the manifest has never seen; an update the
+    // one plugin (installed first, without a kill, when needed); an
+    // uninstall a plugin installed for it just before, without a kill.
+    const target = kind === 'install' ? fresh(run) : kind === 'update' ? PLUGIN : removed(run);
+    if (kind !== 'install' && !(await installed(target.id))) {
+      if (!(await install(await offer(target, nextVersion())))) throw new Error(`could not install before an ${kind}`);
     }
     const before = await record(target.id);
-    let v = nextVersion();
-    // An update always swaps the odd and even file sets, so it deletes a file.
-    if (before && Number(v.split('.')[1]) % 2 === Number(before.version.split('.')[1]) % 2) v = nextVersion();
-    const plugin = await offer(target, v);
+    let plugin;
+    if (kind === 'uninstall') {
+      plugin = await offer(target, before.version);
+    } else {
+      let v = nextVersion();
+      // An update always swaps the odd and even file sets, so it deletes a file.
+      if (before && Number(v.split('.')[1]) % 2 === Number(before.version.split('.')[1]) % 2) v = nextVersion();
+      plugin = await offer(target, v);
+    }
     let moment;
-    if (run % 4 < 2) {
-      // Every call index of each kind in turn, so each step is hit.
-      const n = 1 + (nextPoint[kind]++ % measured[kind].calls);
-      await holdAfter(n);
-      await startInstall(plugin);
-      const held = await until('the held call', () => session.run('return window.__held;'), 60000).catch(() => 'none: it ended first');
-      moment = `after native call ${n} (${held})`;
+    if (after !== null) {
+      await resetCount(after);
+      await startOperation(kind, plugin);
+      // The page's own calls are counted too, so an operation may end before the n-th.
+      const held = await until('the held call or the end', () => session.run(`return window.__count.held || (window.__ended && 'none: it ended first');`));
+      moment = `after native call ${after} (${held})`;
     } else {
       const ms = Math.floor(Math.random() * measured[kind].ms * 1.1);
-      await startInstall(plugin);
+      await startOperation(kind, plugin);
       await sleep(ms);
       moment = `at ${ms} ms`;
     }
@@ -244,22 +272,23 @@ async function main() {
     await start();
     const killed = await check();
     // Then the user tries again where it did not get through: the same
-    // install or update, to its end.
+    // operation, to its end.
     const landed = killed.records.find((r) => r.pluginId === target.id);
-    const retried = landed?.status === 'installed' && landed.version === plugin.latestVersion ? true : await install(plugin);
+    const through =
+      kind === 'uninstall' ? landed?.status !== 'installed' : landed?.status === 'installed' && landed.version === plugin.latestVersion;
+    const retried = through ? true : await operate(kind, plugin);
     const again = await check();
     const problems = [...killed.problems, ...again.problems.map((p) => `after the retry: ${p}`)];
     if (!retried) problems.push(`the retry failed: ${JSON.stringify(await page(`return I.useInstallStore.getState().catalogInstallStatus[args[0]];`, target.id))}`);
     if (killed.recovered) recoveredCount++;
     const staleText = [killed.stale.length ? `${killed.stale.length} file(s) with another version's bytes` : '', again.stale.length ? `${again.stale.length} after the retry` : ''].filter(Boolean).join(', ');
     if (staleText) staleRuns.push(run);
-    const after = describe(killed.records.find((r) => r.pluginId === target.id));
-    const line = `run ${String(run).padStart(3)}: ${kind.padEnd(7)} ${before ? before.version : '-'} -> ${plugin.latestVersion}, killed ${moment}; after restart: ${after}${killed.recovered ? ' (manifest recovered from its backup)' : ''}; retry: ${retried ? 'ok' : 'failed'}${staleText ? `; NOTE: ${staleText}` : ''}${problems.length ? `; FAILED: ${problems.join('; ')}` : ''}`;
+    const line = `run ${String(run).padStart(3)}: ${kind.padEnd(9)} ${before ? describe(before) : '-'} -> ${kind === 'uninstall' ? 'removed' : plugin.latestVersion}, killed ${moment}; after restart: ${describe(landed)}${killed.recovered ? ' (manifest recovered from its backup)' : ''}; retry: ${retried ? 'ok' : 'failed'}${staleText ? `; NOTE: ${staleText}` : ''}${problems.length ? `; FAILED: ${problems.join('; ')}` : ''}`;
     console.log(line);
     if (problems.length) failures.push(line);
   }
 
-  console.log(`\n${RUNS} runs, ${failures.length} failures, ${recoveredCount} manifest recoveries from the backup`);
+  console.log(`\n${plan.length} runs, ${failures.length} failures, ${recoveredCount} manifest recoveries from the backup`);
   console.log(`runs where a record's files held another version's bytes: ${staleRuns.length ? staleRuns.join(', ') : 'none'}`);
   for (const f of failures) console.log(`  ${f}`);
   await session?.delete().catch(() => {});
