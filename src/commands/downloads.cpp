@@ -66,10 +66,98 @@ std::string sanitize_download_name(std::string_view name) {
   return out + ".zip";
 }
 
-Outcome<Json> save_package_chunk(const App& app, const std::string& file_name,
+namespace {
+
+bool in_downloads(const App& app, const std::string& name) {
+  std::error_code ec;
+  return fs::exists(downloads_dir(app) / name, ec);
+}
+
+// The file a write goes to, or the reason it may not be written.
+Outcome<std::string> writable_file(App& app, const std::string& file_name, const std::string& claim) {
+  auto& claims = app.download_claims();
+  if (!claim.empty()) {
+    const auto held = claims.find(claim);
+    if (!held) return Outcome<std::string>::fail("Failed to save download: the download is no longer claimed");
+    if (held->file != file_name)
+      return Outcome<std::string>::fail("Failed to save download: the claim is for " + held->file + ", not " +
+                                        file_name);
+    return held->file;
+  }
+  const std::string name = sanitize_download_name(file_name);
+  if (claims.holder(name))
+    return Outcome<std::string>::fail("Failed to save download: " + name +
+                                      " is being downloaded in another window");
+  return name;
+}
+
+}  // namespace
+
+Outcome<Json> claim_download(App& app, const std::string& key, const std::string& file_name,
+                             std::uint64_t page) {
+  const std::string name = sanitize_download_name(file_name);
+  auto granted = app.download_claims().claim(key.empty() ? name : key, name, page,
+                                             [&](const std::string& n) { return in_downloads(app, n); });
+  if (const auto* busy = std::get_if<DownloadBusy>(&granted)) {
+    return Outcome<Json>::fail(busy->same_page ? "This package is already being downloaded"
+                                               : "This package is already being downloaded in another window");
+  }
+  const auto& c = std::get<DownloadClaim>(granted);
+  Json r = Json::object();
+  r["claim"] = c.id;
+  r["fileName"] = c.file;
+  r["path"] = path_text(downloads_dir(app) / c.file);
+  return r;
+}
+
+Outcome<std::string> finish_download(App& app, const std::string& claim) {
+  auto& claims = app.download_claims();
+  const auto held = claims.find(claim);
+  if (!held) return Outcome<std::string>::fail("Failed to finish download: the download is no longer claimed");
+  const fs::path dir = downloads_dir(app);
+  const fs::path aside = dir / claims.free_name_beside(held->file, [&](const std::string& n) { return in_downloads(app, n); });
+  std::error_code ec;
+  fs::rename(dir / held->file, aside, ec);
+  claims.release(claim);
+  if (ec) return Outcome<std::string>::fail("Failed to finish download: " + ec.message());
+  return path_text(aside);
+}
+
+void release_download(App& app, const std::string& claim) { app.download_claims().release(claim); }
+
+Status discard_download(App& app, const std::string& claim, const std::string& path) {
+  auto& claims = app.download_claims();
+  const fs::path dir = downloads_dir(app);
+  fs::path target;
+  if (!claim.empty()) {
+    const auto held = claims.find(claim);
+    if (!held) return Status::fail("Failed to discard download: the download is no longer claimed");
+    target = dir / held->file;
+    claims.release(claim);
+  } else {
+    target = fs::path(path);
+    const fs::path name = target.filename();
+    std::error_code kind_ec;
+    const auto kind = fs::symlink_status(target, kind_ec).type();
+    if (target.parent_path() != dir || name.empty() || name == "." || name == ".." ||
+        (kind != fs::file_type::regular && kind != fs::file_type::not_found))
+      return Status::fail("Failed to discard download: " + path + " is not a download");
+    if (claims.holder(path_text(target.filename())))
+      return Status::fail("Failed to discard download: " + path_text(target.filename()) +
+                          " is being downloaded in another window");
+  }
+  std::error_code ec;
+  fs::remove(target, ec);
+  if (ec) return Status::fail("Failed to discard download: " + ec.message());
+  return Status::success();
+}
+
+Outcome<Json> save_package_chunk(App& app, const std::string& file_name,
                                  const std::vector<std::uint8_t>& data,
-                                 std::optional<std::uint64_t> resume_at) {
-  const fs::path path = downloads_dir(app) / sanitize_download_name(file_name);
+                                 std::optional<std::uint64_t> resume_at, const std::string& claim) {
+  const auto file = writable_file(app, file_name, claim);
+  if (!file.ok) return Outcome<Json>::fail(file.error);
+  const fs::path path = downloads_dir(app) / file.value;
   auto reply = [&](std::uint64_t size) {
     Json r = Json::object();
     r["path"] = path_text(path);

@@ -34,10 +34,27 @@ std::vector<CommandRow> file_command_rows() {
           "open_manifest_folder", [](App& app) { return open_manifest_folder(app); }, AppHandle{}),
 
       command(
+          "claim_download",
+          [](App& app, const std::string& key, const std::string& name, std::uint64_t page) {
+            return claim_download(app, key, name, page);
+          },
+          AppHandle{}, OptionalText{"key"}, Text{"fileName"}, Page{}),
+      command(
           "save_package_chunk",
           [](App& app, const std::string& name, const std::vector<std::uint8_t>& data,
-             std::optional<std::uint64_t> resume_at) { return save_package_chunk(app, name, data, resume_at); },
-          AppHandle{}, Text{"fileName"}, Bytes{"data"}, OptionalCount{"resumeAt"}),
+             std::optional<std::uint64_t> resume_at,
+             const std::string& claim) { return save_package_chunk(app, name, data, resume_at, claim); },
+          AppHandle{}, Text{"fileName"}, Bytes{"data"}, OptionalCount{"resumeAt"}, OptionalText{"claim"}),
+      command(
+          "finish_download", [](App& app, const std::string& claim) { return finish_download(app, claim); },
+          AppHandle{}, Text{"claim"}),
+      command(
+          "release_download", [](App& app, const std::string& claim) { release_download(app, claim); },
+          AppHandle{}, Text{"claim"}),
+      command(
+          "discard_download",
+          [](App& app, const std::string& claim, Path path) { return discard_download(app, claim, path); },
+          AppHandle{}, OptionalText{"claim"}, OptionalText{"path"}),
       command(
           "save_package_download",
           [](App& app, const std::vector<std::uint8_t>& data, const std::string& name) {

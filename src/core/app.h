@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "core/download_claims.h"
 #include "core/json.h"
 
 namespace kivo {
@@ -21,6 +22,12 @@ class App {
 
   // The per-application roaming data folder named by the identifier.
   virtual std::filesystem::path app_data_dir() const = 0;
+
+  // The downloads in progress, shared by every window's page.
+  DownloadClaims& download_claims() { return download_claims_; }
+
+ private:
+  DownloadClaims download_claims_;
 };
 
 // The per-application data folder on Linux: $XDG_DATA_HOME (else

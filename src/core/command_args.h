@@ -24,6 +24,7 @@ struct CommandCall {
   Json args = Json::object();
   bool bytes_payload = false;  // the IPC call carried raw bytes, not JSON
   std::string window_label;    // the calling window
+  std::uint64_t page = 0;      // the calling page (a new one with each load); 0: none
 };
 
 // Everything a wrapper may read from: the call and what the shell supplies.
@@ -127,6 +128,11 @@ struct RecordList {
 struct AppHandle {
   using type = std::reference_wrapper<App>;
   std::optional<type> read(CallContext& ctx) const { return std::ref(*ctx.app); }
+};
+// The calling page, for what a page holds until it goes away.
+struct Page {
+  using type = std::uint64_t;
+  std::optional<type> read(CallContext& ctx) const { return ctx.call.page; }
 };
 struct Loopback {
   using type = std::shared_ptr<loopback::LoopbackState>;

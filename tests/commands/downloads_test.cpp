@@ -3,6 +3,8 @@
 #include <regex>
 
 #include "commands/downloads.h"
+#include "main/command_dispatcher.h"
+#include "main/command_table.h"
 #include "support/test_support.h"
 
 namespace kivo {
@@ -47,7 +49,134 @@ struct Downloads : ::testing::Test {
   Reply run(const std::string& name, const Json& args) {
     return test::call_command(name, Json::parse(args.dump()), &app);
   }
+  // As the page numbered `page` calls it (each window shows its own page).
+  Reply run_as(std::uint64_t page, const std::string& name, const Json& args) {
+    CommandDispatcher dispatcher(command_table(), &app);
+    CommandCall call{name, Json::parse(args.dump()), false, "main"};
+    call.page = page;
+    return dispatcher.run_now(call);
+  }
+  Reply claim(std::uint64_t page, const std::string& key, const std::string& file) {
+    return run_as(page, "claim_download", {{"key", key}, {"fileName", file}});
+  }
+  Reply save(const Json& claim, const std::string& file, const Json& data, std::optional<int> resume_at = {}) {
+    Json args = {{"fileName", file}, {"data", data}};
+    if (!claim.is_null()) args["claim"] = claim;
+    if (resume_at) args["resumeAt"] = *resume_at;
+    return run("save_package_chunk", args);
+  }
 };
+
+// The main window and a popout download the same package at once: the
+// second is refused, a resume is written only by the claim's holder, and
+// another package whose file has the same name gets a file of its own.
+TEST_F(Downloads, APackageHasOneDownloadAndAFileOneWriter) {
+  Reply main = claim(1, "12", "pack.zip");
+  ASSERT_TRUE(main.ok) << main.error;
+  EXPECT_EQ(main.value["fileName"], "pack.zip");
+  EXPECT_EQ(main.value["path"], (dir / "pack.zip").string());
+  ASSERT_TRUE(save(main.value["claim"], "pack.zip", {1, 2, 3}).ok);
+
+  EXPECT_EQ(claim(2, "12", "pack.zip").error, "This package is already being downloaded in another window");
+  EXPECT_EQ(claim(1, "12", "other.zip").error, "This package is already being downloaded");
+  Reply other = claim(2, "34", "pack.zip");
+  ASSERT_TRUE(other.ok) << other.error;
+  EXPECT_EQ(other.value["fileName"], "pack~1.zip");
+
+  struct Case {
+    const char* what;
+    Json claim;
+    std::string file;
+    std::optional<int> resume_at;
+    std::string error;
+  } refused[] = {
+      {"no claim, a held file", nullptr, "pack.zip", std::nullopt,
+       "Failed to save download: pack.zip is being downloaded in another window"},
+      {"no claim, a resume of a held file", nullptr, "pack.zip", 1,
+       "Failed to save download: pack.zip is being downloaded in another window"},
+      {"another claim's file", other.value["claim"], "pack.zip", 1,
+       "Failed to save download: the claim is for pack~1.zip, not pack.zip"},
+      {"a claim never given", "dl-999", "pack.zip", std::nullopt,
+       "Failed to save download: the download is no longer claimed"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(save(c.claim, c.file, {9, 9}, c.resume_at).error, c.error);
+  }
+  EXPECT_EQ(test::read_file(dir / "pack.zip"), "\x01\x02\x03");
+  ASSERT_TRUE(save(other.value["claim"], "pack~1.zip", {7}).ok);
+  EXPECT_EQ(test::read_file(dir / "pack~1.zip"), "\x07");
+
+  // The main window's page goes away: its claim ends, and a call of that
+  // page still on its way claims nothing. The popout then resumes.
+  app.download_claims().page_gone(1);
+  EXPECT_EQ(save(main.value["claim"], "pack.zip", {9}).error, "Failed to save download: the download is no longer claimed");
+  EXPECT_FALSE(claim(1, "56", "late.zip").ok);
+  Reply resumed = claim(2, "12", "pack.zip");
+  ASSERT_TRUE(resumed.ok) << resumed.error;
+  EXPECT_EQ(resumed.value["fileName"], "pack.zip");
+  EXPECT_EQ(save(resumed.value["claim"], "pack.zip", {4}, 2).value["size"], 3);
+  EXPECT_EQ(test::read_file(dir / "pack.zip"), std::string("\x01\x02\x04"));
+}
+
+// A whole download moves aside for its install: the next download of the
+// package starts its own file and never touches the one being installed.
+// A released claim leaves its partial file for the next attempt.
+TEST_F(Downloads, AFinishedDownloadMovesAsideAndAReleasedOneStays) {
+  Reply first = claim(1, "12", "pack.zip");
+  ASSERT_TRUE(save(first.value["claim"], "pack.zip", {1, 2}).ok);
+  Reply done = run("finish_download", {{"claim", first.value["claim"]}});
+  ASSERT_TRUE(done.ok) << done.error;
+  EXPECT_EQ(done.value, (dir / "pack~1.zip").string());
+  EXPECT_FALSE(fs::exists(dir / "pack.zip"));
+
+  Reply second = claim(2, "12", "pack.zip");
+  ASSERT_TRUE(second.ok) << second.error;
+  EXPECT_EQ(second.value["fileName"], "pack.zip");
+  ASSERT_TRUE(save(second.value["claim"], "pack.zip", Json::array()).ok);
+  ASSERT_TRUE(save(second.value["claim"], "pack.zip", {5}).ok);
+  EXPECT_EQ(run("finish_download", {{"claim", second.value["claim"]}}).value, (dir / "pack~2.zip").string());
+  EXPECT_EQ(test::read_file(dir / "pack~1.zip"), "\x01\x02");
+  EXPECT_EQ(run("finish_download", {{"claim", second.value["claim"]}}).error,
+            "Failed to finish download: the download is no longer claimed");
+
+  Reply third = claim(2, "12", "pack.zip");
+  ASSERT_TRUE(save(third.value["claim"], "pack.zip", {8}).ok);
+  ASSERT_TRUE(run("release_download", {{"claim", third.value["claim"]}}).ok);
+  EXPECT_EQ(test::read_file(dir / "pack.zip"), "\x08");
+  EXPECT_TRUE(claim(1, "12", "pack.zip").ok);
+}
+
+// Discarding a download that cannot be resumed: the claim's own file, or a
+// file of the downloads folder no download holds; nothing else.
+TEST_F(Downloads, DiscardTakesOnlyAnUnheldDownload) {
+  Reply held = claim(1, "12", "held.zip");
+  ASSERT_TRUE(save(held.value["claim"], "held.zip", {1}).ok);
+  test::write_file(dir / "old.zip", "x");
+  fs::create_directories(dir / "folder.zip");
+  test::TempDir outside;
+  test::write_file(outside / "keep.zip", "x");
+  struct Case {
+    std::string path;
+    std::string error;  // empty: deleted (or already gone)
+  } cases[] = {
+      {(dir / "held.zip").string(), "Failed to discard download: held.zip is being downloaded in another window"},
+      {(outside / "keep.zip").string(), "Failed to discard download: " + (outside / "keep.zip").string() + " is not a download"},
+      {(dir / "..").string(), "Failed to discard download: " + (dir / "..").string() + " is not a download"},
+      {(dir / "folder.zip").string(), "Failed to discard download: " + (dir / "folder.zip").string() + " is not a download"},
+      {(dir / "old.zip").string(), ""},
+      {(dir / "never.zip").string(), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Reply r = run("discard_download", {{"path", c.path}});
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(fs::exists(c.path), !c.error.empty());
+  }
+  EXPECT_TRUE(run("discard_download", {{"claim", held.value["claim"]}}).ok);
+  EXPECT_FALSE(fs::exists(dir / "held.zip"));
+  EXPECT_TRUE(claim(2, "12", "held.zip").ok);
+}
 
 TEST_F(Downloads, ChunksAppendAndAnEmptyChunkStartsAfresh) {
   const std::string path = (dir / "pack.zip").string();

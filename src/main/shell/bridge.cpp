@@ -64,6 +64,7 @@ void run_bridge_request(GtkShell& shell, const std::string& label, BridgeRequest
     return;
   }
   CommandCall call{request.name, std::move(request.args), false, label};
+  if (const ShellWindow* w = shell.find(label)) call.page = w->page;
   // The command thread answers; the reply goes back on the main thread.
   auto shared = std::make_shared<std::function<void(const Reply&)>>(std::move(answer));
   const bool known = shell.dispatcher().dispatch(std::move(call), [&shell, shared](Reply r) {

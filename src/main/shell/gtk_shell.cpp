@@ -19,9 +19,11 @@ namespace {
 // The page-load hook: the page's own look switch, at the start and the end
 // of every load.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  // The page that numbered its byte calls is gone.
-  if (event == WEBKIT_LOAD_COMMITTED)
-    static_cast<ShellWindow*>(data)->ordered_calls->reset("the page was reloaded");
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    auto* w = static_cast<ShellWindow*>(data);
+    static_cast<GtkShell*>(g_object_get_data(G_OBJECT(w->window), "kivo-shell"))
+        ->page_gone(*w, "the page was reloaded");
+  }
   if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED) return;
   webkit_web_view_evaluate_javascript(view, "document.documentElement.classList.add('win-effect')",
                                       -1, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -200,7 +202,9 @@ std::optional<std::string> GtkShell::create_window(const WindowSpec& spec) {
   g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), w.get());
   g_signal_connect(w->view, "web-process-terminated",
                    G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-                     static_cast<ShellWindow*>(data)->ordered_calls->reset("the page's process ended");
+                     auto* w = static_cast<ShellWindow*>(data);
+                     static_cast<GtkShell*>(g_object_get_data(G_OBJECT(w->window), "kivo-shell"))
+                         ->page_gone(*w, "the page's process ended");
                    }),
                    w.get());
   g_signal_connect(w->view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
@@ -220,6 +224,7 @@ void GtkShell::forget_window(GtkWidget* window) {
   for (auto it = windows_.begin(); it != windows_.end(); ++it) {
     if (GTK_WIDGET(it->second->window) == window) {
       ShellWindow* w = it->second.get();
+      page_gone(*w, "the window was closed");
       disconnect_bridge(*w);
       g_signal_handlers_disconnect_by_data(w->window, w);
       g_signal_handlers_disconnect_by_data(w->view, w);
@@ -227,6 +232,13 @@ void GtkShell::forget_window(GtkWidget* window) {
       return;
     }
   }
+}
+
+void GtkShell::page_gone(ShellWindow& w, const std::string& why) {
+  static std::uint64_t pages = 0;  // main thread only
+  w.ordered_calls->reset(why);
+  if (w.page != 0) download_claims().page_gone(w.page);  // 0: before the first page
+  w.page = ++pages;
 }
 
 ShellWindow* GtkShell::find_by_view(WebKitWebView* view) {

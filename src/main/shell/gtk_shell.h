@@ -37,6 +37,9 @@ struct ShellWindow {
   std::string key;  // the sender key the page's wrapper adds
   // The page's numbered byte calls, run in turn; reset with each new page.
   std::shared_ptr<OrderedCalls> ordered_calls = std::make_shared<OrderedCalls>();
+  // The page shown, numbered across all windows: what it holds (its
+  // downloads' claims) ends with it.
+  std::uint64_t page = 0;
   bool minimized = false;
   bool maximized = false;
   bool fullscreen = false;
@@ -88,6 +91,10 @@ class GtkShell : public App, public ShellWindows {
 
   // Called by the window hooks.
   void forget_window(GtkWidget* window);
+  // The window's page went away (new document, web process gone, window
+  // closed): its waiting byte calls are refused and its claims end; a next
+  // page gets a new number.
+  void page_gone(ShellWindow& w, const std::string& why);
 
  private:
   void evaluate(ShellWindow& w, const std::string& script);

@@ -11,7 +11,9 @@
 //   stall          sends `at` bytes (default half), then nothing until the client gives up
 //   hang           never answers the head (until `holdMs`, default 10 minutes)
 // Every control may add `chunk` (bytes per write) and `gapMs` (pause between
-// writes), and `times` (default: every request). Requests are logged in
+// writes), `ranges: 'ignored'` (a Range asked is answered with the whole body)
+// or `ranges: 'none'` (that, and Accept-Ranges: none), and `times` (default:
+// every request). Requests are logged in
 // state.data.downloads.requests as {kind, id, range, authorization}.
 import { gzipSync } from 'node:zlib';
 import { CORS_HEADERS, fail } from '../router.mjs';
@@ -81,7 +83,7 @@ function serve(ctx, downloads, kind) {
   const headers = {
     ...CORS_HEADERS,
     'content-type': 'application/octet-stream',
-    'accept-ranges': 'bytes',
+    'accept-ranges': control.ranges === 'none' ? 'none' : 'bytes',
     'content-disposition': `attachment; filename="${encodeURIComponent(file.fileName)}"`,
   };
 
@@ -99,7 +101,7 @@ function serve(ctx, downloads, kind) {
     }
 
     const m = /^bytes=(\d+)-$/.exec(req.headers.range ?? '');
-    const start = m && control.mode !== 'ignore-range' ? Number(m[1]) : 0;
+    const start = m && control.mode !== 'ignore-range' && !control.ranges ? Number(m[1]) : 0;
     if (start > 0 && start >= size) {
       res.writeHead(416, { ...headers, 'content-range': `bytes */${size}`, 'content-length': 0 });
       res.end();

@@ -24,6 +24,13 @@ export interface WritePermissionResult {
   message: string;
 }
 
+/** A download's claim: its id and the file that is its alone. */
+export interface DownloadClaim {
+  claim: string;
+  fileName: string;
+  path: string;
+}
+
 export interface SavedDownload {
   path: string;
   size: number;

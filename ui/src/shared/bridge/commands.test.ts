@@ -52,6 +52,11 @@ const cases: [string, () => Promise<unknown>, string, Record<string, unknown>][]
   ['savePackageChunk', () => bridge.savePackageChunk(new Uint8Array([7, 8, 9]), 'a.zip'), 'save_package_chunk', { data: [7, 8, 9], fileName: 'a.zip' }],
   ['savePackageChunk empty', () => bridge.savePackageChunk(new Uint8Array(0), 'a.zip'), 'save_package_chunk', { data: [], fileName: 'a.zip' }],
   ['resumePackageDownload', () => bridge.resumePackageDownload('a.zip', 42), 'save_package_chunk', { data: [], fileName: 'a.zip', resumeAt: 42 }],
+  ['claimDownload', () => bridge.claimDownload('12', 'a.zip'), 'claim_download', { key: '12', fileName: 'a.zip' }],
+  ['savePackageChunk claimed', () => bridge.savePackageChunk(new Uint8Array([1]), 'a.zip', undefined, 'dl-1'), 'save_package_chunk', { data: [1], fileName: 'a.zip', claim: 'dl-1' }],
+  ['finishDownload', () => bridge.finishDownload('dl-1'), 'finish_download', { claim: 'dl-1' }],
+  ['releaseDownload', () => bridge.releaseDownload('dl-1'), 'release_download', { claim: 'dl-1' }],
+  ['discardDownload', () => bridge.discardDownload({ path: '/d/a.zip' }), 'discard_download', { path: '/d/a.zip' }],
   ['refreshResolveDctlLists', () => bridge.refreshResolveDctlLists(), 'refresh_resolve_dctl_lists', {}],
 ];
 

@@ -5,6 +5,7 @@ import type {
   AuthTokenPayload,
   CopyFilesResult,
   DirListingEntry,
+  DownloadClaim,
   MarkerFileData,
   SavedDownload,
   UpdateBackupResult,
@@ -93,12 +94,29 @@ export const cleanupTempPackage = (tempDir: string) =>
   invokeNative<null>('cleanup_temp_package', { tempDir });
 export const savePackageDownload = (data: ArrayBuffer | Uint8Array, fileName: string) =>
   invokeNative<string>('save_package_download', { data: byteList(data), fileName });
-/** An empty chunk starts a new file; `order` places the chunk in a chain of chunks (see CallOrder). */
-export const savePackageChunk = (data: ArrayBuffer | Uint8Array, fileName: string, order?: CallOrder) =>
-  invokeNative<SavedDownload>('save_package_chunk', { data: asBytes(data), fileName }, order);
+/**
+ * Claims the download of package `key` for this page: no other download of
+ * it may run meanwhile, and the file named in the reply is this download's
+ * alone until it is finished, released or discarded (or the page goes away).
+ */
+export const claimDownload = (key: string, fileName: string) =>
+  invokeNative<DownloadClaim>('claim_download', { key, fileName });
+/**
+ * An empty chunk starts a new file; `order` places the chunk in a chain of
+ * chunks (see CallOrder); `claim`: the claim whose file this is.
+ */
+export const savePackageChunk = (data: ArrayBuffer | Uint8Array, fileName: string, order?: CallOrder, claim?: string) =>
+  invokeNative<SavedDownload>('save_package_chunk', { data: asBytes(data), fileName, ...(claim ? { claim } : {}) }, order);
 /** Cuts a partial download to the length its resume record names, before the rest is appended. */
-export const resumePackageDownload = (fileName: string, resumeAt: number) =>
-  invokeNative<SavedDownload>('save_package_chunk', { data: new Uint8Array(0), fileName, resumeAt });
+export const resumePackageDownload = (fileName: string, resumeAt: number, claim?: string) =>
+  invokeNative<SavedDownload>('save_package_chunk', { data: new Uint8Array(0), fileName, resumeAt, ...(claim ? { claim } : {}) });
+/** A whole download moves aside for its install and the claim ends; the new path. */
+export const finishDownload = (claim: string) => invokeNative<string>('finish_download', { claim });
+/** The claim ends; its partial file stays for a resume. */
+export const releaseDownload = (claim: string) => invokeNative<null>('release_download', { claim });
+/** Deletes a download that can no longer be resumed: a claim's file, or an unheld file of the downloads folder. */
+export const discardDownload = (which: { claim: string } | { path: string }) =>
+  invokeNative<null>('discard_download', which);
 export const refreshResolveDctlLists = () => invokeNative<boolean>('refresh_resolve_dctl_lists');
 
 /** Writes a text report (a CSV export) to a path under the user's home folder. */

@@ -70,6 +70,8 @@ async function downloadPackage(run: InstallRun): Promise<string | false> {
               },
         ),
       run.headers,
+      undefined,
+      run.id,
     );
     return download.filePath;
   } catch (error) {

@@ -28,9 +28,9 @@ export interface ChunkSaver {
 /**
  * `onSaved(size)` runs once per read, in order, when the read's last piece
  * is on disk, with the file's size after it. One piece at a time where the
- * shell cannot order them.
+ * shell cannot order them. `claim`: the download's claim on the file.
  */
-export function chunkSaver(fileName: string, onSaved: (size: number) => void): ChunkSaver {
+export function chunkSaver(fileName: string, onSaved: (size: number) => void, claim?: string): ChunkSaver {
   const ordered = canOrderByteCalls();
   const lanes = ordered ? SAVE_PIECES_IN_FLIGHT : 1;
   const chain = `download-${++chainCount}`;
@@ -61,7 +61,7 @@ export function chunkSaver(fileName: string, onSaved: (size: number) => void): C
       for (let at = 0; at < read.length; at += SAVE_PIECE_BYTES) {
         const piece = read.subarray(at, at + SAVE_PIECE_BYTES);
         const order = ordered ? { chain, seq: seq++ } : undefined;
-        sent.push({ saved: savePackageChunk(piece, fileName, order), endsRead: at + SAVE_PIECE_BYTES >= read.length });
+        sent.push({ saved: savePackageChunk(piece, fileName, order, claim), endsRead: at + SAVE_PIECE_BYTES >= read.length });
         while (sent.length >= lanes) await settleOldest();
         await stopOnFailure();
       }

@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { writeFileSync } from 'node:fs';
+import { readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { installFakeBridge } from '@/shared/bridge/fakeBridge';
 import { nativeFiles, startStandIn, type StandIn } from '../testing/nativeFiles';
@@ -27,6 +27,7 @@ afterAll(async () => {
 });
 beforeEach(() => {
   localStorage.clear();
+  files.claims.clear();
   api.state.data.downloads.clearControls();
   api.state.data.downloads.requests.length = 0;
   bridge.respond = (m) => files.answer(m);
@@ -43,6 +44,16 @@ function run(id: string, progress: DownloadProgress[] = []) {
 }
 const last = <T,>(list: T[]): T => list[list.length - 1];
 const record = (id: string) => JSON.parse(localStorage.getItem(RESUME_KEY_PREFIX + id) ?? 'null');
+const setRecord = (id: string, value: object) => localStorage.setItem(RESUME_KEY_PREFIX + id, JSON.stringify(value));
+/** A partial of `bytes` bytes of `data` (or of filler) with its record, as an earlier attempt left it. */
+function leavePartial(id: string, bytes: number, data?: Buffer, extra: object = {}) {
+  const path = join(files.dir, `${id}.zip`);
+  writeFileSync(path, data ? data.subarray(0, bytes) : Buffer.alloc(bytes, 9));
+  setRecord(id, { path, bytes, ...extra });
+  return path;
+}
+/** The downloads folder's files whose names start with `id`. */
+const filesOf = (id: string) => readdirSync(files.dir).filter((n) => n.startsWith(id)).sort();
 
 describe('downloadPackage against the stand-in', () => {
   it('streams a fresh download to disk with progress', async () => {
@@ -59,31 +70,30 @@ describe('downloadPackage against the stand-in', () => {
     expect(last(progress)).toEqual({ phase: 'completed', bytesDownloaded: 300_000, totalBytes: 300_000, percent: 100 });
     expect(api.state.data.downloads.requests[0].authorization).toBe(auth.Authorization);
     expect(record('fresh')).toBeNull();
+    expect(files.claims.size).toBe(0);
     expect(bridge.bodies.filter((b) => b.cmd === 'save_package_chunk').length).toBeGreaterThan(2);
   });
 
-  it('resumes from the record with a Range request', async () => {
+  // A record as stored before downloads were claimed ({path, bytes}) still resumes.
+  it('resumes from the record with a Range request; the whole file moves aside for the install', async () => {
     const { data } = serve('resume', 2000);
-    const path = join(files.dir, 'resume.zip');
-    writeFileSync(path, data.subarray(0, 1000));
-    localStorage.setItem(RESUME_KEY_PREFIX + 'resume', JSON.stringify({ path, bytes: 1000 }));
+    leavePartial('resume', 1000, data);
     const progress: DownloadProgress[] = [];
     const result = await run('resume', progress);
-    expect(result).toMatchObject({ filePath: path, bytesDownloaded: 2000, resumed: true });
+    expect(result).toMatchObject({ filePath: join(files.dir, 'resume~1.zip'), bytesDownloaded: 2000, resumed: true });
     expect(progress[0].message).toBe('Resuming from 1000 bytes…');
     expect(api.state.data.downloads.requests[0].range).toBe('bytes=1000-');
-    expect(files.read(path).equals(data)).toBe(true);
+    expect(files.read(result.filePath).equals(data)).toBe(true);
+    expect(filesOf('resume')).toEqual(['resume~1.zip']);
   });
 
   it('starts over when the server ignores the range', async () => {
     const { data } = serve('ignored', 2000);
-    const path = join(files.dir, 'ignored.zip');
-    writeFileSync(path, Buffer.alloc(1000, 9));
-    localStorage.setItem(RESUME_KEY_PREFIX + 'ignored', JSON.stringify({ path, bytes: 1000 }));
+    leavePartial('ignored', 1000);
     api.state.data.downloads.control('package', 'ignored', { mode: 'ignore-range' });
     const result = await run('ignored');
     expect(result.resumed).toBe(false);
-    expect(files.read(path).equals(data)).toBe(true);
+    expect(files.read(result.filePath).equals(data)).toBe(true);
   });
 
   // Each broken length rule fails with its text, deletes the file and drops the record.
@@ -123,10 +133,11 @@ describe('downloadPackage against the stand-in', () => {
     const { data } = serve(id, 3000);
     const path = join(files.dir, `${id}.zip`);
     if (held >= 0) writeFileSync(path, data.subarray(0, held));
-    localStorage.setItem(RESUME_KEY_PREFIX + id, JSON.stringify({ path, bytes: 1000 }));
-    expect(await run(id)).toMatchObject({ resumed });
+    setRecord(id, { path, bytes: 1000 });
+    const result = await run(id);
+    expect(result).toMatchObject({ resumed });
     expect(api.state.data.downloads.requests[0].range).toBe(range);
-    expect(files.read(path).equals(data)).toBe(true);
+    expect(files.read(result.filePath).equals(data)).toBe(true);
   });
 
   it('a stall keeps the file and a record of all of it, and the next attempt resumes from there', async () => {
@@ -136,32 +147,13 @@ describe('downloadPackage against the stand-in', () => {
     const progress: DownloadProgress[] = [];
     await expect(run('stall', progress)).rejects.toThrow(/^Download stalled \(WebKitGTK stream idle > 0s\)$/);
     const saved = record('stall');
-    expect(saved).toEqual({ path: join(files.dir, 'stall.zip'), bytes: 30_000 });
+    expect(saved).toEqual({ path: join(files.dir, 'stall.zip'), bytes: 30_000, total: 60_000 });
     expect(files.read(saved.path).length).toBe(30_000);
 
     const result = await run('stall');
     expect(result.resumed).toBe(true);
     expect(api.state.data.downloads.requests[1].range).toBe('bytes=30000-');
     expect(files.read(result.filePath).equals(data)).toBe(true);
-  });
-
-  it('a connection dropped mid-body fails and keeps the partial file', async () => {
-    serve('cut', 100_000);
-    api.state.data.downloads.control('package', 'cut', { mode: 'cut', at: 30_000, chunk: 10_000, gapMs: 2 });
-    await expect(run('cut')).rejects.toThrow(/^Download failed: /);
-    expect(files.read(join(files.dir, 'cut.zip')).length).toBe(30_000);
-  });
-
-  it('a refused range (416) clears the record and empties the file', async () => {
-    const { data } = serve('refused', 500);
-    const path = join(files.dir, 'refused.zip');
-    writeFileSync(path, Buffer.alloc(900, 1));
-    localStorage.setItem(RESUME_KEY_PREFIX + 'refused', JSON.stringify({ path, bytes: 900 }));
-    await expect(run('refused')).rejects.toMatchObject({ message: 'Download failed: HTTP 416', code: 'HTTP 416' });
-    expect(record('refused')).toBeNull();
-    expect(files.read(path).length).toBe(0);
-    await run('refused');
-    expect(files.read(path).equals(data)).toBe(true);
   });
 
   it('an error answer names the server code and keeps the record', async () => {
@@ -262,6 +254,99 @@ describe('downloadPackage against the stand-in', () => {
   });
 });
 
+// The main window and a popout may start the same package's download at
+// once; each download holds the package's claim until it ends.
+describe('two downloads at once', () => {
+  it('a second download of a package is refused while the first runs, and runs into a file of its own once it has ended', async () => {
+    const { data } = serve('twice', 200_000);
+    api.state.data.downloads.control('package', 'twice', { chunk: 20_000, gapMs: 5, times: 1 });
+    const first = run('twice');
+    await vi.waitFor(() => expect(record('twice')?.bytes).toBeGreaterThan(0));
+    const progress: DownloadProgress[] = [];
+    await expect(run('twice', progress)).rejects.toThrow('This package is already being downloaded');
+    expect(last(progress).phase).toBe('failed');
+    const result = await first;
+    expect(files.read(result.filePath).equals(data)).toBe(true);
+
+    // The first one's install may still be reading its file.
+    const again = await run('twice');
+    expect(again.filePath).not.toBe(result.filePath);
+    expect(files.read(result.filePath).equals(data)).toBe(true);
+    expect(files.read(again.filePath).equals(data)).toBe(true);
+    expect(files.claims.size).toBe(0);
+  });
+
+  it('two packages whose files share a name download side by side', async () => {
+    const a = serve('same-a', 100_000);
+    const b = serve('same-b', 150_000);
+    for (const id of ['same-a', 'same-b']) api.state.data.downloads.control('package', id, { chunk: 10_000, gapMs: 2, times: 1 });
+    const [ra, rb] = await Promise.all(
+      ['same-a', 'same-b'].map((id) => downloadPackage(url(id), 'same.zip', id, undefined, 500, auth, FAST)),
+    );
+    expect(ra.filePath).not.toBe(rb.filePath);
+    expect(files.read(ra.filePath).equals(a.data)).toBe(true);
+    expect(files.read(rb.filePath).equals(b.data)).toBe(true);
+  });
+});
+
+describe('partial downloads that can no longer be resumed', () => {
+  // Deleted with their record at once, not left for the day-old clean-up;
+  // one that can be resumed stays with its record. The claim ends either way.
+  it.each([
+    // case, package size (0: not served), partial left before, stand-in control, a save fails, kept
+    ['a refused range (416)', 500, 900, null, false, false],
+    ['the package gone from the server (404)', 0, 900, null, false, false],
+    ['a server that takes no ranges, cut mid-body', 40_000, 0, { mode: 'cut', at: 20_000, chunk: 5000, ranges: 'none' }, false, false],
+    ['a server that ignored the range asked, cut mid-body', 40_000, 1000, { mode: 'cut', at: 20_000, chunk: 5000, ranges: 'ignored' }, false, false],
+    ['a save that failed (a full disk)', 40_000, 0, { chunk: 5000, gapMs: 2 }, true, false],
+    ['a connection dropped (resumable)', 40_000, 0, { mode: 'cut', at: 20_000, chunk: 5000 }, false, true],
+  ] as const)('%s', async (name, size, before, control, failSave, kept) => {
+    const id = `partial-${name.replace(/\W+/g, '-')}`;
+    if (size) serve(id, size);
+    if (before) leavePartial(id, before);
+    if (control) api.state.data.downloads.control('package', id, control);
+    let saves = 0;
+    if (failSave) {
+      bridge.respond = (m) => {
+        if (m.cmd === 'save_package_chunk' && (m.args.data as number[]).length > 0 && ++saves === 2) throw 'Failed to append chunk: No space left on device';
+        return files.answer(m);
+      };
+    }
+    await expect(run(id)).rejects.toThrow();
+    expect(filesOf(id).length > 0).toBe(kept);
+    expect(record(id) !== null).toBe(kept);
+    expect(files.claims.size).toBe(0);
+  });
+
+  // Replaced on the server under the same id: the download starts over and
+  // holds the new package (resumed, it would fail its digest).
+  it.each([
+    ['its size changed', { total: 3000 }, ['bytes=1000-', null]],
+    ['its digest changed', { sha256: 'a'.repeat(64) }, [null]],
+  ])('a partial whose package %s starts over', async (name, extra, ranges) => {
+    const id = `changed-${name.replace(/\W+/g, '-')}`;
+    const { data, sha256 } = serve(id, 4000);
+    leavePartial(id, 1000, undefined, extra);
+    const result = await downloadVerifiedPackage(url(id), sha256, `${id}.zip`, id, 500, undefined, auth, FAST);
+    expect(files.read(result.filePath).equals(data)).toBe(true);
+    expect(api.state.data.downloads.requests.filter((r) => r.id === id).map((r) => r.range)).toEqual(ranges);
+  });
+
+  it("a newer package of the plugin deletes the older packages' partials that no download holds", async () => {
+    const { sha256 } = serve('new-pkg', 3000);
+    const older = leavePartial('old-pkg', 500, undefined, { group: 'plugin-7' });
+    const busy = leavePartial('busy-pkg', 500, undefined, { group: 'plugin-7' });
+    files.claims.set('dl-other-window', { key: 'busy-pkg', file: 'busy-pkg.zip' });
+    const unrelated = leavePartial('other-pkg', 500, undefined, { group: 'plugin-8' });
+    // An older package stored under the new one's file name: that file is the new download's now.
+    setRecord('renamed-pkg', { path: join(files.dir, 'new-pkg.zip'), bytes: 100, group: 'plugin-7' });
+    await downloadVerifiedPackage(url('new-pkg'), sha256, 'new-pkg.zip', 'new-pkg', 500, undefined, auth, FAST, 'plugin-7');
+    expect([files.exists(older), record('old-pkg'), record('renamed-pkg')]).toEqual([false, null, null]);
+    expect([files.exists(busy), files.exists(unrelated)]).toEqual([true, true]);
+    expect([record('busy-pkg'), record('other-pkg')]).toEqual([expect.any(Object), expect.any(Object)]);
+  });
+});
+
 describe('downloadVerifiedPackage', () => {
   it('passes a digest given in upper case', async () => {
     const { sha256 } = serve('ok', 5000);
@@ -288,7 +373,7 @@ describe('downloadVerifiedPackage', () => {
     await expect(
       downloadVerifiedPackage(url('bad'), unreadable ? sha256 : 'a'.repeat(64), 'bad.zip', 'bad', 500, (p) => progress.push(p), auth, FAST),
     ).rejects.toThrow(/^SHA-256 checksum mismatch$/);
-    expect(files.exists(join(files.dir, 'bad.zip'))).toBe(false);
+    expect(filesOf('bad')).toEqual([]);
     expect(last(progress)).toMatchObject({ phase: 'failed', message: 'SHA-256 checksum mismatch' });
   });
 

@@ -1,11 +1,18 @@
 // Streams a package from the API server to disk chunk by chunk, resuming an
 // interrupted transfer with a Range request, and checks its length.
-import { deleteFile, isDesktopMode, resumePackageDownload, savePackageChunk } from '@/shared/bridge';
+import { isDesktopMode, resumePackageDownload, savePackageChunk } from '@/shared/bridge';
 import { chunkSaver } from './chunkSaver';
 import { handleTerminalBlockedCode } from '@/shared/api';
+import { claimFile, discardUnheld, type ClaimedFile } from './claimedFile';
 import { localDownloadName } from './downloadNames';
 import { lengthRuleViolation, parseContentRange, parseDecimal } from './lengthRules';
-import { clearResumeRecord, readResumeRecord, writeResumeRecord, type ResumeRecord } from './resumeRecords';
+import {
+  clearResumeRecord,
+  readResumeRecord,
+  recordsOfGroup,
+  writeResumeRecord,
+  type ResumeRecord,
+} from './resumeRecords';
 
 export type DownloadPhase = 'downloading' | 'verifying' | 'verified' | 'completed' | 'failed';
 
@@ -34,6 +41,13 @@ export interface DownloadLimits {
   stallMs: number;
   /** The pause before the second attempt. */
   retryDelayMs: number;
+}
+
+/** What the catalogue says of the package, to tell a partial of another package apart. */
+export interface PackageFacts {
+  sha256?: string;
+  /** The plugin the package is of. */
+  group?: string;
 }
 
 export const DEFAULT_DOWNLOAD_LIMITS: DownloadLimits = { stallMs: 60_000, retryDelayMs: 1_000 };
@@ -131,27 +145,56 @@ async function readWithStallLimit(
 }
 
 /**
- * The download id's record, once its file is cut to the recorded length (the
- * file may hold more: a read's pieces written before a stall or a crash let
- * the record catch up). Null, and the record dropped, when the file holds
- * less or is gone: the download starts over.
+ * The download id's record when it belongs to this claim's file and to the
+ * same package, once the file is cut to the recorded length (the file may
+ * hold more: a read's pieces written before a stall or a crash let the record
+ * catch up). Null, and the record dropped, otherwise: the download starts
+ * over, and a record's file that is not this claim's (the name was another
+ * download's when it began) is deleted unless in use.
  */
-async function resumableRecord(downloadId: string | undefined, localName: string): Promise<ResumeRecord | null> {
+async function resumableRecord(downloadId: string | undefined, file: ClaimedFile, facts: PackageFacts): Promise<ResumeRecord | null> {
   const record = readResumeRecord(downloadId);
-  if (!record || record.bytes <= 0) return null;
-  try {
-    const { path } = await resumePackageDownload(localName, record.bytes);
-    return { path, bytes: record.bytes };
-  } catch {
-    clearResumeRecord(downloadId);
-    return null;
+  if (!record) return null;
+  const samePackage = !facts.sha256 || !record.sha256 || record.sha256.toLowerCase() === facts.sha256.toLowerCase();
+  if (record.path === file.path && samePackage && record.bytes > 0) {
+    try {
+      await resumePackageDownload(file.fileName, record.bytes, file.claim);
+      return record;
+    } catch {
+      // Shorter than its record, or gone.
+    }
   }
+  clearResumeRecord(downloadId);
+  if (record.path !== file.path) await discardUnheld(record.path);
+  return null;
+}
+
+/**
+ * A newer package of the plugin is on its way: the older ones' partials can
+ * never finish. One with this download's file name is this download's file
+ * now: only its record goes.
+ */
+async function dropOlderPackages(group: string | undefined, downloadId: string | undefined, file: ClaimedFile): Promise<void> {
+  if (!group || !downloadId) return;
+  for (const older of recordsOfGroup(group, downloadId)) {
+    if (older.record.path === file.path || (await discardUnheld(older.record.path))) clearResumeRecord(older.downloadId);
+  }
+}
+
+/** A 206 whose whole size differs from the recorded one is the tail of another file. */
+function packageChanged(record: ResumeRecord | null, response: Response): boolean {
+  if (response.status !== 206 || record?.total === undefined) return false;
+  const { total } = parseContentRange(response.headers.get('content-range'));
+  return total !== undefined && total !== record.total;
 }
 
 /**
  * Downloads `url` into the data root's downloads folder (a plain browser
  * keeps the body in memory). Resumes from the download id's record when the
- * server answers the range with 206.
+ * server answers the range with 206. In the desktop app the download holds
+ * the package's claim throughout, so a second download of it (another
+ * window's) is refused, and it leaves a partial file only where its resume
+ * record points: one that cannot be resumed is deleted.
  */
 export async function downloadPackage(
   url: string,
@@ -161,28 +204,65 @@ export async function downloadPackage(
   timeoutMs: number = DEFAULT_HEAD_TIMEOUT_MS,
   headers?: Record<string, string>,
   limits: DownloadLimits = DEFAULT_DOWNLOAD_LIMITS,
+  facts: PackageFacts = {},
 ): Promise<DownloadResult> {
   const report: ProgressCallback = (p) => onProgress?.(p);
   if (!url || !url.trim()) throw new DownloadError('Download URL is required');
-  const desktop = isDesktopMode();
   const localName = localDownloadName(fileName, downloadId);
-  const record = desktop ? await resumableRecord(downloadId, localName) : null;
-  const offset = record?.bytes ?? 0;
+  if (!isDesktopMode()) return transfer({ url, localName, downloadId, report, timeoutMs, headers, limits, facts, file: null });
+
+  let file: ClaimedFile;
+  try {
+    file = await claimFile(downloadId, localName);
+  } catch (error) {
+    report({ phase: 'failed', bytesDownloaded: 0 });
+    throw new DownloadError(error instanceof Error ? error.message : String(error));
+  }
+  try {
+    await dropOlderPackages(facts.group, downloadId, file);
+    return await transfer({ url, localName, downloadId, report, timeoutMs, headers, limits, facts, file });
+  } finally {
+    // Whatever way out the transfer took: a partial stays only for its record.
+    await (readResumeRecord(downloadId)?.path === file.path ? file.release() : file.discard());
+  }
+}
+
+interface Transfer {
+  url: string;
+  localName: string;
+  downloadId: string | undefined;
+  report: ProgressCallback;
+  timeoutMs: number;
+  headers: Record<string, string> | undefined;
+  limits: DownloadLimits;
+  facts: PackageFacts;
+  /** The claimed file (desktop app); null: the body stays in memory. */
+  file: ClaimedFile | null;
+}
+
+async function transfer({ url, localName, downloadId, report, timeoutMs, headers, limits, facts, file }: Transfer): Promise<DownloadResult> {
+  const record = file ? await resumableRecord(downloadId, file, facts) : null;
+  let offset = record?.bytes ?? 0;
   report(
     offset === 0
       ? { phase: 'downloading', bytesDownloaded: 0, percent: 0 }
       : { phase: 'downloading', bytesDownloaded: offset, message: `Resuming from ${offset} bytes…` },
   );
 
-  const { response, controller } = await requestHead(url, headers, offset, timeoutMs, limits, report, offset);
+  let { response, controller } = await requestHead(url, headers, offset, timeoutMs, limits, report, offset);
+  if (packageChanged(record, response)) {
+    // The package was replaced under the same id: its recorded bytes are of no use.
+    controller.abort();
+    clearResumeRecord(downloadId);
+    offset = 0;
+    report({ phase: 'downloading', bytesDownloaded: 0, percent: 0, message: 'The package changed on the server, downloading it again…' });
+    ({ response, controller } = await requestHead(url, headers, 0, timeoutMs, limits, report, 0));
+  }
   if (!response.ok) {
     const code = await errorCodeOf(response);
     if (response.status === 403 && code === 'ACCOUNT_DISABLED') handleTerminalBlockedCode(code, bearerOf(headers));
-    if (response.status === 416 && desktop) {
-      // The server refuses the recorded range for good: start over next time.
-      clearResumeRecord(downloadId);
-      await savePackageChunk(new Uint8Array(0), localName).catch(() => undefined);
-    }
+    // The recorded range is refused for good, or the package is gone: nothing to resume.
+    if ([404, 410, 416].includes(response.status)) clearResumeRecord(downloadId);
     report({ phase: 'failed', bytesDownloaded: offset });
     throw new DownloadError(`Download failed: ${code}`, code);
   }
@@ -199,15 +279,19 @@ export async function downloadPackage(
   }
 
   const resuming = partial && offset > 0;
+  // A server that ignored the range asked, or says it takes none, will not resume this one either.
+  const resumable = !(offset > 0 && !partial) && response.headers.get('accept-ranges')?.trim().toLowerCase() !== 'none';
+  if (!resumable) clearResumeRecord(downloadId);
+  const wholeSize = partial ? range.total : total;
   let target: string;
   let bytes = 0;
   const kept: Uint8Array[] = [];
-  if (desktop) {
-    if (resuming && record?.path) {
-      target = record.path;
+  if (file) {
+    if (resuming) {
+      target = file.path;
       bytes = offset;
     } else {
-      target = (await savePackageChunk(new Uint8Array(0), localName)).path;
+      target = (await savePackageChunk(new Uint8Array(0), file.fileName, undefined, file.claim)).path;
     }
   } else {
     target = `/tmp/kivo-downloads/${localName}`;
@@ -218,16 +302,20 @@ export async function downloadPackage(
   const chunkDone = (size: number) => {
     bytes = size;
     report({ phase: 'downloading', bytesDownloaded: bytes, totalBytes: total, percent: percentOf(bytes, total) });
-    if (desktop) writeResumeRecord(downloadId, { path: target, bytes });
+    if (file && resumable) writeResumeRecord(downloadId, { path: target, bytes, total: wholeSize, sha256: facts.sha256, group: facts.group });
   };
-  const saver = desktop ? chunkSaver(localName, chunkDone) : null;
+  const saver = file ? chunkSaver(file.fileName, chunkDone, file.claim) : null;
   try {
     for (;;) {
       const { done, value } = await readWithStallLimit(reader, controller, limits.stallMs);
       if (done) break;
       if (!value || value.length === 0) continue;
       if (saver) {
-        await saver.add(value);
+        await saver.add(value).catch((error: unknown) => {
+          // Most often a full disk, which the partial helps to fill: it goes.
+          clearResumeRecord(downloadId);
+          throw error;
+        });
       } else {
         kept.push(value);
         chunkDone(bytes + value.length);
@@ -236,6 +324,7 @@ export async function downloadPackage(
     await saver?.finish();
   } catch (error) {
     await saver?.abandon();
+    controller.abort();
     report({ phase: 'failed', bytesDownloaded: bytes, totalBytes: total, message: (error as Error).message });
     throw error;
   }
@@ -250,15 +339,23 @@ export async function downloadPackage(
     responseBytes: resuming ? bytes - offset : bytes,
   });
   if (violation) {
-    if (desktop) await deleteFile(target).catch(() => undefined);
-    clearResumeRecord(downloadId);
     report({ phase: 'failed', bytesDownloaded: bytes, totalBytes: total, message: violation });
     throw new DownloadError(violation, 'DOWNLOAD_LENGTH_MISMATCH');
   }
 
+  let filePath = target;
+  if (file) {
+    try {
+      filePath = await file.finish();
+    } catch (error) {
+      const message = `Download failed: ${error instanceof Error ? error.message : String(error)}`;
+      report({ phase: 'failed', bytesDownloaded: bytes, totalBytes: total, message });
+      throw new DownloadError(message);
+    }
+  }
   report({ phase: 'completed', bytesDownloaded: bytes, totalBytes: bytes, percent: 100 });
-  const result: DownloadResult = { filePath: target, fileName: localName, bytesDownloaded: bytes, resumed: resuming };
-  if (!desktop) result.body = concat(kept);
+  const result: DownloadResult = { filePath, fileName: localName, bytesDownloaded: bytes, resumed: resuming };
+  if (!file) result.body = concat(kept);
   return result;
 }
 

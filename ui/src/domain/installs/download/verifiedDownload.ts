@@ -35,6 +35,8 @@ export async function downloadVerifiedPackage(
   onProgress?: ProgressCallback,
   headers?: Record<string, string>,
   limits: DownloadLimits = DEFAULT_DOWNLOAD_LIMITS,
+  /** The plugin the package is of: a download of it makes an older package's partial useless. */
+  group?: string,
 ): Promise<VerifiedDownload> {
   const report: ProgressCallback = (p) => onProgress?.(p);
   if (!url || !url.trim()) throw new DownloadError('Download URL is required');
@@ -62,6 +64,7 @@ export async function downloadVerifiedPackage(
       timeoutMs,
       headers,
       limits,
+      { sha256: expected, group },
     );
   } catch (error) {
     report({ phase: 'failed', bytesDownloaded: 0, message: (error as Error).message });
