@@ -173,17 +173,23 @@ std::optional<std::string> GtkShell::create_window(const WindowSpec& spec) {
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, config::kDevelopment);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, config::kDevelopment);
-  w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
-                                         "user-content-manager", ucm, "settings", settings,
-                                         "is-controlled-by-automation",
-                                         options_.automation ? TRUE : FALSE, nullptr));
+  ShellWindow* main = spec.label == kMainLabel ? nullptr : find(kMainLabel);
+  // A popout shares the main window's web process (and so its context and
+  // automation): starting a process of its own took most of the seconds
+  // before it showed.
+  w->view = main && main->view
+                ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", main->view,
+                                               "user-content-manager", ucm, "settings", settings, nullptr))
+                : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
+                                               "user-content-manager", ucm, "settings", settings,
+                                               "is-controlled-by-automation",
+                                               options_.automation ? TRUE : FALSE, nullptr));
   g_object_unref(ucm);
   g_object_unref(settings);
 
   w->window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(w->window, spec.title.c_str());
   // A popout takes the main window's monitor, where it opens.
-  ShellWindow* main = spec.label == kMainLabel ? nullptr : find(kMainLabel);
   const WindowSize fit = fit_window(
       w->window,
       {int(spec.width), int(spec.height), int(spec.min_width), int(spec.min_height)},
