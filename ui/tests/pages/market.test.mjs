@@ -4,7 +4,7 @@
 // from the kept catalogue, the error, loading and long-list states;
 // screenshots in both languages.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
 import { screenshot, startHarness, waitFor } from './harness.mjs';
 import { manifest, R } from './managerFixtures.mjs';
@@ -36,16 +36,37 @@ describe('the Market in Chromium', () => {
 
   // The manifest on disk once a test has installed something (null: the harness's own, empty).
   let disk = null;
+  // The plugin files on a drive without a usable trash (null: no test's files);
+  // while a test holds them, the page's manifest writes land in `disk`.
+  let trashless = null;
+  const noTrash = (path) =>
+    `Cannot move ${path} to the trash: no trash on its drive can take it (cannot make /mnt/grading/.Trash-1000: Read-only file system)`;
+  function trashlessDrive(cmd, args) {
+    switch (cmd) {
+      case 'write_manifest':
+        disk = args.data;
+        return null;
+      case 'path_exists':
+        return trashless.has(args.path);
+      case 'move_to_trash':
+        throw noTrash(args.path);
+      case 'delete_file':
+        trashless.delete(args.path);
+        return null;
+      default:
+        return undefined;
+    }
+  }
   before(async () => {
     api = await startApiServer();
     h = await startHarness({
       apiBaseUrl: api.origin,
-      commands: (cmd) => {
+      commands: (cmd, args) => {
         if (!disk) return undefined;
         if (cmd === 'manifest_exists') return true;
         if (cmd === 'read_manifest') return disk;
         if (cmd === 'save_drag_preview') return '/tmp/kivo/drag-preview.png';
-        return undefined;
+        return trashless ? trashlessDrive(cmd, args) : undefined;
       },
     });
     main = await h.openMain();
@@ -297,5 +318,76 @@ describe('the Market in Chromium', () => {
     // A plugin without stills has nothing to drag.
     assert.equal(await main.locator('[data-plugin-id="film-look"]').getByText('Draggable').count(), 0);
     disk = null;
+  });
+
+  describe('Remove where no trash on the drive can take the files', () => {
+    const folder = `${R}/LUT/kivotek/Teal & Orange LUT`;
+    const files = [`${folder}/Teal Orange.cube`, `${folder}/Teal Orange Soft.cube`];
+    const record = () => JSON.parse(disk).installations[0];
+    beforeEach(() => {
+      disk = manifest([{
+        pluginId: 'teal-orange', pluginName: 'Teal & Orange LUT', pluginType: 'LUT', version: '2.0.1', hostApp: 'davinci-resolve',
+        installedAt: '2025-03-07T10:00:00.000Z', installRoot: `${R}/LUT`, installFolder: folder, kivoManagedFolder: folder,
+        installedFiles: files, status: 'installed', installStrategy: 'copy-files', sourcePackage: 'catalog',
+      }]);
+      trashless = new Set(files);
+    });
+    afterEach(() => {
+      disk = null;
+      trashless = null;
+    });
+
+    /**
+     * Runs Remove twice from `surface`: the first ask is cancelled and the
+     * plugin stays, the second deletes every file for good after one ask.
+     */
+    async function removeTwice({ page, surface, remove, confirm, ask, cancel, deleteForGood, reinstall, shot }) {
+      const deletes = h.commandsSent('delete_file').length;
+      const askDialog = page.getByRole('alertdialog', { name: ask });
+      await surface.getByRole('button', { name: remove, exact: true }).click();
+      await page.getByRole('alertdialog').getByRole('button', { name: confirm, exact: true }).click();
+      await askDialog.waitFor();
+      await screenshot(page, shot);
+      await askDialog.getByRole('button', { name: cancel, exact: true }).click();
+      await page.getByRole('alert').filter({ hasText: 'no trash on its drive can take it' }).waitFor();
+      assert.equal(record().status, 'installed');
+      assert.deepEqual([...trashless], files);
+      assert.equal(h.commandsSent('delete_file').length, deletes);
+      await surface.getByRole('button', { name: remove, exact: true }).waitFor();
+
+      await surface.getByRole('button', { name: remove, exact: true }).click();
+      await page.getByRole('alertdialog').getByRole('button', { name: confirm, exact: true }).click();
+      await askDialog.getByRole('button', { name: deleteForGood, exact: true }).click();
+      await surface.getByRole('button', { name: reinstall, exact: true }).waitFor();
+      assert.equal(await askDialog.count(), 0);
+      assert.equal(trashless.size, 0);
+      assert.equal(record().status, 'removed');
+      assert.equal(JSON.parse(disk).activity.find((a) => a.type === 'uninstall_succeeded')?.message, 'Deleted Teal & Orange LUT for good (no trash on its drive)');
+    }
+
+    it("asks from the Market card: Cancel keeps the plugin, Delete for good removes and records it", async () => {
+      await openMarket();
+      await removeTwice({
+        page: main, surface: main.locator('[data-plugin-id="teal-orange"]'), remove: 'Remove', confirm: 'Move to Trash',
+        ask: 'Delete "Teal & Orange LUT" for good?', cancel: 'Cancel', deleteForGood: 'Delete for good', reinstall: 'Reinstall',
+        shot: 'market-card-delete-for-good-en',
+      });
+    });
+
+    it('asks from the detail popout, in Chinese', async () => {
+      await openMarket({ lang: 'zh' });
+      await main.locator('[data-plugin-id="teal-orange"]').getByRole('button', { name: '查看', exact: true }).click();
+      await waitFor(() => h.windows.has('kivo-popout-plugin-detail'));
+      const detail = h.windows.get('kivo-popout-plugin-detail');
+      const dialog = detail.getByRole('dialog', { name: '青橙 LUT 的详情' });
+      await removeTwice({
+        page: detail, surface: dialog, remove: '移除', confirm: '移除',
+        ask: '永久删除“Teal & Orange LUT”？', cancel: '取消', deleteForGood: '永久删除', reinstall: '重新安装',
+        shot: 'plugin-detail-delete-for-good-zh',
+      });
+      // The main window follows: its card offers Reinstall.
+      await main.locator('[data-plugin-id="teal-orange"]').getByRole('button', { name: '重新安装', exact: true }).waitFor();
+      await openMarket();
+    });
   });
 });

@@ -14,7 +14,7 @@ import { useWindowDragRegions } from '@/shared/window';
 import { startCrossWindowSync } from '../sync/crossWindowSync';
 import { pageSyncChannels } from '../sync/syncChannels';
 import { UnknownPopout } from './UnknownPopout';
-import { applySharedQuestions, useInstallStore } from '@/domain/installs';
+import { applySharedQuestions, DeleteForGoodDialog, useInstallStore } from '@/domain/installs';
 
 const ADMIN_PREVIEWS: AdminPreviewViews = { HubPage, HubVideo, MarketRail: MarketStoryRail };
 
@@ -53,6 +53,7 @@ export function PopoutRouter({ query }: { query: PopoutQuery }) {
     <div className="kivo-frame relative h-full overflow-hidden" data-popout={query.window}>
       <PopoutView query={query} />
       <AuthModal />
+      <DeleteForGoodDialog />
       <ToastViewport />
     </div>
   );

@@ -4,7 +4,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { tierLabel, useAuthStore } from '@/domain/auth';
 import { useCatalogStore } from '@/domain/catalog';
 import { loadContentAtStart, useContentPostStore } from '@/domain/content';
-import { forgetLargeDownloadQuestions, useInstallStore } from '@/domain/installs';
+import { DeleteForGoodDialog, forgetLargeDownloadQuestions, useInstallStore } from '@/domain/installs';
 import { AccountPanel, AuthModal } from '@/features/account';
 import { HubSurface } from '@/features/hub';
 import { KorvaPanel } from '@/features/korva';
@@ -163,6 +163,7 @@ export function AppShell() {
       <SettingsOverlay open={overlay === 'settings'} onClose={closeOverlay} />
       <SupportOverlay open={overlay === 'support'} onClose={closeOverlay} />
       <UpdatePrompt />
+      <DeleteForGoodDialog />
       {!introDone && <BootOverlay onDone={() => setIntroDone(true)} />}
       <ToastViewport />
     </div>

@@ -1,6 +1,6 @@
 // Install, update, reinstall and remove as the Market card and the detail
 // view run them: the install engine's call wrapped in its toasts.
-import { useInstallStore } from '@/domain/installs';
+import { deleteForGoodAsker, useInstallStore } from '@/domain/installs';
 import { getLang, t } from '@/shared/i18n';
 import { useToastStore } from '@/shared/ui';
 import { languageLabel, offeredLanguages, type CatalogPlugin } from './catalogModel';
@@ -53,11 +53,14 @@ export async function installWithToasts(plugin: CatalogPlugin, displayName: stri
   }
 }
 
-/** Moves an installed plugin to the trash with toasts. */
+/**
+ * Moves an installed plugin to the trash with toasts; where no trash can take
+ * its files, the user is asked whether they are deleted for good.
+ */
 export async function removeWithToasts(plugin: Pick<CatalogPlugin, 'id' | 'name'>): Promise<void> {
   const toastId = useToastStore.getState().addToast({ type: 'loading', message: t('market.removing'), duration: 0 });
   try {
-    await useInstallStore.getState().uninstallPlugin(plugin.id);
+    await useInstallStore.getState().uninstallPlugin(plugin.id, { confirmDeleteForGood: deleteForGoodAsker() });
     settle(toastId, 'success', `${t('market.removed')}: ${plugin.name}`, 4000);
   } catch (error) {
     settle(toastId, 'error', messageOf(error) || t('market.removeFailed'), 10_000);

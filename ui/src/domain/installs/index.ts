@@ -33,3 +33,5 @@ export { withInstalledFolders, withScanResult } from './operations/scan';
 export { buildUninstallPlan, isStrictlyInside, normalizeForCheck, type UninstallPlan } from './operations/pathChecks';
 export type { RefreshResult, ScanResult } from './installState';
 export { useDragOut } from './dragOut/useDragOut';
+export { deleteForGoodAsker } from './deleteForGood/deleteForGoodQuestion';
+export { DeleteForGoodDialog } from './deleteForGood/DeleteForGoodDialog';

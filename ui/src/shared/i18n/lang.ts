@@ -9,6 +9,7 @@ import { hubTexts } from './dictionaries/hub';
 import { managerTexts } from './dictionaries/manager';
 import { splitPairs } from './dictionaries/pairs';
 import { marketTexts } from './dictionaries/market';
+import { removalTexts } from './dictionaries/removal';
 import { settingsTexts } from './dictionaries/settings';
 import { shellTexts } from './dictionaries/shell';
 import type { PageEvent } from '../events/pageEvents';
@@ -66,7 +67,7 @@ export function t(key: string, params?: Record<string, string | number>): string
   return text.replace(/\{(\w+)\}/g, (whole, name: string) => (Object.prototype.hasOwnProperty.call(params, name) ? String(params[name]) : whole));
 }
 
-for (const pairs of [generalTexts, accountTexts, settingsTexts, marketTexts, shellTexts, managerTexts, adminTexts, hubTexts]) {
+for (const pairs of [generalTexts, accountTexts, settingsTexts, marketTexts, shellTexts, managerTexts, adminTexts, hubTexts, removalTexts]) {
   const { en, zh } = splitPairs(pairs);
   registerDict('en', en);
   registerDict('zh', zh);

@@ -2,11 +2,10 @@
 // trash, select all and clear.
 import { useState } from 'react';
 import { createPortal } from 'react-dom';
-import { useInstallStore } from '@/domain/installs';
+import { deleteForGoodAsker, useInstallStore } from '@/domain/installs';
 import { revealFiles } from '@/shared/bridge';
 import { t } from '@/shared/i18n';
 import { toast } from '@/shared/ui';
-import { deleteForGoodAsker } from '../lib/deleteForGood';
 import { isDiscovered } from '../lib/managerView';
 import { messageOf, tf } from '../lib/text';
 import { askConfirm } from '../stores/confirmStore';

@@ -247,11 +247,7 @@ export function ManagerTab() {
         confirmLabel={confirm?.confirmLabel}
         cancelLabel={t('mgr.cancel')}
         variant="danger"
-        onCancel={() => {
-          const cancel = confirm?.onCancel;
-          closeConfirm();
-          cancel?.();
-        }}
+        onCancel={closeConfirm}
         onConfirm={() => {
           const run = confirm?.onConfirm;
           closeConfirm();

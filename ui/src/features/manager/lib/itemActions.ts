@@ -1,11 +1,10 @@
 // Single-item actions of a card or row: reveal, enable/disable, copy path,
 // rename and trash, each ending in a toast.
-import { useInstallStore, type InstallationRecord } from '@/domain/installs';
+import { deleteForGoodAsker, useInstallStore, type InstallationRecord } from '@/domain/installs';
 import { isDesktopMode, openFolder } from '@/shared/bridge';
 import { t } from '@/shared/i18n';
 import { toast, useToastStore } from '@/shared/ui';
 import { askConfirm } from '../stores/confirmStore';
-import { deleteForGoodAsker } from './deleteForGood';
 import { messageOf, tf } from './text';
 
 export type ItemSurface = 'card' | 'row';

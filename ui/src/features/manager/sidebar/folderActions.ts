@@ -1,9 +1,8 @@
 // The tree's folder operations with their toasts.
-import { useInstallStore } from '@/domain/installs';
+import { deleteForGoodAsker, useInstallStore } from '@/domain/installs';
 import { isDesktopMode, openFolder } from '@/shared/bridge';
 import { t } from '@/shared/i18n';
 import { toast } from '@/shared/ui';
-import { deleteForGoodAsker } from '../lib/deleteForGood';
 import { inFolder } from '../lib/managerView';
 import { messageOf, tf } from '../lib/text';
 import { askConfirm } from '../stores/confirmStore';

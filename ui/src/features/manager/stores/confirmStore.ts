@@ -6,8 +6,6 @@ export interface ConfirmRequest {
   message: string;
   confirmLabel: string;
   onConfirm: () => void;
-  /** Called when the dialog is dismissed without confirming. */
-  onCancel?: () => void;
 }
 
 interface ConfirmState {

@@ -6,6 +6,7 @@ import { generalTexts } from './general';
 import { hubTexts } from './hub';
 import { managerTexts } from './manager';
 import { marketTexts } from './market';
+import { removalTexts } from './removal';
 import { splitPairs } from './pairs';
 import { settingsTexts } from './settings';
 import { shellTexts } from './shell';
@@ -92,7 +93,7 @@ describe('dictionaries', () => {
 
   it('writes Chinese in simplified characters', () => {
     const toSimplified = OpenCC.Converter({ from: 't', to: 'cn' });
-    const tables = [generalTexts, accountTexts, adminTexts, hubTexts, managerTexts, marketTexts, settingsTexts, shellTexts];
+    const tables = [generalTexts, accountTexts, adminTexts, hubTexts, managerTexts, marketTexts, removalTexts, settingsTexts, shellTexts];
     const traditional = tables.flatMap((table) => Object.entries(table).filter(([, [, zh]]) => toSimplified(zh) !== zh).map(([key, [, zh]]) => `${key}: ${zh}`));
     expect(traditional).toEqual([]);
   });

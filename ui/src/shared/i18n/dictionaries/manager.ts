@@ -78,12 +78,6 @@ export const managerTexts: PairTable = {
     'This file will be moved to the Trash. You can restore it from there if needed.',
     '此文件将移到回收站，需要时可从那里恢复。',
   ],
-  'mgr.noTrashTitle': ['Delete "{name}" for good?', '永久删除 "{name}"？'],
-  'mgr.noTrashMessage': [
-    'Its drive has no Trash that can take it, so it cannot be moved to the Trash. Deleting it cannot be undone.',
-    '它所在的磁盘没有可用的回收站，无法移到回收站。删除后无法恢复。',
-  ],
-  'mgr.deleteForGood': ['Delete for good', '永久删除'],
   'mgr.cancel': ['Cancel', '取消'],
   'mgr.addTag': ['Add tag', '添加标签'],
   'mgr.highlightTag': ['Highlight by tag', '按标签高亮'],
