@@ -73,7 +73,7 @@ function managedFolderParents(doc: InstallManifest, managedRoot: string): string
   return [...new Set(parents.filter((p): p is string => !!p))];
 }
 
-/** The managed folders on disk that the document does not account for, with whose they are by their marker. */
+/** The managed folders on disk that the document does not account for, each with the plugin its marker names. */
 export async function findUnaccountedFolders(doc: InstallManifest, managedRoot: string): Promise<UnaccountedFolder[]> {
   const accounted = accountsFor(doc);
   const found: UnaccountedFolder[] = [];
