@@ -55,36 +55,36 @@ describe('admin content editor in the program window', () => {
     await until('the content panel', () => run(`return document.querySelectorAll('[data-testid="content-row"]').length > 0;`));
     await shot('admin-content-en');
 
-    await click('新建内容');
+    await click('New post');
     await until('the editor', () => run(`return !!document.querySelector('[data-testid="content-editor"]');`));
     await run(`
-      const input = [...document.querySelectorAll('label')].find((l) => l.textContent.startsWith('大标题')).querySelector('input');
+      const input = [...document.querySelectorAll('label')].find((l) => l.textContent.startsWith('Title')).querySelector('input');
       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, 'Window Notes');
       input.dispatchEvent(new Event('input', { bubbles: true }));
-      const summary = [...document.querySelectorAll('label')].find((l) => l.textContent.startsWith('摘要')).querySelector('textarea');
+      const summary = [...document.querySelectorAll('label')].find((l) => l.textContent.startsWith('Summary')).querySelector('textarea');
       Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(summary, 'Typed in the program window.');
       summary.dispatchEvent(new Event('input', { bubbles: true }));
       return true;`);
-    await click('本地编辑', '[role=tab]');
+    await click('Local editing', '[role=tab]');
     // Focus the Chinese body, type a line and make it a heading with the editor's key.
-    await run(`document.querySelector('[data-testid="note-editor"][aria-label="中文正文"] .ProseMirror').focus(); return true;`);
+    await run(`document.querySelector('[data-testid="note-editor"][aria-label="Chinese body"] .ProseMirror').focus(); return true;`);
     xdotool('search', '--sync', '--name', 'kivotek', 'windowfocus', '--sync');
     xdotool('type', '--delay', '20', 'Window heading');
     xdotool('key', '--clearmodifiers', 'ctrl+alt+2');
-    await until('the heading typed', () => run(`return document.querySelector('[data-testid="note-editor"][aria-label="中文正文"] .ProseMirror h2')?.textContent === 'Window heading';`));
-    await until('the block count', () => run(`return document.querySelector('[data-testid="blocks-count-zh"]').textContent === '1 块';`));
+    await until('the heading typed', () => run(`return document.querySelector('[data-testid="note-editor"][aria-label="Chinese body"] .ProseMirror h2')?.textContent === 'Window heading';`));
+    await until('the block count', () => run(`return document.querySelector('[data-testid="blocks-count-zh"]').textContent === 'Blocks: 1';`));
 
-    await run(`[...document.querySelectorAll('[role=switch]')].find((s) => s.closest('label')?.textContent.includes('浮窗预览')).click(); return true;`);
+    await run(`[...document.querySelectorAll('[role=switch]')].find((s) => s.closest('label')?.textContent.includes('Floating preview')).click(); return true;`);
     await until('the preview', () => run(`return !!document.querySelector('[data-testid="floating-preview"]');`));
-    await click('内文', '[data-testid="floating-preview"] [role=tab]');
+    await click('Article', '[data-testid="floating-preview"] [role=tab]');
     await until('the body in the preview', () => run(`return document.querySelector('[data-testid="floating-preview"]').innerText.includes('Window heading');`));
     await shot('admin-content-preview-en');
-    await click('', '[data-testid="floating-preview"] button[aria-label="关闭预览"]');
+    await click('', '[data-testid="floating-preview"] button[aria-label="Close preview"]');
 
     // A body alone has no address the server can take: the reason shows and the post stays local.
-    await click('发布');
+    await click('Publish');
     await until('the sync warning', () => run(`return !!document.querySelector('[data-testid="sync-error"]');`));
-    assert.ok(await bodyHas('缺少有效 Notion/外部链接 URL'));
+    assert.ok(await bodyHas('No valid Notion or external link address'));
     await shot('admin-content-editor-en');
 
     await run(`localStorage.setItem('kivo_lang', 'zh'); location.reload(); return true;`);

@@ -31,7 +31,7 @@ describe('admin content in Chromium', () => {
   }
 
   const toast = (text) => admin.locator('[data-toast-type]').filter({ hasText: text }).first().waitFor();
-  const editorDialog = () => admin.getByRole('dialog', { name: 'Content editor' });
+  const editorDialog = () => admin.getByRole('dialog').filter({ has: admin.getByTestId('content-editor') });
   const row = (id) => admin.locator(`[data-testid="content-row"][data-post-id="${id}"]`);
 
   before(async () => {
@@ -56,18 +56,18 @@ describe('admin content in Chromium', () => {
   it('writes, previews and publishes a post with rich text, an image and a video that the Hub shows', async () => {
     await admin.getByTestId('content-row').first().waitFor();
     await screenshot(admin, 'admin-content-en');
-    await admin.getByRole('button', { name: '新建内容' }).click();
+    await admin.getByRole('button', { name: 'New post' }).click();
     const editor = editorDialog();
     await editor.waitFor();
     // Typed key by key, as the id follows the title.
-    await editor.getByLabel('大标题').pressSequentially('Film Look: 2.0 Guide');
-    await editor.getByLabel('角标（kicker）').fill('Guide');
-    await editor.getByLabel('摘要（卡片文字）').fill('A film look in three nodes.');
+    await editor.getByLabel('Title').pressSequentially('Film Look: 2.0 Guide');
+    await editor.getByLabel('Kicker (in English)').fill('Guide');
+    await editor.getByLabel('Summary (card text)').fill('A film look in three nodes.');
 
-    await editor.getByRole('tab', { name: '本地编辑' }).click();
-    const zh = editor.locator('[data-testid="note-editor"][aria-label="中文正文"]');
+    await editor.getByRole('tab', { name: 'Local editing' }).click();
+    const zh = editor.locator('[data-testid="note-editor"][aria-label="Chinese body"]');
     await zh.locator('.ProseMirror').click();
-    await zh.getByRole('button', { name: '二级标题' }).click();
+    await zh.getByRole('button', { name: 'Heading 2' }).click();
     await admin.keyboard.type('准备工作');
     await admin.keyboard.press('Enter');
     await admin.keyboard.type('先校正，再加风格。');
@@ -75,10 +75,10 @@ describe('admin content in Chromium', () => {
     await admin.keyboard.press('Enter');
     await admin.keyboard.type('Read more');
     await admin.keyboard.press('Shift+Home');
-    await zh.getByRole('button', { name: '链接', exact: true }).click();
+    await zh.getByRole('button', { name: 'Link', exact: true }).click();
     await zh.getByTestId('link-bar').getByRole('textbox').fill('example.com');
     await zh.getByTestId('link-bar').getByRole('textbox').press('Enter');
-    await toast('链接需要 http(s):// 开头');
+    await toast('A link must start with http(s)://');
     await zh.getByTestId('link-bar').getByRole('textbox').fill('HTTPS://example.com/more');
     await zh.getByTestId('link-bar').getByRole('textbox').press('Enter');
     await zh.locator('.ProseMirror a[href="HTTPS://example.com/more"][rel="noopener noreferrer"]').waitFor();
@@ -86,47 +86,47 @@ describe('admin content in Chromium', () => {
     await admin.keyboard.press('End');
     await admin.keyboard.press('Enter');
     await zh.getByTestId('rich-image-input').setInputFiles({ name: 'nodes.png', mimeType: 'image/png', buffer: PNG });
-    await toast('图片已上传到服务器，保存文章后生效');
+    await toast('Image uploaded to the server; it takes effect when the post is saved');
     await zh.locator('img[src*="/api/v1/uploads/images/"]').waitFor();
-    await editor.getByTestId('blocks-count-zh').getByText('4 块').waitFor();
+    await editor.getByTestId('blocks-count-zh').getByText('Blocks: 4').waitFor();
 
-    await editor.getByRole('tab', { name: '视频' }).click();
-    await editor.getByLabel('视频 URL').fill('BVabcdefgh');
-    await editor.getByRole('button', { name: '确认' }).click();
-    await toast('不是有效的链接（需要 B 站链接）');
-    await editor.getByLabel('视频 URL').fill('https://www.bilibili.com/video/BVhubclip0001');
-    await editor.getByRole('button', { name: '确认' }).click();
-    await toast('已解析：Video BVhubclip000（约 0 分钟）');
-    await editor.getByRole('button', { name: '设定' }).click();
+    await editor.getByRole('tab', { name: 'Video' }).click();
+    await editor.getByLabel('Video URL').fill('BVabcdefgh');
+    await editor.getByRole('button', { name: 'Confirm' }).click();
+    await toast('Not a valid link (a Bilibili link is needed)');
+    await editor.getByLabel('Video URL').fill('https://www.bilibili.com/video/BVhubclip0001');
+    await editor.getByRole('button', { name: 'Confirm' }).click();
+    await toast('Read: Video BVhubclip000 (about 0 min)');
+    await editor.getByRole('button', { name: 'Set up' }).click();
     const videoWindow = admin.getByRole('dialog', { name: 'Video display window' });
-    await videoWindow.getByRole('button', { name: '2.35:1 电影' }).click();
+    await videoWindow.getByRole('button', { name: '2.35:1 cinema' }).click();
     await videoWindow.getByRole('button', { name: 'Save window' }).click();
-    await toast('显示窗口已保存');
+    await toast('Display window saved');
     await videoWindow.getByRole('button', { name: 'Close video window' }).first().click();
     await videoWindow.waitFor({ state: 'detached' });
 
-    await editor.getByRole('button', { name: /Hub 首屏主位/ }).click();
-    await editor.getByText('1 个位置已启用').waitFor();
+    await editor.getByRole('button', { name: /Hub main feature/ }).click();
+    await editor.getByText('Placements on: 1').waitFor();
     assert.equal(await editor.getAttribute('data-dirty'), null);
     assert.equal(await editor.getByTestId('content-editor').getAttribute('data-dirty'), 'true');
 
-    await editor.getByRole('switch', { name: '浮窗预览' }).click();
+    await editor.getByRole('switch', { name: 'Floating preview' }).click();
     const preview = admin.getByTestId('floating-preview');
     await preview.locator('.hub-feature').getByText('Film Look: 2.0 Guide').waitFor();
     await screenshot(admin, 'admin-content-preview-hub-en');
     // The Market's own story rail, inert; this post holds no Market slot, which the preview says.
     await preview.getByRole('tab', { name: 'Market' }).click();
     await preview.getByTestId('market-rail').waitFor();
-    await preview.getByText('这条内容没有启用 Market 侧栏位置').waitFor();
+    await preview.getByText('This post has no Market side bar placement turned on').waitFor();
     assert.equal(await preview.locator('[inert] [data-testid="market-rail"]').count(), 1);
     await screenshot(admin, 'admin-content-preview-market-en');
-    await preview.getByRole('tab', { name: '内文' }).click();
+    await preview.getByRole('tab', { name: 'Article' }).click();
     await preview.getByText('先校正，再加风格。').waitFor();
     await screenshot(admin, 'admin-content-preview-en');
-    await preview.getByRole('button', { name: '关闭预览' }).click();
+    await preview.getByRole('button', { name: 'Close preview' }).click();
 
-    await editor.getByRole('button', { name: '发布', exact: true }).click();
-    await toast('已发布到服务器');
+    await editor.getByRole('button', { name: 'Publish', exact: true }).click();
+    await toast('Published to the server');
     // The editor takes its new baseline once the save returns, just after the toast.
     await editor.locator('[data-testid="content-editor"][data-dirty="false"]').waitFor();
 
@@ -139,8 +139,8 @@ describe('admin content in Chromium', () => {
     assert.equal(entry.blocks[2].href, 'HTTPS://example.com/more');
     assert.equal(JSON.parse(entry.videoAspect).preset, '2.35:1');
 
-    await editor.getByRole('button', { name: '关闭内容编辑器' }).click();
-    await row('film-look-2-0-guide').getByText('已发布').waitFor();
+    await editor.getByRole('button', { name: 'Close the content editor' }).click();
+    await row('film-look-2-0-guide').getByText('Published').waitFor();
 
     const hub = await h.openMain();
     await hub.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached' });
@@ -149,64 +149,64 @@ describe('admin content in Chromium', () => {
   });
 
   it('imports a page from its address and from a pasted export', async () => {
-    await admin.getByRole('button', { name: '新建内容' }).click();
+    await admin.getByRole('button', { name: 'New post' }).click();
     const editor = editorDialog();
-    await editor.getByLabel('大标题').fill('Imported page');
-    await editor.getByRole('tab', { name: '本地编辑' }).click();
-    const zh = editor.locator('[data-testid="note-editor"][aria-label="中文正文"]');
+    await editor.getByLabel('Title').fill('Imported page');
+    await editor.getByRole('tab', { name: 'Local editing' }).click();
+    const zh = editor.locator('[data-testid="note-editor"][aria-label="Chinese body"]');
 
-    await zh.getByRole('button', { name: '从 Notion URL 导入' }).click();
-    const urlDialog = admin.getByRole('dialog', { name: '从 Notion 导入' });
-    await urlDialog.getByRole('button', { name: '转换' }).click();
-    await urlDialog.getByText('先粘贴 Notion 页面 URL').waitFor();
+    await zh.getByRole('button', { name: 'Import from a Notion URL' }).click();
+    const urlDialog = admin.getByRole('dialog', { name: 'Import from Notion' });
+    await urlDialog.getByRole('button', { name: 'Convert' }).click();
+    await urlDialog.getByText('Paste the Notion page URL first').waitFor();
     await urlDialog.getByLabel('Notion URL').fill('https://www.notion.so/ffffffffffffffffffffffffffffffff');
     await urlDialog.getByLabel('Notion URL').press('Enter');
     await urlDialog.getByText('Notion page not found, or not shared with the integration').waitFor();
     await urlDialog.getByLabel('Notion URL').fill(NOTION_GUIDE);
-    await urlDialog.getByRole('button', { name: '转换' }).click();
-    await urlDialog.getByText('转换完成：8 块 · 图片本地化 1 张').waitFor();
-    await urlDialog.getByRole('button', { name: '导入到编辑器（8 块）' }).click();
-    await toast('已导入 8 块——保存后生效');
-    await editor.getByTestId('blocks-count-zh').getByText('8 块').waitFor();
+    await urlDialog.getByRole('button', { name: 'Convert' }).click();
+    await urlDialog.getByText('Converted: 8 blocks · images stored locally: 1').waitFor();
+    await urlDialog.getByRole('button', { name: 'Import into the editor (8 blocks)' }).click();
+    await toast('8 blocks imported — they take effect when saved');
+    await editor.getByTestId('blocks-count-zh').getByText('Blocks: 8').waitFor();
     await screenshot(admin, 'admin-content-editor-en');
 
-    const en = editor.locator('[data-testid="note-editor"][aria-label="英文正文"]');
-    await en.getByRole('button', { name: '导入 Notion HTML' }).click();
-    const htmlDialog = admin.getByRole('dialog', { name: '导入 Notion HTML' });
-    await htmlDialog.getByRole('button', { name: '导入', exact: true }).click();
-    await htmlDialog.getByText('先粘贴 Notion HTML 导出内容').waitFor();
+    const en = editor.locator('[data-testid="note-editor"][aria-label="English body"]');
+    await en.getByRole('button', { name: 'Import Notion HTML' }).click();
+    const htmlDialog = admin.getByRole('dialog', { name: 'Import Notion HTML' });
+    await htmlDialog.getByRole('button', { name: 'Import', exact: true }).click();
+    await htmlDialog.getByText('Paste the Notion HTML export first').waitFor();
     await htmlDialog.getByLabel('Notion HTML').fill('<html><body><div class="page-body"><p> </p></div></body></html>');
-    await htmlDialog.getByRole('button', { name: '导入', exact: true }).click();
-    await htmlDialog.getByText('没解析到正文块，检查粘贴内容是否是 Notion 导出的 HTML').waitFor();
+    await htmlDialog.getByRole('button', { name: 'Import', exact: true }).click();
+    await htmlDialog.getByText('No body blocks found; check that this is HTML exported from Notion').waitFor();
     await htmlDialog.getByLabel('Notion HTML').fill(EXPORT_HTML);
-    await htmlDialog.getByRole('button', { name: '导入', exact: true }).click();
-    await toast('（1 张图片为相对路径，需重新上传）');
+    await htmlDialog.getByRole('button', { name: 'Import', exact: true }).click();
+    await toast('(images with relative paths, to upload again: 1)');
     await en.locator('[data-callout][data-tone="yellow"]').waitFor();
     await en.locator('img[src="film-look-creator/film-look-creator-screenshot.png"]').waitFor({ state: 'attached' });
 
     // The Notion source converts on the server and shows the warnings.
     await editor.getByRole('tab', { name: 'Notion URL' }).click();
-    await editor.getByText('粘贴 Notion 页面 URL 后自动拉取内容预览。').waitFor();
+    await editor.getByText('Paste a Notion page URL to preview its content here.').waitFor();
     await editor.getByLabel('Notion URL', { exact: true }).fill(NOTION_WARNINGS);
     const notion = editor.getByTestId('notion-preview');
-    await notion.getByText('1 张图片下载失败（保留原 URL）').waitFor();
+    await notion.getByText('Images that failed to download: 1 (their original URLs are kept)').waitFor();
     await notion.getByText('⚠ code: Code blocks are shown as paragraphs').waitFor();
-    await notion.getByRole('button', { name: '解析到本地' }).click();
-    await toast('已解析 4 块，切换到本地编辑模式');
-    await editor.getByTestId('blocks-count-zh').getByText('4 块').waitFor();
+    await notion.getByRole('button', { name: 'Convert to local' }).click();
+    await toast('4 blocks converted; switched to local editing');
+    await editor.getByTestId('blocks-count-zh').getByText('Blocks: 4').waitFor();
   });
 
   it('closing with changes asks, puts the post back and deletes the uploads of the session', async () => {
     const editor = editorDialog();
-    await editor.getByRole('tab', { name: '图片封面' }).click();
-    await editor.getByLabel('上传封面').setInputFiles({ name: 'cover.png', mimeType: 'image/png', buffer: PNG });
-    await toast('封面已上传到服务器，保存文章后生效');
+    await editor.getByRole('tab', { name: 'Cover image' }).click();
+    await editor.getByLabel('Upload cover').setInputFiles({ name: 'cover.png', mimeType: 'image/png', buffer: PNG });
+    await toast('Cover uploaded to the server; it takes effect when the post is saved');
     const cover = await editor.locator('img[src*="/api/v1/uploads/images/"]').first().getAttribute('src');
     assert.equal((await fetch(cover)).status, 200);
-    await editor.getByRole('button', { name: '关闭内容编辑器' }).click();
+    await editor.getByRole('button', { name: 'Close the content editor' }).click();
     const ask = admin.getByRole('alertdialog');
-    await ask.getByText('你有未儲存的更改，確定要離開嗎？').waitFor();
-    await ask.getByRole('button', { name: '離開' }).click();
+    await ask.getByText('You have unsaved changes. Leave anyway?').waitFor();
+    await ask.getByRole('button', { name: 'Leave' }).click();
     await editor.waitFor({ state: 'detached' });
     // A new post left is removed whole: it was blank when the window opened.
     await row('imported-page').waitFor({ state: 'detached' });
@@ -216,31 +216,31 @@ describe('admin content in Chromium', () => {
 
     // An untouched new post is gone on close.
     const before = await admin.getByTestId('content-row').count();
-    await admin.getByRole('button', { name: '新建内容' }).click();
-    await editorDialog().getByRole('button', { name: '关闭内容编辑器' }).click();
+    await admin.getByRole('button', { name: 'New post' }).click();
+    await editorDialog().getByRole('button', { name: 'Close the content editor' }).click();
     assert.equal(await admin.getByTestId('content-row').count(), before);
   });
 
   it('opens a post whose body comes from Notion and closes it without a question', async () => {
-    await row('server-notion-print-film').getByRole('button', { name: '编辑' }).click();
+    await row('server-notion-print-film').getByRole('button', { name: 'Edit' }).click();
     const editor = editorDialog();
     await editor.getByTestId('notion-preview').getByText('Print film emulation, step by step').waitFor();
-    await editor.getByRole('button', { name: '关闭内容编辑器' }).click();
+    await editor.getByRole('button', { name: 'Close the content editor' }).click();
     await editor.waitFor({ state: 'detached' });
     assert.equal(await admin.getByRole('alertdialog').count(), 0);
   });
 
   it('saves a crop from its window, which counts as saved for the editor', async () => {
-    await row('server-grain-study').getByRole('button', { name: '编辑' }).click();
+    await row('server-grain-study').getByRole('button', { name: 'Edit' }).click();
     const editor = editorDialog();
-    await editor.getByRole('tab', { name: '图片封面', selected: true }).waitFor();
-    await editor.getByRole('button', { name: '裁切' }).click();
+    await editor.getByRole('tab', { name: 'Cover image', selected: true }).waitFor();
+    await editor.getByRole('button', { name: 'Crop' }).click();
     const crop = admin.getByRole('dialog', { name: 'Crop cover image' });
     await crop.getByLabel('Focal X').fill('20');
     await crop.getByLabel('Zoom').fill('1.5');
     await crop.getByRole('button', { name: 'Save crop' }).click();
-    await toast('裁切已保存');
-    await editor.getByRole('button', { name: '关闭内容编辑器' }).click();
+    await toast('Crop saved');
+    await editor.getByRole('button', { name: 'Close the content editor' }).click();
     await editor.waitFor({ state: 'detached' });
     const style = await row('server-grain-study').locator('img').getAttribute('style');
     assert.match(style, /object-position: 20% 40%/);
@@ -248,21 +248,21 @@ describe('admin content in Chromium', () => {
   });
 
   it('takes a published post offline: placements cleared, kept as archived', async () => {
-    await row('film-look-2-0-guide').getByRole('button', { name: '删除 Film Look: 2.0 Guide' }).click();
-    await admin.getByRole('alertdialog').getByRole('button', { name: '下线' }).click();
-    await row('film-look-2-0-guide').getByText('已下线').waitFor();
-    assert.equal(await row('film-look-2-0-guide').getByText('Hub 首屏主位').count(), 0);
-    await admin.getByLabel('状态筛选').selectOption('archived');
+    await row('film-look-2-0-guide').getByRole('button', { name: 'Delete Film Look: 2.0 Guide' }).click();
+    await admin.getByRole('alertdialog').getByRole('button', { name: 'Take offline' }).click();
+    await row('film-look-2-0-guide').getByText('Offline').waitFor();
+    assert.equal(await row('film-look-2-0-guide').getByText('Hub main feature').count(), 0);
+    await admin.getByLabel('Status filter').selectOption('archived');
     assert.equal(await admin.getByTestId('content-row').count(), 1);
-    await admin.getByLabel('搜索').fill('no such post');
-    await admin.getByText('没有匹配内容').waitFor();
-    await admin.getByLabel('搜索').fill('');
-    await admin.getByLabel('状态筛选').selectOption('all');
+    await admin.getByLabel('Search').fill('no such post');
+    await admin.getByText('No matching posts').waitFor();
+    await admin.getByLabel('Search').fill('');
+    await admin.getByLabel('Status filter').selectOption('all');
 
     // Deleted for good: gone from the list and from the server.
-    await row('film-look-2-0-guide').getByRole('button', { name: '删除 Film Look: 2.0 Guide' }).click();
-    await admin.getByRole('alertdialog').getByRole('button', { name: '彻底删除' }).click();
-    await toast('已彻底删除');
+    await row('film-look-2-0-guide').getByRole('button', { name: 'Delete Film Look: 2.0 Guide' }).click();
+    await admin.getByRole('alertdialog').getByRole('button', { name: 'Delete for good' }).click();
+    await toast('Deleted for good');
     await row('film-look-2-0-guide').waitFor({ state: 'detached' });
     const login = await apiSession(api.origin, 'admin@kivo.test', 'admin-pass-1');
     const all = await (await fetch(`${api.origin}/api/v1/admin/content-entries`, { headers: { authorization: `Bearer ${login.token}` } })).json();
@@ -281,7 +281,7 @@ describe('admin content in Chromium', () => {
     // Only the Chinese text written: the English one is missing.
     await editor.getByRole('button', { name: 'Heading', exact: true }).click();
     await editor.getByPlaceholder('Section heading').fill('颗粒与光晕');
-    await blocks.nth(5).getByText('未填: EN').waitFor();
+    await blocks.nth(5).getByText('Missing: EN').waitFor();
 
     await editor.getByRole('button', { name: 'Paragraph', exact: true }).click();
     await editor.getByTestId('rich-text-field').locator('.ProseMirror').click();

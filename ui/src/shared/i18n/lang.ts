@@ -3,6 +3,8 @@
 // window by "sync:lang-changed".
 import { emitEvent } from '../bridge/shell';
 import { adminTexts } from './dictionaries/admin';
+import { adminContentTexts } from './dictionaries/adminContent';
+import { adminPluginTexts } from './dictionaries/adminPlugins';
 import { accountTexts } from './dictionaries/account';
 import { generalTexts } from './dictionaries/general';
 import { hubTexts } from './dictionaries/hub';
@@ -67,7 +69,7 @@ export function t(key: string, params?: Record<string, string | number>): string
   return text.replace(/\{(\w+)\}/g, (whole, name: string) => (Object.prototype.hasOwnProperty.call(params, name) ? String(params[name]) : whole));
 }
 
-for (const pairs of [generalTexts, accountTexts, settingsTexts, marketTexts, shellTexts, managerTexts, adminTexts, hubTexts, removalTexts]) {
+for (const pairs of [generalTexts, accountTexts, settingsTexts, marketTexts, shellTexts, managerTexts, adminTexts, adminContentTexts, adminPluginTexts, hubTexts, removalTexts]) {
   const { en, zh } = splitPairs(pairs);
   registerDict('en', en);
   registerDict('zh', zh);

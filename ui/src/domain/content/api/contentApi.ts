@@ -1,6 +1,7 @@
 // The content service's calls: cached reads of entries and placements, the
 // video lookup, and the admin editor's synchronisation of one post.
 import { apiErrorMessage, apiFetch, apiGet, apiPaths, apiTimeouts, fetchWithEtagCache, readCachedData } from '../../../shared/api';
+import { t } from '../../../shared/i18n';
 import type { HubPost } from '../model/hubPost';
 import { entryFromPost } from '../model/postConversions';
 
@@ -54,9 +55,9 @@ export async function syncPostToServer(post: HubPost): Promise<SyncResult> {
     const existing = list.find((e) => e && e.slug === post.id);
     const entry = entryFromPost(post);
     if (!entry) {
-      if (!existing) return { synced: false, reason: '缺少有效 Notion/外部链接 URL — 仅保留本地' };
+      if (!existing) return { synced: false, reason: t('adminContent.syncNoAddress') };
       await apiFetch(apiPaths.admin.contentEntry(existing.id), { method: 'PATCH', body: JSON.stringify({ isPublished: false }), headers: { 'Content-Type': 'application/json' } });
-      return { synced: true, reason: '已下架（缺少有效 targetUrl）' };
+      return { synced: true, reason: t('adminContent.syncUnpublished') };
     }
     const body = JSON.stringify(entry);
     const headers = { 'Content-Type': 'application/json' };
@@ -64,6 +65,6 @@ export async function syncPostToServer(post: HubPost): Promise<SyncResult> {
     else await apiFetch(apiPaths.admin.contentEntries, { method: 'POST', body, headers });
     return { synced: true, reason: '' };
   } catch (error) {
-    return { synced: false, reason: apiErrorMessage(error, '同步到服务器失败') };
+    return { synced: false, reason: apiErrorMessage(error, t('adminContent.syncFailed')) };
   }
 }

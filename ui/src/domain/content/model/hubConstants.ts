@@ -1,4 +1,4 @@
-// The Hub's vocabulary: tones, drawings, slots and their labels, and the
+// The Hub's vocabulary: tones, drawings, slots, statuses and types, and the
 // small readings of a post's fields that every view shares.
 import type { Lang } from '../../../shared/i18n';
 import type { Crop, HubPost, PlacementSlot, PostStatus, PostType, Tone, VideoAspect, Visual } from './hubPost';
@@ -6,50 +6,28 @@ import type { Crop, HubPost, PlacementSlot, PostStatus, PostType, Tone, VideoAsp
 export const TONES: readonly Tone[] = ['teal', 'blue', 'rose', 'green', 'gold', 'ivory'];
 export const VISUALS: readonly Visual[] = ['cinema', 'resolve', 'nodes', 'curves', 'luts', 'timeline', 'licenses', 'folders'];
 
-export const PLACEMENT_SLOTS: readonly { slot: PlacementSlot; label: string; group: string }[] = [
-  { slot: 'hub feature', label: 'Hub 首屏主位', group: 'Hub 页面两个大卡片' },
-  { slot: 'hub editor pick', label: 'Hub 编辑推荐', group: 'Hub 页面两个大卡片' },
-  { slot: 'hub card 1', label: 'Hub 左上小卡', group: 'Hub 页面四个小卡片' },
-  { slot: 'hub card 2', label: 'Hub 右上小卡', group: 'Hub 页面四个小卡片' },
-  { slot: 'hub card 3', label: 'Hub 左下小卡', group: 'Hub 页面四个小卡片' },
-  { slot: 'hub card 4', label: 'Hub 右下小卡', group: 'Hub 页面四个小卡片' },
-  { slot: 'market side 1', label: 'Market 侧栏 1', group: 'Market 3个 side bar 卡片' },
-  { slot: 'market side 2', label: 'Market 侧栏 2', group: 'Market 3个 side bar 卡片' },
-  { slot: 'market side 3', label: 'Market 侧栏 3', group: 'Market 3个 side bar 卡片' },
-  { slot: 'installed side', label: 'Manager 侧栏卡片', group: 'Manager 侧边栏卡片' },
+// The admin console names these from its dictionary.
+export const PLACEMENT_SLOTS: readonly PlacementSlot[] = [
+  'hub feature',
+  'hub editor pick',
+  'hub card 1',
+  'hub card 2',
+  'hub card 3',
+  'hub card 4',
+  'market side 1',
+  'market side 2',
+  'market side 3',
+  'installed side',
 ];
 
 /** Only the feature slot has styles. */
-export const FEATURE_STYLES = [
-  { style: 'standard', label: '默认' },
-  { style: 'cover', label: '封面' },
-  { style: 'full-bleed', label: '全幅' },
-] as const;
+export const FEATURE_STYLES = ['standard', 'cover', 'full-bleed'] as const;
 
-export const STATUS_LABELS: Record<PostStatus, string> = {
-  draft: '草稿',
-  published: '已发布',
-  scheduled: '定时',
-  archived: '已下线',
-};
+export const POST_STATUSES: readonly PostStatus[] = ['draft', 'published', 'scheduled', 'archived'];
 
-export const TYPE_LABELS: Record<PostType, string> = {
-  article: '文章',
-  tutorial: '教程',
-  release: '发布',
-  news: '资讯',
-  guide: '指南',
-};
+export const POST_TYPES: readonly PostType[] = ['article', 'tutorial', 'release', 'news', 'guide'];
 
-export const VIDEO_ASPECT_PRESETS = [
-  { preset: 'original', label: '原始画面' },
-  { preset: '16:9', label: '16:9 横屏' },
-  { preset: '2.35:1', label: '2.35:1 电影' },
-  { preset: '4:3', label: '4:3' },
-  { preset: '1:1', label: '1:1 方形' },
-  { preset: '9:16', label: '9:16 竖屏' },
-  { preset: 'custom', label: '自定义' },
-] as const;
+export const VIDEO_ASPECT_PRESETS = ['original', '16:9', '2.35:1', '4:3', '1:1', '9:16', 'custom'] as const;
 
 const KICKER_ZH: Record<string, string> = {
   'Featured note': '精选笔记',

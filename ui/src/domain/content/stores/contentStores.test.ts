@@ -169,11 +169,11 @@ describe('syncPostToServer', () => {
     expect(sent[1].url).toMatch(/\/admin\/content-entries\/srv%2F1$/);
 
     sent.length = 0;
-    expect(await syncPostToServer({ ...post, notionUrl: '' })).toEqual({ synced: true, reason: '已下架（缺少有效 targetUrl）' });
+    expect(await syncPostToServer({ ...post, notionUrl: '' })).toEqual({ synced: true, reason: 'Taken off the Hub (no valid target address)' });
     expect(sent[1]).toMatchObject({ method: 'PATCH', body: { isPublished: false } });
 
     list = [];
-    expect(await syncPostToServer({ ...post, notionUrl: '' })).toEqual({ synced: false, reason: '缺少有效 Notion/外部链接 URL — 仅保留本地' });
+    expect(await syncPostToServer({ ...post, notionUrl: '' })).toEqual({ synced: false, reason: 'No valid Notion or external link address — kept here only' });
     vi.stubGlobal('fetch', async () => {
       throw new TypeError('connection refused');
     });

@@ -3,6 +3,7 @@ import { Plus, Trash2 } from 'lucide-react';
 import { useRef } from 'react';
 import type { ContentBlock } from '@/domain/catalog';
 import { sanitizeNoteHtml } from '@/domain/content';
+import { t } from '@/shared/i18n';
 import { Button } from '@/shared/ui';
 import { ImageField, INPUT } from '../plugins/fields';
 import type { Localized } from '../api/adminTypes';
@@ -30,8 +31,8 @@ export function LocalizedImageField({ value, onChange, label, uploadingLabel }: 
     return (
       <div className="flex flex-col gap-1.5">
         <ImageField label={label} value={typeof value === 'string' ? value : ''} onChange={onChange} uploadLabel={label} uploadingLabel={uploadingLabel} />
-        <button type="button" title="Text inside the image differs per language" onClick={() => onChange(toImageMap(value))} className="self-start text-xs text-amber-300 hover:text-amber-200">
-          🌐 per-language image
+        <button type="button" title={t('blocks.perLanguageTitle')} onClick={() => onChange(toImageMap(value))} className="self-start text-xs text-amber-300 hover:text-amber-200">
+          🌐{t('blocks.perLanguage')}
         </button>
       </div>
     );
@@ -40,10 +41,10 @@ export function LocalizedImageField({ value, onChange, label, uploadingLabel }: 
   return (
     <div className="flex flex-col gap-2">
       {(['CN', 'EN'] as const).map((lang) => (
-        <ImageField key={lang} label={`${label} ${lang === 'CN' ? '中文' : 'English'}`} value={map[lang] ?? ''} onChange={(v) => onChange({ ...map, [lang]: v })} uploadLabel={label} uploadingLabel={uploadingLabel} />
+        <ImageField key={lang} label={t('blocks.imageIn', { label, language: t(`pluginEditor.lang${lang}`) })} value={map[lang] ?? ''} onChange={(v) => onChange({ ...map, [lang]: v })} uploadLabel={label} uploadingLabel={uploadingLabel} />
       ))}
       <button type="button" onClick={() => onChange(toSingleImage(value))} className="self-start text-xs text-amber-300 hover:text-amber-200">
-        ↺ one image for all languages
+        ↺{t('blocks.oneImage')}
       </button>
     </div>
   );
@@ -57,17 +58,17 @@ export function FaqItemsEditor({ items, onChange, lang }: { items: FaqItem[]; on
         <div key={i} className="flex flex-col gap-1.5 rounded-lg border border-white/8 p-3">
           <div className="flex items-center justify-between text-xs text-neutral-400">
             <span>{`#${i + 1}`}</span>
-            <button type="button" title="Remove question" aria-label="Remove question" onClick={() => onChange(items.filter((_, j) => j !== i))} className="rounded p-1 hover:bg-white/10 hover:text-rose-300">
+            <button type="button" title={t('blocks.removeQuestion')} aria-label={t('blocks.removeQuestion')} onClick={() => onChange(items.filter((_, j) => j !== i))} className="rounded p-1 hover:bg-white/10 hover:text-rose-300">
               <Trash2 className="h-3.5 w-3.5" aria-hidden />
             </button>
           </div>
-          <LocalizedInput value={item.q} lang={lang} placeholder="Question" onChange={(q) => set(i, { ...item, q })} />
-          <LocalizedInput value={item.a} lang={lang} placeholder="Answer" textarea rows={2} onChange={(a) => set(i, { ...item, a })} />
+          <LocalizedInput value={item.q} lang={lang} placeholder={t('blocks.question')} onChange={(q) => set(i, { ...item, q })} />
+          <LocalizedInput value={item.a} lang={lang} placeholder={t('blocks.answer')} textarea rows={2} onChange={(a) => set(i, { ...item, a })} />
         </div>
       ))}
       <Button variant="ghost" className="self-start px-2 py-1 text-xs" onClick={() => onChange([...items, { q: '', a: '' }])}>
         <Plus className="h-3.5 w-3.5" aria-hidden />
-        Add question
+        {t('blocks.addQuestion')}
       </Button>
     </div>
   );
@@ -85,7 +86,7 @@ export function ParagraphField({ value, onChange }: { value: string; onChange: (
   return (
     <RichTextField
       value={shown}
-      placeholder="Write a paragraph…"
+      placeholder={t('blocks.paragraph')}
       onChange={(raw) => {
         const clean = raw ? sanitizeNoteHtml(raw) : '';
         sent.current = { raw, clean };
@@ -98,16 +99,16 @@ export function ParagraphField({ value, onChange }: { value: string; onChange: (
 export function BlockFields({ block, onChange, lang }: { block: ContentBlock; onChange: Change; lang: EditLang }) {
   const d = block.data ?? {};
   const set = (changes: Record<string, unknown>) => onChange({ ...block, data: { ...d, ...changes } });
-  const caption = <LocalizedInput value={d.caption} lang={lang} placeholder="Caption (optional)" onChange={(c) => set({ caption: c })} />;
+  const caption = <LocalizedInput value={d.caption} lang={lang} placeholder={t('blocks.caption')} onChange={(c) => set({ caption: c })} />;
   switch (block.type) {
     case 'heading':
-      return <LocalizedInput value={d.text} lang={lang} placeholder="Section heading" onChange={(text) => set({ text })} />;
+      return <LocalizedInput value={d.text} lang={lang} placeholder={t('blocks.heading')} onChange={(text) => set({ text })} />;
     case 'paragraph':
       return <ParagraphField key={lang} value={readLoc(loc(d.html), lang)} onChange={(html) => set({ html: writeLoc(loc(d.html), lang, html) })} />;
     case 'image':
       return (
         <div className="flex flex-col gap-2">
-          <LocalizedImageField value={d.url} onChange={(url) => set({ url })} label="Upload" uploadingLabel="Uploading…" />
+          <LocalizedImageField value={d.url} onChange={(url) => set({ url })} label={t('blocks.upload')} uploadingLabel={t('pluginEditor.uploading')} />
           {caption}
         </div>
       );
@@ -117,25 +118,25 @@ export function BlockFields({ block, onChange, lang }: { block: ContentBlock; on
           <div role="tablist" className="flex gap-1">
             {(['slider', 'crossfade'] as const).map((mode) => (
               <button key={mode} type="button" role="tab" aria-selected={(d.mode ?? 'slider') === mode} onClick={() => set({ mode })} className={`rounded-md px-3 py-1 text-xs ${(d.mode ?? 'slider') === mode ? 'bg-white/10 text-white' : 'text-neutral-400'}`}>
-                {mode === 'slider' ? 'Slider' : 'Crossfade'}
+                {t(mode === 'slider' ? 'blocks.slider' : 'blocks.crossfade')}
               </button>
             ))}
           </div>
-          <LocalizedImageField value={d.beforeUrl} onChange={(beforeUrl) => set({ beforeUrl })} label="Upload before" uploadingLabel="Uploading…" />
-          <LocalizedImageField value={d.afterUrl} onChange={(afterUrl) => set({ afterUrl })} label="Upload after" uploadingLabel="Uploading…" />
+          <LocalizedImageField value={d.beforeUrl} onChange={(beforeUrl) => set({ beforeUrl })} label={t('blocks.uploadBefore')} uploadingLabel={t('pluginEditor.uploading')} />
+          <LocalizedImageField value={d.afterUrl} onChange={(afterUrl) => set({ afterUrl })} label={t('blocks.uploadAfter')} uploadingLabel={t('pluginEditor.uploading')} />
           {caption}
         </div>
       );
     case 'video':
       return (
         <div className="flex flex-col gap-2">
-          <LocalizedInput value={d.embedUrl} lang={lang} placeholder="Video embed URL (e.g. Bilibili / YouTube iframe src)" onChange={(embedUrl) => set({ embedUrl })} />
+          <LocalizedInput value={d.embedUrl} lang={lang} placeholder={t('blocks.embedUrl')} onChange={(embedUrl) => set({ embedUrl })} />
           {caption}
         </div>
       );
     case 'faq':
       return <FaqItemsEditor items={Array.isArray(d.items) ? (d.items as FaqItem[]) : []} lang={lang} onChange={(items) => set({ items })} />;
     default:
-      return <p className="text-xs text-neutral-500">{`Unknown block type "${block.type}"`}</p>;
+      return <p className="text-xs text-neutral-500">{t('blocks.unknown', { type: block.type })}</p>;
   }
 }

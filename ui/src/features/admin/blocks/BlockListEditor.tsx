@@ -3,6 +3,7 @@
 import { ChevronDown, ChevronUp, Columns2, GripVertical, Heading, HelpCircle, Image, Pencil, Pilcrow, Trash2, Video, type LucideIcon } from 'lucide-react';
 import { useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
 import type { ContentBlock } from '@/domain/catalog';
+import { t, useLang } from '@/shared/i18n';
 import { BlockFields } from './BlockFields';
 import { BLOCK_TYPES, blockLabel, blockSummary, missingLanguages, moveBlock, newBlock, type BlockType, type EditLang } from './blockModel';
 
@@ -17,6 +18,7 @@ function IconButton({ title, icon: Icon, disabled, onClick }: { title: string; i
 }
 
 export function BlockListEditor({ blocks, onChange, lang, declaredLangs }: { blocks: ContentBlock[]; onChange: (blocks: ContentBlock[]) => void; lang: EditLang; declaredLangs: string[] }) {
+  useLang();
   const [openId, setOpenId] = useState<string | null>(null);
   const drag = useRef<{ id: string; index: number } | null>(null);
   const latest = useRef(blocks);
@@ -51,20 +53,20 @@ export function BlockListEditor({ blocks, onChange, lang, declaredLangs }: { blo
         return (
           <div key={block.id} data-block-id={block.id} data-testid="content-block" className={`rounded-lg border ${open ? 'border-amber-300/30 bg-white/4' : 'border-white/8 bg-white/2'}`}>
             <div className="flex items-center gap-2 px-2 py-1.5">
-              <span title="Drag to reorder" data-testid="block-grip" className="cursor-grab touch-none rounded p-1 text-neutral-500 hover:text-neutral-200" onPointerDown={startDrag(block.id, i)} onPointerMove={dragMove} onPointerUp={endDrag} onPointerCancel={endDrag}>
+              <span title={t('blocks.grip')} data-testid="block-grip" className="cursor-grab touch-none rounded p-1 text-neutral-500 hover:text-neutral-200" onPointerDown={startDrag(block.id, i)} onPointerMove={dragMove} onPointerUp={endDrag} onPointerCancel={endDrag}>
                 <GripVertical className="h-4 w-4" aria-hidden />
               </span>
               <span className="shrink-0 text-xs font-semibold text-neutral-200">{blockLabel(block.type)}</span>
-              <span className="min-w-0 flex-1 truncate text-xs text-neutral-500" data-testid="block-summary">{blockSummary(block, lang)}</span>
+              <span className="min-w-0 flex-1 truncate text-xs text-neutral-500" data-testid="block-summary" data-user-content>{blockSummary(block, lang)}</span>
               {missing.length > 0 && (
-                <span title="Languages without explicit text (fallback shown)" className="shrink-0 rounded-full bg-amber-300/15 px-2 py-0.5 text-[10px] text-amber-200">
-                  {`未填: ${missing.join(' ')}`}
+                <span title={t('blocks.missingTitle')} className="shrink-0 rounded-full bg-amber-300/15 px-2 py-0.5 text-[10px] text-amber-200">
+                  {t('blocks.missing', { langs: missing.join(' ') })}
                 </span>
               )}
-              <IconButton title="Move up" icon={ChevronUp} disabled={i === 0} onClick={() => onChange(moveBlock(blocks, i, i - 1))} />
-              <IconButton title="Move down" icon={ChevronDown} disabled={i === blocks.length - 1} onClick={() => onChange(moveBlock(blocks, i, i + 1))} />
-              <IconButton title="Edit block" icon={Pencil} onClick={() => setOpenId(open ? null : block.id)} />
-              <IconButton title="Remove block" icon={Trash2} onClick={() => onChange(blocks.filter((b) => b.id !== block.id))} />
+              <IconButton title={t('blocks.moveUp')} icon={ChevronUp} disabled={i === 0} onClick={() => onChange(moveBlock(blocks, i, i - 1))} />
+              <IconButton title={t('blocks.moveDown')} icon={ChevronDown} disabled={i === blocks.length - 1} onClick={() => onChange(moveBlock(blocks, i, i + 1))} />
+              <IconButton title={t('blocks.edit')} icon={Pencil} onClick={() => setOpenId(open ? null : block.id)} />
+              <IconButton title={t('blocks.remove')} icon={Trash2} onClick={() => onChange(blocks.filter((b) => b.id !== block.id))} />
             </div>
             {open && (
               <div className="border-t border-white/8 p-3">
@@ -75,8 +77,8 @@ export function BlockListEditor({ blocks, onChange, lang, declaredLangs }: { blo
         );
       })}
       <div className="flex flex-wrap items-center gap-1.5 pt-1">
-        <span className="text-xs text-neutral-500">Add block</span>
-        {BLOCK_TYPES.map(({ type, label }) => {
+        <span className="text-xs text-neutral-500">{t('blocks.add')}</span>
+        {BLOCK_TYPES.map((type) => {
           const Icon = ICONS[type];
           return (
             <button
@@ -89,7 +91,7 @@ export function BlockListEditor({ blocks, onChange, lang, declaredLangs }: { blo
               }}
               className="inline-flex items-center gap-1 rounded-md border border-white/10 bg-white/4 px-2 py-1 text-xs text-neutral-200 hover:bg-white/10"
             >
-              <Icon className="h-3.5 w-3.5" aria-hidden /> {label}
+              <Icon className="h-3.5 w-3.5" aria-hidden /> {blockLabel(type)}
             </button>
           );
         })}

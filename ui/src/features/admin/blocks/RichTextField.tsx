@@ -9,27 +9,10 @@ import { boundHtml } from '@/domain/content';
 import { LinkBar } from '../editor/LinkBar';
 import { richTextExtensions } from '../editor/noteExtensions';
 import { uploadAndInsertImage, useImagePicker } from '../editor/NoteEditor';
-import { RichToolbar, type ToolbarTitles } from '../editor/RichToolbar';
+import { RichToolbar } from '../editor/RichToolbar';
+import { t } from '@/shared/i18n';
 
-const TITLES: ToolbarTitles = {
-  h1: 'Heading 1',
-  h2: 'Heading 2',
-  h3: 'Heading 3',
-  bold: 'Bold',
-  italic: 'Italic',
-  strike: 'Strikethrough',
-  link: 'Link',
-  bullet: 'Bullet list',
-  ordered: 'Ordered list',
-  quote: 'Quote',
-  table: 'Insert table',
-  rule: 'Horizontal rule',
-  image: 'Insert image (upload)',
-  undo: 'Undo',
-  redo: 'Redo',
-};
-
-export function RichTextField({ value, onChange, placeholder = 'Write something…', compact = false }: { value: string; onChange: (html: string) => void; placeholder?: string; compact?: boolean }) {
+export function RichTextField({ value, onChange, placeholder = t('richText.placeholder'), compact = false }: { value: string; onChange: (html: string) => void; placeholder?: string; compact?: boolean }) {
   const [linkOpen, setLinkOpen] = useState(false);
   const lastSent = useRef(value);
   const changed = useRef(onChange);
@@ -50,13 +33,13 @@ export function RichTextField({ value, onChange, placeholder = 'Write something�
     editor.commands.setContent(boundHtml(value).html, { emitUpdate: false });
   }, [editor, value]);
   const picker = useImagePicker((file) => {
-    if (editor) void uploadAndInsertImage(editor, file, '图片已插入', '图片上传失败');
+    if (editor) void uploadAndInsertImage(editor, file, 'richText.imageInserted');
   });
   if (!editor) return null;
   return (
     <div className={`rich-text flex flex-col overflow-hidden rounded-lg border border-white/10 bg-black/30 ${compact ? 'compact' : ''}`} data-testid="rich-text-field">
-      <RichToolbar editor={editor} titles={TITLES} label="Formatting" onLink={() => setLinkOpen((o) => !o)} onImage={picker.open} />
-      {linkOpen && <LinkBar editor={editor} removeTitle="Remove link" onClose={() => setLinkOpen(false)} />}
+      <RichToolbar editor={editor} label={t('richText.formatting')} onLink={() => setLinkOpen((o) => !o)} onImage={picker.open} />
+      {linkOpen && <LinkBar editor={editor} onClose={() => setLinkOpen(false)} />}
       <EditorContent editor={editor} data-user-content />
       {picker.element}
     </div>

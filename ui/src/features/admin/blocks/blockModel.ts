@@ -1,6 +1,7 @@
 // The plugin detail page's content blocks as the admin edits them: new
 // blocks, moves, one-line summaries and the languages a block has no text for.
 import { localizedText, type ContentBlock } from '@/domain/catalog';
+import { t } from '@/shared/i18n';
 
 export type BlockType = 'heading' | 'paragraph' | 'image' | 'comparison' | 'video' | 'faq';
 import type { Localized } from '../api/adminTypes';
@@ -12,16 +13,9 @@ export interface FaqItem {
   a: Localized;
 }
 
-export const BLOCK_TYPES: { type: BlockType; label: string }[] = [
-  { type: 'heading', label: 'Heading' },
-  { type: 'paragraph', label: 'Paragraph' },
-  { type: 'image', label: 'Image' },
-  { type: 'comparison', label: 'Before / After' },
-  { type: 'video', label: 'Video' },
-  { type: 'faq', label: 'FAQ' },
-];
+export const BLOCK_TYPES: readonly BlockType[] = ['heading', 'paragraph', 'image', 'comparison', 'video', 'faq'];
 
-export const blockLabel = (type: string) => BLOCK_TYPES.find((b) => b.type === type)?.label ?? type;
+export const blockLabel = (type: string) => ((BLOCK_TYPES as readonly string[]).includes(type) ? t(`blocks.type.${type}`) : type);
 
 function newData(type: BlockType): Record<string, unknown> {
   switch (type) {
@@ -65,20 +59,20 @@ export function blockSummary(block: ContentBlock, lang: EditLang): string {
   const d = block.data ?? {};
   switch (block.type) {
     case 'heading':
-      return read(d.text, lang) || '(empty)';
+      return read(d.text, lang) || t('blocks.empty');
     case 'paragraph': {
       const plain = plainFromHtml(read(d.html, lang));
-      if (!plain) return '(empty)';
+      if (!plain) return t('blocks.empty');
       return plain.length > 80 ? `${plain.slice(0, 80)}…` : plain;
     }
     case 'image':
-      return address(d.url, lang) || '(empty)';
+      return address(d.url, lang) || t('blocks.empty');
     case 'comparison':
-      return `${d.mode === 'crossfade' ? 'crossfade' : 'slider'} — ${address(d.beforeUrl, lang) || '?'} ↔ ${address(d.afterUrl, lang) || '?'}`;
+      return `${t(d.mode === 'crossfade' ? 'blocks.crossfade' : 'blocks.slider').toLowerCase()} — ${address(d.beforeUrl, lang) || '?'} ↔ ${address(d.afterUrl, lang) || '?'}`;
     case 'video':
-      return read(d.embedUrl, lang) || '(empty)';
+      return read(d.embedUrl, lang) || t('blocks.empty');
     case 'faq':
-      return `${Array.isArray(d.items) ? d.items.length : 0} question(s)`;
+      return t('blocks.questions', { n: Array.isArray(d.items) ? d.items.length : 0 });
     default:
       return '';
   }

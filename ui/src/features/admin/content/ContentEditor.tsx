@@ -4,9 +4,9 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import {
   effectivePostStatus,
-  STATUS_LABELS,
+  POST_STATUSES,
+  POST_TYPES,
   TONES,
-  TYPE_LABELS,
   useContentPostStore,
   VISUALS,
   type HubPost,
@@ -15,20 +15,19 @@ import {
   type Tone,
   type Visual,
 } from '@/domain/content';
+import { t } from '@/shared/i18n';
 import { Button, ConfirmDialog, Modal, Switch } from '@/shared/ui';
 import { NoteEditorColumns } from '../editor/NoteEditorColumns';
 import { NotionPreview } from '../editor/NotionPreview';
 import { Field, INPUT } from '../plugins/fields';
 import { StatusBadge } from './contentBits';
+import { statusLabel, toneLabel, typeLabel, visualLabel } from './contentLabels';
 import { deleteUploads, keepDerived, savePostWithStatus, writePost } from './contentActions';
 import { dateTimeFieldValue, editedText, idForTitle, isBlankPost } from './contentModel';
 import { useEditorSession } from './editorSession';
 import { FloatingPreview } from './FloatingPreview';
 import { MediaSection } from './MediaSection';
 import { PlacementMatrix, RelatedPlugins } from './PublishSection';
-
-const TONE_LABELS: Record<Tone, string> = { teal: '青绿', blue: '蓝', rose: '玫瑰', green: '绿', gold: '金', ivory: '象牙' };
-const VISUAL_LABELS: Record<Visual, string> = { cinema: '电影', resolve: '调色台', nodes: '节点', curves: '曲线', luts: 'LUT', timeline: '时间线', licenses: '授权', folders: '文件夹' };
 
 function Block({ title, children }: { title: string; children: ReactNode }) {
   return (
@@ -113,29 +112,29 @@ export function ContentEditor({ postId, onIdChange, onClose, onCrop }: Props) {
   const effective = effectivePostStatus(post);
   const actions: ReactNode =
     post.status === 'archived' ? (
-      <Button variant="secondary" disabled={saving} onClick={() => void save('draft')}>恢复草稿</Button>
+      <Button variant="secondary" disabled={saving} onClick={() => void save('draft')}>{t('adminContent.backToDraft')}</Button>
     ) : post.status === 'draft' ? (
       <>
-        <Button variant="secondary" disabled={saving} onClick={() => void save('draft')}>保存草稿</Button>
-        <Button variant="secondary" disabled={saving} onClick={() => void save('scheduled')}>定时发布</Button>
-        <Button variant="primary" disabled={saving} onClick={() => void save('published')}>发布</Button>
+        <Button variant="secondary" disabled={saving} onClick={() => void save('draft')}>{t('adminContent.saveDraft')}</Button>
+        <Button variant="secondary" disabled={saving} onClick={() => void save('scheduled')}>{t('adminContent.schedule')}</Button>
+        <Button variant="primary" disabled={saving} onClick={() => void save('published')}>{t('adminContent.publish')}</Button>
       </>
     ) : (
       <>
-        <Button variant="primary" disabled={saving} onClick={() => void save(post.status)}>保存修改</Button>
-        {post.status === 'scheduled' && <Button variant="secondary" disabled={saving} onClick={() => void save('published')}>立即发布</Button>}
-        <Button variant="ghost" disabled={saving} onClick={() => setAsking('draft')}>转为草稿</Button>
+        <Button variant="primary" disabled={saving} onClick={() => void save(post.status)}>{t('adminContent.saveChanges')}</Button>
+        {post.status === 'scheduled' && <Button variant="secondary" disabled={saving} onClick={() => void save('published')}>{t('adminContent.publishNow')}</Button>}
+        <Button variant="ghost" disabled={saving} onClick={() => setAsking('draft')}>{t('adminContent.toDraft')}</Button>
       </>
     );
 
   return (
-    <Modal open title={post.title || '未命名'} userTitle={Boolean(post.title)} label="Content editor" closeLabel="关闭内容编辑器" onClose={close} width="max-w-6xl" backdropMovesWindow>
+    <Modal open title={post.title || t('adminContent.untitled')} userTitle={Boolean(post.title)} label={t('adminContent.editorLabel')} closeLabel={t('adminContent.closeEditor')} onClose={close} width="max-w-6xl" backdropMovesWindow>
       <div className="flex flex-col gap-4 p-6" data-testid="content-editor" data-dirty={dirty ? 'true' : 'false'}>
         <div className="flex flex-wrap items-center gap-2">
           <StatusBadge status={effective} />
-          {dirty && <span className="text-xs text-amber-300">未保存</span>}
+          {dirty && <span className="text-xs text-amber-300">{t('adminContent.unsaved')}</span>}
           <div className="ml-auto flex flex-wrap items-center gap-2">
-            <Switch checked={preview} onChange={setPreview} label="浮窗预览" />
+            <Switch checked={preview} onChange={setPreview} label={t('adminContent.preview')} />
             {actions}
           </div>
         </div>
@@ -144,114 +143,111 @@ export function ContentEditor({ postId, onIdChange, onClose, onCrop }: Props) {
             {syncError}
           </p>
         )}
-        <Block title="基础信息">
-          <Field label="大标题">
+        <Block title={t('adminContent.sectionBasics')}>
+          <Field label={t('adminContent.fieldTitle')}>
             <input className={INPUT} value={post.title} onChange={(e) => setTitle(e.target.value)} />
           </Field>
           <div className="grid grid-cols-2 gap-3">
-            {/* A Chinese label naming the English field. */}
-            <div lang="zh-CN">
-              <Field label="角标（kicker）">
-                <input className={INPUT} lang="en" placeholder="Tutorial / News / Guide..." value={post.kicker} onChange={(e) => write({ kicker: e.target.value })} />
-              </Field>
-            </div>
-            <Field label="类型">
+            <Field label={t('adminContent.fieldKicker')}>
+              <input className={INPUT} lang="en" placeholder={t('adminContent.kickerPlaceholder')} value={post.kicker} onChange={(e) => write({ kicker: e.target.value })} />
+            </Field>
+            <Field label={t('adminContent.fieldType')}>
               <select className={INPUT} value={post.type} onChange={(e) => write({ type: e.target.value as PostType })}>
-                {(Object.keys(TYPE_LABELS) as PostType[]).map((t) => (
-                  <option key={t} value={t}>{TYPE_LABELS[t]}</option>
+                {POST_TYPES.map((type) => (
+                  <option key={type} value={type}>{typeLabel(type)}</option>
                 ))}
               </select>
             </Field>
           </div>
         </Block>
-        <Block title="内容">
+        <Block title={t('adminContent.sectionBody')}>
           <div className="flex items-center gap-3">
-            <div role="tablist" aria-label="正文来源" className="flex gap-1">
+            <div role="tablist" aria-label={t('adminContent.bodySource')} className="flex gap-1">
               {(['notion-url', 'local'] as const).map((source) => (
                 <button key={source} type="button" role="tab" aria-selected={post.contentSource === source} onClick={() => write({ contentSource: source })} className={`rounded-md px-3 py-1 text-sm ${post.contentSource === source ? 'bg-white/10 text-white' : 'text-neutral-400 hover:text-neutral-200'}`}>
-                  {source === 'local' ? '本地编辑' : 'Notion URL'}
+                  {t(source === 'local' ? 'adminContent.sourceLocal' : 'adminContent.sourceNotion')}
                 </button>
               ))}
             </div>
-            <span className="text-xs text-neutral-500">{post.contentSource === 'local' ? '解析后的本地内容，可编辑保存' : '从公开 Notion URL 实时显示（只读）'}</span>
+            <span className="text-xs text-neutral-500">{t(post.contentSource === 'local' ? 'adminContent.sourceLocalHint' : 'adminContent.sourceNotionHint')}</span>
           </div>
           <div className="grid grid-cols-2 gap-3">
-            <Field label="Notion URL">
+            <Field label={t('adminContent.notionUrl')}>
               <input className={INPUT} placeholder="https://www.notion.so/…" value={post.notionUrl ?? ''} onChange={(e) => write({ notionUrl: e.target.value })} />
             </Field>
-            <Field label="Notion URL (English)">
+            <Field label={t('adminContent.notionUrlEn')}>
               <input className={INPUT} placeholder="https://www.notion.so/…" value={post.notionUrlEn ?? ''} onChange={(e) => write({ notionUrlEn: e.target.value })} />
             </Field>
           </div>
           {post.contentSource === 'local' ? <NoteEditorColumns post={post} write={write} /> : <NotionPreview post={post} write={write} keep={(patch) => keepDerived(post.id, patch)} />}
-          <Field label="商业 / 广告链接（可选）">
+          <Field label={t('adminContent.externalUrl')}>
             <input className={INPUT} placeholder="https://…" value={post.externalUrl ?? ''} onChange={(e) => write({ externalUrl: e.target.value })} />
           </Field>
-          <Field label="摘要（卡片文字）">
+          <Field label={t('adminContent.summary')}>
             <textarea rows={2} className={INPUT} data-user-content value={post.body} onChange={(e) => write({ body: e.target.value })} />
           </Field>
         </Block>
-        <Block title="媒体">
+        <Block title={t('adminContent.sectionMedia')}>
           <MediaSection post={post} write={write} uploads={uploads.current} onCrop={() => onCrop(post.id)} />
         </Block>
-        <Block title="发布">
+        <Block title={t('adminContent.sectionPublish')}>
           <div className="grid grid-cols-[1fr_1fr_auto] items-end gap-3">
-            <Field label="发布时间">
+            <Field label={t('adminContent.publishTime')}>
               <input type="datetime-local" className={INPUT} value={dateTimeFieldValue(post.publishDate)} onChange={(e) => write({ publishDate: e.target.value })} />
             </Field>
-            <Field label="状态">
+            <Field label={t('adminContent.fieldStatus')}>
               <select className={INPUT} value={post.status} onChange={(e) => write({ status: e.target.value as PostStatus })}>
-                {(Object.keys(STATUS_LABELS) as PostStatus[]).map((s) => (
-                  <option key={s} value={s}>{STATUS_LABELS[s]}</option>
+                {POST_STATUSES.map((s) => (
+                  <option key={s} value={s}>{statusLabel(s)}</option>
                 ))}
               </select>
             </Field>
             <div className="pb-2"><StatusBadge status={effective} /></div>
           </div>
           <PlacementMatrix post={post} write={write} />
-          <Field label="相关插件（最多 3 个）">
+          <Field label={t('adminContent.relatedPlugins')}>
             <RelatedPlugins post={post} write={write} />
           </Field>
         </Block>
         <details className="rounded-xl border border-white/8 bg-white/2 p-4">
-          <summary className="cursor-pointer text-sm font-semibold text-neutral-100">高级选项</summary>
+          <summary className="cursor-pointer text-sm font-semibold text-neutral-100">{t('adminContent.sectionAdvanced')}</summary>
           <div className="mt-3 grid grid-cols-3 gap-3">
-            <Field label="阅读时长">
+            <Field label={t('adminContent.readTime')}>
               <input className={INPUT} value={post.readTime} onChange={(e) => write({ readTime: e.target.value })} />
             </Field>
-            <Field label="色调">
+            <Field label={t('adminContent.tone')}>
               <select className={INPUT} value={post.tone} onChange={(e) => write({ tone: e.target.value as Tone })}>
-                {TONES.map((t) => <option key={t} value={t}>{TONE_LABELS[t]}</option>)}
+                {TONES.map((tone) => <option key={tone} value={tone}>{toneLabel(tone)}</option>)}
               </select>
             </Field>
-            <Field label="图形">
+            <Field label={t('adminContent.visual')}>
               <select className={INPUT} value={post.visual} onChange={(e) => write({ visual: e.target.value as Visual })}>
-                {VISUALS.map((v) => <option key={v} value={v}>{VISUAL_LABELS[v]}</option>)}
+                {VISUALS.map((v) => <option key={v} value={v}>{visualLabel(v)}</option>)}
               </select>
             </Field>
           </div>
-          <div className="mt-3" lang="zh-CN">
-            <Switch checked={post.showInOverview !== false} onChange={(v) => write({ showInOverview: v })} label="出现在 More from Hub" />
+          <div className="mt-3">
+            <Switch checked={post.showInOverview !== false} onChange={(v) => write({ showInOverview: v })} label={t('adminContent.showInOverview', { section: t('hub.moreFromHub') })} />
           </div>
         </details>
       </div>
       {preview && <FloatingPreview post={post} onClose={() => setPreview(false)} />}
       <ConfirmDialog
         open={asking === 'leave'}
-        title="未儲存的更改"
-        message="你有未儲存的更改，確定要離開嗎？"
-        confirmLabel="離開"
-        cancelLabel="取消"
+        title={t('adminContent.leaveTitle')}
+        message={t('adminContent.leaveMessage')}
+        confirmLabel={t('adminContent.leave')}
+        cancelLabel={t('common.cancel')}
         variant="danger"
         onConfirm={leave}
         onCancel={() => setAsking(null)}
       />
       <ConfirmDialog
         open={asking === 'draft'}
-        title="转为草稿？"
-        message="文章会从 Hub 下线（状态变为草稿）。数据不会删除，可随时重新发布。"
-        confirmLabel="转为草稿"
-        cancelLabel="取消"
+        title={t('adminContent.toDraftTitle')}
+        message={t('adminContent.toDraftMessage')}
+        confirmLabel={t('adminContent.toDraft')}
+        cancelLabel={t('common.cancel')}
         onConfirm={() => {
           setAsking(null);
           void save('draft');

@@ -1,6 +1,7 @@
 // The cover crop window: focal point and zoom, written to the post as the
 // sliders move.
 import { cropStyle, DEFAULT_CROP, useContentPostStore, type Crop } from '@/domain/content';
+import { t } from '@/shared/i18n';
 import { Button, Modal, toast } from '@/shared/ui';
 import { writePost } from './contentActions';
 import { useEditorSession } from './editorSession';
@@ -22,26 +23,26 @@ export function CropWindow({ postId, onClose }: { postId: string; onClose: () =>
   const set = (changes: Partial<Crop>) => writePost(post.id, { crop: { ...crop, ...changes } });
   const style = cropStyle(crop);
   return (
-    <Modal open title="Crop cover image" onClose={onClose} width="max-w-2xl">
+    <Modal open title={t('adminContent.cropTitle')} onClose={onClose} width="max-w-2xl">
       <div className="flex flex-col gap-4 p-6">
         <div className="relative aspect-video overflow-hidden rounded-xl border border-white/10 bg-black">
           {post.imageSrc && <img src={post.imageSrc} alt="" className="h-full w-full object-cover" style={{ objectPosition: style.objectPosition, transform: style.transform }} />}
           <span aria-hidden className="pointer-events-none absolute h-4 w-4 -translate-x-1/2 -translate-y-1/2 rounded-full border-2 border-amber-300 shadow" style={{ left: `${crop.x}%`, top: `${crop.y}%` }} />
         </div>
-        <Slider label="Focal X" value={crop.x} min={0} max={100} step={1} unit="%" onChange={(x) => set({ x })} />
-        <Slider label="Focal Y" value={crop.y} min={0} max={100} step={1} unit="%" onChange={(y) => set({ y })} />
-        <Slider label="Zoom" value={crop.zoom} min={1} max={1.8} step={0.05} onChange={(zoom) => set({ zoom })} />
+        <Slider label={t('adminContent.focalX')} value={crop.x} min={0} max={100} step={1} unit="%" onChange={(x) => set({ x })} />
+        <Slider label={t('adminContent.focalY')} value={crop.y} min={0} max={100} step={1} unit="%" onChange={(y) => set({ y })} />
+        <Slider label={t('adminContent.zoom')} value={crop.zoom} min={1} max={1.8} step={0.05} onChange={(zoom) => set({ zoom })} />
         <div className="flex justify-end">
           <Button
             variant="primary"
             onClick={() => {
               writePost(post.id, { crop: { ...crop } });
               useEditorSession.getState().retakeBaseline();
-              toast.success('裁切已保存');
+              toast.success(t('adminContent.cropSaved'));
               onClose();
             }}
           >
-            Save crop
+            {t('adminContent.saveCrop')}
           </Button>
         </div>
       </div>

@@ -3,6 +3,7 @@
 import { useState } from 'react';
 import { cropStyle, fetchVideoView, type HubPost } from '@/domain/content';
 import { apiErrorMessage } from '@/shared/api';
+import { t } from '@/shared/i18n';
 import { Button, NumberField, Switch, toast } from '@/shared/ui';
 import { adminApi } from '../api/adminApi';
 import { Field, INPUT } from '../plugins/fields';
@@ -12,9 +13,9 @@ import { VideoWindow } from './VideoWindow';
 type Write = (patch: Partial<HubPost>) => void;
 
 const TABS: { type: HubPost['mediaType']; label: string }[] = [
-  { type: 'image', label: '图片封面' },
-  { type: 'video', label: '视频' },
-  { type: 'none', label: '无媒体' },
+  { type: 'image', label: 'adminContent.mediaImage' },
+  { type: 'video', label: 'adminContent.mediaVideo' },
+  { type: 'none', label: 'adminContent.mediaNone' },
 ];
 
 function CoverPreview({ post }: { post: HubPost }) {
@@ -23,7 +24,7 @@ function CoverPreview({ post }: { post: HubPost }) {
   if (!post.imageSrc || failed === post.imageSrc) {
     return (
       <div className="flex aspect-video items-center justify-center rounded-xl border border-dashed border-white/10 bg-black/30 px-4 text-center text-xs text-rose-300">
-        {`图片加载失败：${post.imageSrc || '(empty src)'}`}
+        {t('adminContent.imageFailed', { src: post.imageSrc || t('adminContent.emptySrc') })}
       </div>
     );
   }
@@ -46,7 +47,7 @@ export function MediaSection({ post, write, uploads, onCrop }: { post: HubPost; 
 
   const uploadCover = async (file: File) => {
     if (file.size > MAX_COVER_BYTES) {
-      toast.error('图片超过 5MB 限制，请压缩后再上传');
+      toast.error(t('adminContent.coverTooLarge'));
       return;
     }
     setUploading(true);
@@ -54,10 +55,10 @@ export function MediaSection({ post, write, uploads, onCrop }: { post: HubPost; 
       const { url } = await adminApi.uploadImage(file);
       uploads.push(url);
       write({ imageSrc: url, imageSrcDirty: true, mediaType: 'image', crop: { x: 50, y: 45, zoom: 1 } });
-      toast.success('封面已上传到服务器，保存文章后生效');
+      toast.success(t('adminContent.coverUploaded'));
     } catch (error) {
       console.warn('cover upload failed', apiErrorMessage(error, ''));
-      toast.error('封面上传失败');
+      toast.error(t('adminContent.coverUploadFailed'));
     } finally {
       setUploading(false);
     }
@@ -71,23 +72,23 @@ export function MediaSection({ post, write, uploads, onCrop }: { post: HubPost; 
     }
     const url = videoText.trim();
     write({ mediaType: 'video', videoUrl: url });
-    toast.success('视频已确认');
+    toast.success(t('adminContent.videoConfirmed'));
     try {
       const view = readView(await fetchVideoView(url));
       write({ ...(view.duration > 0 ? { videoDurationSec: view.duration } : {}), ...(view.pic ? { imageSrc: view.pic } : {}) });
-      toast.success(`已解析：${view.title}（约 ${Math.round(view.duration / 60)} 分钟）`);
+      toast.success(t('adminContent.videoRead', { title: view.title, minutes: Math.round(view.duration / 60) }));
     } catch (error) {
       const code = (error as { code?: unknown } | null)?.code;
-      toast.error(code === 'BILIBILI_NOT_FOUND' ? '视频不存在或已被删除，请检查链接' : '解析失败（网络不可达），时长请手动填写');
+      toast.error(t(code === 'BILIBILI_NOT_FOUND' ? 'adminContent.videoNotFound' : 'adminContent.videoLookupFailed'));
     }
   };
 
   return (
     <div className="flex flex-col gap-3">
-      <div role="tablist" aria-label="媒体" className="flex gap-1">
+      <div role="tablist" aria-label={t('adminContent.mediaTabs')} className="flex gap-1">
         {TABS.map((tab) => (
           <button key={tab.type} type="button" role="tab" aria-selected={post.mediaType === tab.type} onClick={() => write({ mediaType: tab.type })} className={`rounded-md px-3 py-1 text-sm ${post.mediaType === tab.type ? 'bg-white/10 text-white' : 'text-neutral-400 hover:text-neutral-200'}`}>
-            {tab.label}
+            {t(tab.label)}
           </button>
         ))}
       </div>
@@ -96,10 +97,10 @@ export function MediaSection({ post, write, uploads, onCrop }: { post: HubPost; 
           <CoverPreview key={post.imageSrc} post={post} />
           <div className="flex flex-col gap-2">
             <label className="inline-flex cursor-pointer items-center justify-center rounded-lg border border-white/10 bg-white/5 px-4 py-2 text-sm text-neutral-100 hover:bg-white/10">
-              {uploading ? '上传中…' : '上传封面'}
+              {t(uploading ? 'adminContent.uploading' : 'adminContent.uploadCover')}
               <input
                 type="file"
-                aria-label="上传封面"
+                aria-label={t('adminContent.uploadCover')}
                 className="sr-only"
                 accept="image/*"
                 disabled={uploading}
@@ -110,42 +111,42 @@ export function MediaSection({ post, write, uploads, onCrop }: { post: HubPost; 
                 }}
               />
             </label>
-            <Button variant="secondary" onClick={onCrop}>裁切</Button>
+            <Button variant="secondary" onClick={onCrop}>{t('adminContent.crop')}</Button>
           </div>
         </div>
       )}
       {post.mediaType === 'video' && (
         <div className="flex flex-col gap-3">
           <div className="flex gap-2">
-            <input aria-label="视频 URL" className={INPUT} placeholder="https://www.bilibili.com/video/BV…" value={videoText} onChange={(e) => setVideoText(e.target.value)} />
-            <Button variant="secondary" onClick={() => void confirmVideo()}>确认</Button>
+            <input aria-label={t('adminContent.videoUrl')} className={INPUT} placeholder="https://www.bilibili.com/video/BV…" value={videoText} onChange={(e) => setVideoText(e.target.value)} />
+            <Button variant="secondary" onClick={() => void confirmVideo()}>{t('adminContent.confirm')}</Button>
           </div>
           <div className="grid grid-cols-3 gap-3">
-            <Field label="时长（秒）">
+            <Field label={t('adminContent.duration')}>
               <NumberField min={1} className={INPUT} value={post.videoDurationSec} onChange={(videoDurationSec) => write({ videoDurationSec })} />
             </Field>
-            <Field label="Curated by">
+            <Field label={t('adminContent.curatedBy')}>
               <input className={INPUT} value={post.curatedBy ?? ''} onChange={(e) => write({ curatedBy: e.target.value })} />
             </Field>
-            <Field label="Card credit">
+            <Field label={t('adminContent.cardCredit')}>
               <input className={INPUT} value={post.cardCredit ?? ''} onChange={(e) => write({ cardCredit: e.target.value })} />
             </Field>
           </div>
           <div className="flex flex-wrap items-center gap-4 text-xs text-neutral-300">
-            <Switch checked={post.videoJump === true} onChange={(v) => write({ videoJump: v })} label="点击跳转 B 站" />
-            <span className="text-neutral-500">循环间隔</span>
+            <Switch checked={post.videoJump === true} onChange={(v) => write({ videoJump: v })} label={t('adminContent.videoJump')} />
+            <span className="text-neutral-500">{t('adminContent.loopGap')}</span>
             {(['black', 'image'] as const).map((mode) => (
               <label key={mode} className="flex items-center gap-1.5">
                 <input type="radio" name="posterMode" checked={(post.posterMode ?? 'black') === mode} onChange={() => write({ posterMode: mode })} />
-                {mode === 'black' ? '黑屏（推荐，视频即封面）' : '封面图'}
+                {t(mode === 'black' ? 'adminContent.posterBlack' : 'adminContent.posterImage')}
               </label>
             ))}
-            <Button variant="secondary" className="ml-auto px-3 py-1 text-xs" onClick={() => setVideoWindow(true)}>设定</Button>
+            <Button variant="secondary" className="ml-auto px-3 py-1 text-xs" onClick={() => setVideoWindow(true)}>{t('adminContent.videoSettings')}</Button>
           </div>
           {videoWindow && <VideoWindow post={post} onClose={() => setVideoWindow(false)} />}
         </div>
       )}
-      {post.mediaType === 'none' && <p className="text-xs text-neutral-500">卡片不显示封面和视频。</p>}
+      {post.mediaType === 'none' && <p className="text-xs text-neutral-500">{t('adminContent.mediaNoneHint')}</p>}
     </div>
   );
 }

@@ -3,7 +3,9 @@ import { X } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
 import { useCatalogStore } from '@/domain/catalog';
 import { FEATURE_STYLES, PLACEMENT_SLOTS, type HubPost } from '@/domain/content';
+import { t } from '@/shared/i18n';
 import { INPUT } from '../plugins/fields';
+import { slotLabel, styleLabel } from './contentLabels';
 import { activeSlots } from './contentModel';
 
 type Write = (patch: Partial<HubPost>) => void;
@@ -14,9 +16,9 @@ export function PlacementMatrix({ post, write }: { post: HubPost; write: Write }
   const set = (slot: string, value: { active: boolean; style?: string }) => write({ placements: { ...placements, [slot]: value }, placementsDirty: true });
   return (
     <div className="flex flex-col gap-2" data-testid="placement-matrix">
-      <p className="text-xs text-neutral-400">{`${activeSlots(post).length} 个位置已启用`}</p>
+      <p className="text-xs text-neutral-400">{t('adminContent.placementsOn', { n: activeSlots(post).length })}</p>
       <div className="grid grid-cols-2 gap-1.5 sm:grid-cols-3">
-        {PLACEMENT_SLOTS.map(({ slot, label }) => {
+        {PLACEMENT_SLOTS.map((slot) => {
           const on = placements[slot]?.active === true;
           return (
             <button
@@ -26,25 +28,25 @@ export function PlacementMatrix({ post, write }: { post: HubPost; write: Write }
               onClick={() => set(slot, { ...placements[slot], active: !on })}
               className={`flex flex-col items-start rounded-lg border px-3 py-2 text-left text-xs transition ${on ? 'border-amber-300/40 bg-amber-300/10 text-amber-100' : 'border-white/8 bg-white/2 text-neutral-300 hover:bg-white/5'}`}
             >
-              <span className="font-medium">{label}</span>
-              <span className={on ? 'text-amber-300' : 'text-neutral-500'}>{on ? '已启用' : '未启用'}</span>
+              <span className="font-medium">{slotLabel(slot)}</span>
+              <span className={on ? 'text-amber-300' : 'text-neutral-500'}>{t(on ? 'adminContent.slotOn' : 'adminContent.slotOff')}</span>
             </button>
           );
         })}
       </div>
       {feature?.active && (
-        <div className="flex items-center gap-1.5 text-xs text-neutral-400" role="group" aria-label="Hub 首屏主位">
-          {FEATURE_STYLES.map(({ style, label }) => {
+        <div className="flex items-center gap-1.5 text-xs text-neutral-400" role="group" aria-label={slotLabel('hub feature')}>
+          {FEATURE_STYLES.map((style) => {
             const current = (feature.style ?? 'cover') === style;
             return (
               <button key={style} type="button" aria-pressed={current} onClick={() => set('hub feature', { active: true, style })} className={`rounded-md px-2.5 py-1 ${current ? 'bg-white/12 text-white' : 'hover:bg-white/5'}`}>
-                {label}
+                {styleLabel(style)}
               </button>
             );
           })}
         </div>
       )}
-      <p className="text-[11px] text-neutral-500" lang="zh-CN">Latest 区：任意数量，按日期排序，无需在此启用</p>
+      <p className="text-[11px] text-neutral-500">{t('adminContent.latestNote')}</p>
     </div>
   );
 }
@@ -70,14 +72,14 @@ export function RelatedPlugins({ post, write }: { post: HubPost; write: Write })
         {chosen.map((id) => (
           <span key={id} className="inline-flex items-center gap-1 rounded-full bg-white/8 px-2 py-0.5 text-xs text-neutral-200">
             {plugins.find((p) => p.id === id)?.name ?? id}
-            <button type="button" aria-label={`移除 ${id}`} onClick={() => toggle(id)} className="text-neutral-400 hover:text-white">
+            <button type="button" aria-label={t('adminContent.removeRelated', { id })} onClick={() => toggle(id)} className="text-neutral-400 hover:text-white">
               <X className="h-3 w-3" aria-hidden />
             </button>
           </span>
         ))}
       </div>
       <div className="relative">
-        <input aria-label="相关插件" className={INPUT} disabled={full} placeholder={full ? '最多 3 个' : '搜索插件…'} value={query} onChange={(e) => setQuery(e.target.value)} />
+        <input aria-label={t('adminContent.relatedLabel')} className={INPUT} disabled={full} placeholder={t(full ? 'adminContent.relatedFull' : 'adminContent.relatedSearch')} value={query} onChange={(e) => setQuery(e.target.value)} />
         {suggestions.length > 0 && (
           <ul className="absolute z-10 mt-1 w-full overflow-hidden rounded-lg border border-white/10 bg-neutral-900 shadow-xl">
             {suggestions.map((p) => (

@@ -3,6 +3,7 @@
 // deleting it for good.
 import { entryFromPost, syncPostToServer, useContentPostStore, type HubPost, type PostStatus } from '@/domain/content';
 import { apiErrorMessage, apiFetch, apiPaths, apiTimeouts } from '@/shared/api';
+import { t } from '@/shared/i18n';
 import { toast } from '@/shared/ui';
 import { adminApi } from '../api/adminApi';
 
@@ -19,9 +20,9 @@ export function keepDerived(id: string, patch: Partial<HubPost>) {
 }
 
 const SAVED_TOAST: Partial<Record<PostStatus, string>> = {
-  published: '已发布到服务器',
-  scheduled: '已定时发布到服务器',
-  archived: '已从服务器下线',
+  published: 'adminContent.savedPublished',
+  scheduled: 'adminContent.savedScheduled',
+  archived: 'adminContent.savedArchived',
 };
 
 export type SaveOutcome = { ok: true } | { ok: false; reason: string; kind: 'warning' | 'error' };
@@ -37,7 +38,7 @@ export async function savePostWithStatus(post: HubPost, status: PostStatus, sess
   store().updatePost(post.id, { status });
   const result = await syncPostToServer(next);
   if (!result.synced) {
-    const reason = result.reason || '同步到服务器失败';
+    const reason = result.reason || t('adminContent.syncFailed');
     const kind = entryFromPost(next) ? 'error' : 'warning';
     if (kind === 'warning') toast.warning(reason);
     else toast.error(reason);
@@ -48,7 +49,7 @@ export async function savePostWithStatus(post: HubPost, status: PostStatus, sess
   const keep = store().posts.find((p) => p.id === post.id)?.imageSrc ?? post.imageSrc;
   void deleteUploads(sessionUploads.filter((url) => url !== keep));
   sessionUploads.splice(0, sessionUploads.length, ...sessionUploads.filter((url) => url === keep));
-  toast.success(SAVED_TOAST[status] ?? '草稿已保存到服务器');
+  toast.success(t(SAVED_TOAST[status] ?? 'adminContent.savedDraft'));
   return { ok: true };
 }
 
@@ -62,7 +63,7 @@ export async function takeOffline(post: HubPost) {
   const next: HubPost = { ...post, placements, status: 'archived', updatedAt: 'Now' };
   store().updatePost(post.id, { placements, status: 'archived', updatedAt: 'Now' });
   const result = await syncPostToServer(next);
-  if (!result.synced) toast.error(result.reason || '同步到服务器失败');
+  if (!result.synced) toast.error(result.reason || t('adminContent.syncFailed'));
 }
 
 /** Gone from the server (when an entry has its id as slug) and from the store. */
@@ -72,11 +73,11 @@ export async function deleteForGood(id: string): Promise<boolean> {
     const entry = (reply.items ?? []).find((e) => e && e.slug === id);
     if (entry) await apiFetch(apiPaths.admin.contentEntry(entry.id), { method: 'DELETE', timeoutMs: apiTimeouts.admin });
     store().removePost(id);
-    toast.success('已彻底删除');
+    toast.success(t('adminContent.deleted'));
     return true;
   } catch (error) {
     console.warn('content delete failed', apiErrorMessage(error, ''));
-    toast.error('彻底删除失败，请重试');
+    toast.error(t('adminContent.deleteFailed'));
     return false;
   }
 }

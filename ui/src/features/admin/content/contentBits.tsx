@@ -1,5 +1,6 @@
 // Small pieces the content list and editor share: the status badge and the cropped cover.
-import { cropStyle, STATUS_LABELS, type HubPost, type PostStatus } from '@/domain/content';
+import { cropStyle, type HubPost, type PostStatus } from '@/domain/content';
+import { statusLabel } from './contentLabels';
 
 const STATUS_TONE: Record<PostStatus, string> = {
   published: 'bg-emerald-400/15 text-emerald-300',
@@ -9,7 +10,7 @@ const STATUS_TONE: Record<PostStatus, string> = {
 };
 
 export function StatusBadge({ status }: { status: PostStatus }) {
-  return <span className={`inline-flex rounded-full px-2 py-0.5 text-[11px] font-medium whitespace-nowrap ${STATUS_TONE[status]}`}>{STATUS_LABELS[status]}</span>;
+  return <span className={`inline-flex rounded-full px-2 py-0.5 text-[11px] font-medium whitespace-nowrap ${STATUS_TONE[status]}`}>{statusLabel(status)}</span>;
 }
 
 export function CoverThumb({ post, className }: { post: HubPost; className: string }) {

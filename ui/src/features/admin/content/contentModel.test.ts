@@ -67,9 +67,9 @@ describe('content panel rules', () => {
   });
 
   it.each<[string, string | null]>([
-    ['', '先粘贴视频 URL'],
+    ['', 'Paste the video URL first'],
     ['www.bilibili.com/video/BV1xx411c7mD', null],
-    ['BVabcdefgh', '不是有效的链接（需要 B 站链接）'],
+    ['BVabcdefgh', 'Not a valid link (a Bilibili link is needed)'],
     ['HTTPS://example.com/v.mp4', null],
   ])('video address %j', (text, problem) => {
     expect(videoAddressProblem(text)).toBe(problem);

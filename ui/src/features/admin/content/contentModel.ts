@@ -1,6 +1,8 @@
 // The content panel's rules as plain functions: list filters and order, new
 // draft ids and title slugs, the dirty check, blank posts and the media checks.
-import { buildHubLayout, effectivePostStatus, marketRailStories, STATUS_LABELS, type HubLayout, type HubPost, type PostStatus } from '@/domain/content';
+import { buildHubLayout, effectivePostStatus, marketRailStories, type HubLayout, type HubPost, type PostStatus } from '@/domain/content';
+import { t } from '@/shared/i18n';
+import { statusLabel } from './contentLabels';
 
 export type SortKey = 'title' | 'status' | 'views' | 'date';
 export interface SortState {
@@ -122,7 +124,7 @@ export function isBlankPost(post: HubPost): boolean {
 }
 
 export function statusText(post: HubPost, now = Date.now()): string {
-  return STATUS_LABELS[effectivePostStatus(post, now)];
+  return statusLabel(effectivePostStatus(post, now));
 }
 
 export function filterPosts(posts: readonly HubPost[], filters: ListFilters, now = Date.now()): HubPost[] {
@@ -173,8 +175,8 @@ export function dateTimeFieldValue(publishDate: string | undefined): string {
 /** Why a pasted video address cannot be used, or null. */
 export function videoAddressProblem(text: string): string | null {
   const value = text.trim();
-  if (!value) return '先粘贴视频 URL';
-  if (!extractBvId(value) && !/^https?:\/\//i.test(value)) return '不是有效的链接（需要 B 站链接）';
+  if (!value) return t('adminContent.videoEmpty');
+  if (!extractBvId(value) && !/^https?:\/\//i.test(value)) return t('adminContent.videoInvalid');
   return null;
 }
 

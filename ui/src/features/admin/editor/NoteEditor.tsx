@@ -7,6 +7,7 @@ import { FileCode2, Globe } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import type { NoteBlock } from '@/domain/content';
 import { apiErrorMessage } from '@/shared/api';
+import { t } from '@/shared/i18n';
 import { toast } from '@/shared/ui';
 import { adminApi } from '../api/adminApi';
 import { LinkBar } from './LinkBar';
@@ -15,26 +16,8 @@ import { blocksToDocument, documentToBlocks } from './noteConvert';
 import { richTextExtensions } from './noteExtensions';
 import { NotionHtmlDialog } from './NotionHtmlDialog';
 import { NotionUrlDialog } from './NotionUrlDialog';
-import { RichToolbar, ToolButton, type ToolbarTitles } from './RichToolbar';
+import { RichToolbar, ToolButton } from './RichToolbar';
 import './richText.css';
-
-const TITLES: ToolbarTitles = {
-  h1: '一级标题',
-  h2: '二级标题',
-  h3: '三级标题',
-  bold: '粗体',
-  italic: '斜体',
-  strike: '删除线',
-  link: '链接',
-  bullet: '无序列表',
-  ordered: '有序列表',
-  quote: '引用',
-  table: '插入表格',
-  rule: '分割线',
-  image: '插入图片（上传到服务器）',
-  undo: '撤销',
-  redo: '重做',
-};
 
 /** Picks an image file and uploads it; the address comes back, or null when nothing was uploaded. */
 export function useImagePicker(onPicked: (file: File) => void) {
@@ -56,13 +39,14 @@ export function useImagePicker(onPicked: (file: File) => void) {
   return { element, open: () => input.current?.click() };
 }
 
-export async function uploadAndInsertImage(editor: Editor, file: File, success: string, fallback: string) {
+/** Uploads the picked image and inserts it; the success toast is the caller's dictionary key. */
+export async function uploadAndInsertImage(editor: Editor, file: File, successKey: string) {
   try {
     const { url } = await adminApi.uploadImage(file);
     editor.chain().focus().insertContent({ type: 'image', attrs: { src: url, alt: '' } }).run();
-    toast.success(success);
+    toast.success(t(successKey));
   } catch (error) {
-    toast.error(apiErrorMessage(error, fallback));
+    toast.error(apiErrorMessage(error, t('richText.imageFailed')));
   }
 }
 
@@ -87,25 +71,24 @@ export function NoteEditor({ initialBlocks, placeholder, onChange, label }: { in
     if (editor) return setContentInParts(editor, blocksToDocument(initial.current ?? []), { emitUpdate: false, history: false });
   }, [editor]);
   const picker = useImagePicker((file) => {
-    if (editor) void uploadAndInsertImage(editor, file, '图片已上传到服务器，保存文章后生效', '图片上传失败');
+    if (editor) void uploadAndInsertImage(editor, file, 'noteEditor.imageUploaded');
   });
   if (!editor) return null;
   return (
     <div className="rich-text flex min-w-0 flex-col overflow-hidden rounded-xl border border-white/10 bg-black/25" data-testid="note-editor" aria-label={label}>
       <RichToolbar
         editor={editor}
-        titles={TITLES}
-        label="正文工具栏"
+        label={t('noteEditor.toolbar')}
         onLink={() => setLinkOpen((o) => !o)}
         onImage={picker.open}
         extra={
           <>
-            <ToolButton title="从 Notion URL 导入" icon={Globe} onClick={() => setDialog('url')} />
-            <ToolButton title="导入 Notion HTML" icon={FileCode2} onClick={() => setDialog('html')} />
+            <ToolButton title={t('noteEditor.fromNotionUrl')} icon={Globe} onClick={() => setDialog('url')} />
+            <ToolButton title={t('noteEditor.fromNotionHtml')} icon={FileCode2} onClick={() => setDialog('html')} />
           </>
         }
       />
-      {linkOpen && <LinkBar editor={editor} removeTitle="移除链接" onClose={() => setLinkOpen(false)} />}
+      {linkOpen && <LinkBar editor={editor} onClose={() => setLinkOpen(false)} />}
       <EditorContent editor={editor} className="min-h-0 flex-1 overflow-y-auto" data-user-content />
       {picker.element}
       {dialog === 'html' && <NotionHtmlDialog editor={editor} onClose={() => setDialog(null)} />}

@@ -3,6 +3,7 @@
 // out, so a long paste is kept aside and the field shows only its beginning.
 import type { Editor } from '@tiptap/core';
 import { useState } from 'react';
+import { t } from '@/shared/i18n';
 import { Button, Modal, toast } from '@/shared/ui';
 import { setContentInParts } from './contentInParts';
 import { readNotionHtml } from './notionHtml';
@@ -16,23 +17,23 @@ export function NotionHtmlDialog({ editor, onClose }: { editor: Editor; onClose:
   const long = html.length > SHOWN;
   const run = () => {
     if (!html.trim()) {
-      setError('先粘贴 Notion HTML 导出内容');
+      setError(t('notionImport.pasteHtml'));
       return;
     }
     const read = readNotionHtml(html, editor.schema);
     if (!read) {
-      setError('没解析到正文块，检查粘贴内容是否是 Notion 导出的 HTML');
+      setError(t('notionImport.noHtmlBlocks'));
       return;
     }
     // Reading the export and drawing its first part are each a task of their own.
     setTimeout(() => {
       if (!editor.isDestroyed) setContentInParts(editor, read.doc, { emitUpdate: true, history: true });
     }, 0);
-    toast.success(`已导入 ${read.nodes} 块` + (read.relativeImages ? `（${read.relativeImages} 张图片为相对路径，需重新上传）` : ''));
+    toast.success(t('notionImport.htmlImported', { n: read.nodes }) + (read.relativeImages ? t('notionImport.relativeImages', { n: read.relativeImages }) : ''));
     onClose();
   };
   return (
-    <Modal open title="导入 Notion HTML" onClose={onClose} closeLabel="取消">
+    <Modal open title={t('notionImport.htmlTitle')} onClose={onClose} closeLabel={t('common.cancel')}>
       <div className="flex flex-col gap-3 p-6">
         <textarea
           autoFocus
@@ -52,14 +53,14 @@ export function NotionHtmlDialog({ editor, onClose }: { editor: Editor; onClose:
         />
         {long && (
           <p className="flex items-center gap-2 text-xs text-neutral-400">
-            {`已粘贴 ${html.length} 个字符（只显示开头）`}
-            <Button variant="ghost" onClick={() => setHtml('')}>清空</Button>
+            {t('notionImport.pasted', { n: html.length })}
+            <Button variant="ghost" onClick={() => setHtml('')}>{t('notionImport.clear')}</Button>
           </p>
         )}
         {error && <p role="alert" className="text-xs text-rose-300">{error}</p>}
         <div className="flex justify-end gap-2">
-          <Button variant="ghost" onClick={onClose}>取消</Button>
-          <Button variant="primary" onClick={run}>导入</Button>
+          <Button variant="ghost" onClick={onClose}>{t('common.cancel')}</Button>
+          <Button variant="primary" onClick={run}>{t('notionImport.import')}</Button>
         </div>
       </div>
     </Modal>

@@ -41,7 +41,7 @@ describe('Notion preview', () => {
     const write = vi.fn();
     const view = render(<NotionPreview post={post(' https://n.test/c ')} write={write} keep={write} />);
     await act(async () => pending.get('https://n.test/c')!.reject({ message: 'not shared' }));
-    expect(screen.getByText('转换失败：not shared')).toBeTruthy();
+    expect(screen.getByText('Conversion failed: not shared')).toBeTruthy();
     pending.clear();
     view.rerender(<NotionPreview post={post('https://n.test/c')} write={write} keep={write} />);
     expect(pending.size).toBe(0);

@@ -4,6 +4,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { NoteRenderer, openOutside, type HubPost } from '@/domain/content';
 import { apiErrorMessage } from '@/shared/api';
+import { t, useLang } from '@/shared/i18n';
 import { Button, toast } from '@/shared/ui';
 import { ImportResultView } from './ImportResultView';
 import { importNotionPage, type NotionImportResult } from './notionImport';
@@ -15,6 +16,7 @@ type Writer = (changes: Partial<HubPost>) => void;
  * (opening a post converts its page again; nothing counts as unsaved by that).
  */
 export function NotionPreview({ post, write, keep }: { post: HubPost; write: Writer; keep: Writer }) {
+  const lang = useLang();
   const address = (post.notionUrl ?? '').trim();
   const [result, setResult] = useState<NotionImportResult | null>(null);
   const [busy, setBusy] = useState(false);
@@ -40,7 +42,7 @@ export function NotionPreview({ post, write, keep }: { post: HubPost; write: Wri
       },
       (e: unknown) => {
         if (latest.current !== address) return;
-        setError(apiErrorMessage(e, '转换失败'));
+        setError(apiErrorMessage(e, t('notionImport.failed')));
         setBusy(false);
       },
     );
@@ -48,34 +50,34 @@ export function NotionPreview({ post, write, keep }: { post: HubPost; write: Wri
 
   const toLocal = () => {
     if (!result?.blocks.length) {
-      toast.error('没有可导入的正文块');
+      toast.error(t('notionImport.nothingToImport'));
       return;
     }
     write({ blocks: result.blocks, contentSource: 'local' });
-    toast.success(`已解析 ${result.blocks.length} 块，切换到本地编辑模式`);
+    toast.success(t('notionImport.convertedToLocal', { n: result.blocks.length }));
   };
 
-  if (!address) return <p className="rounded-lg border border-dashed border-white/10 px-3 py-4 text-xs text-neutral-500">粘贴 Notion 页面 URL 后自动拉取内容预览。</p>;
+  if (!address) return <p className="rounded-lg border border-dashed border-white/10 px-3 py-4 text-xs text-neutral-500">{t('notionImport.noAddress')}</p>;
   return (
     <div className="flex flex-col gap-2" data-testid="notion-preview">
       <div className="flex items-center gap-2">
-        <Button variant="secondary" className="px-3 py-1 text-xs" disabled={busy} onClick={toLocal}>{busy ? '解析中...' : '解析到本地'}</Button>
+        <Button variant="secondary" className="px-3 py-1 text-xs" disabled={busy} onClick={toLocal}>{t(busy ? 'notionImport.converting' : 'notionImport.toLocal')}</Button>
         <button type="button" className="text-xs text-amber-300 underline underline-offset-4" onClick={() => openOutside(address)}>
-          在 Notion 中查看
+          {t('notionImport.openInNotion')}
         </button>
       </div>
-      {busy && <p className="text-xs text-neutral-400">正在从 Notion 拉取内容（服务器转换中）...</p>}
+      {busy && <p className="text-xs text-neutral-400">{t('notionImport.fetching')}</p>}
       {error && (
         <div role="alert" className="rounded-lg border border-rose-400/25 bg-rose-400/10 px-3 py-2 text-xs text-rose-200">
-          <p>{`转换失败：${error}`}</p>
-          <p className="mt-1 text-rose-200/70">请检查 URL 是否正确、页面已公开，或服务器 NOTION_API_KEY 已配置</p>
+          <p>{t('notionImport.failedWith', { error })}</p>
+          <p className="mt-1 text-rose-200/70">{t('notionImport.failedHint')}</p>
         </div>
       )}
       {result && (
         <>
           <ImportResultView result={result} warningLimit={6} />
           <div className="max-h-96 overflow-y-auto rounded-lg border border-white/8 bg-black/30 px-4 py-2">
-            {result.blocks.length ? <NoteRenderer story={{ title: post.title, blocks: result.blocks }} lang="zh" /> : <p className="py-3 text-xs text-neutral-500">页面没有可展示的正文块</p>}
+            {result.blocks.length ? <NoteRenderer story={{ title: post.title, blocks: result.blocks }} lang={lang} /> : <p className="py-3 text-xs text-neutral-500">{t('notionImport.noBlocks')}</p>}
           </div>
         </>
       )}

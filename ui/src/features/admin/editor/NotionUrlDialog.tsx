@@ -3,6 +3,7 @@
 import type { Editor } from '@tiptap/core';
 import { useState } from 'react';
 import { apiErrorMessage } from '@/shared/api';
+import { t } from '@/shared/i18n';
 import { Button, Modal, toast } from '@/shared/ui';
 import { setContentInParts } from './contentInParts';
 import { ImportResultView } from './ImportResultView';
@@ -17,7 +18,7 @@ export function NotionUrlDialog({ editor, onClose }: { editor: Editor; onClose: 
   const convert = async () => {
     if (busy) return;
     if (!url.trim()) {
-      setError('先粘贴 Notion 页面 URL');
+      setError(t('notionImport.pasteUrl'));
       return;
     }
     setBusy(true);
@@ -25,10 +26,10 @@ export function NotionUrlDialog({ editor, onClose }: { editor: Editor; onClose: 
     setResult(null);
     try {
       const r = await importNotionPage(url.trim());
-      if (r.warnings.length) toast.info(`${r.warnings.length} 个块降级为段落（见清单）`);
+      if (r.warnings.length) toast.info(t('notionImport.downgraded', { n: r.warnings.length }));
       setResult(r);
     } catch (e) {
-      setError(apiErrorMessage(e, '导入失败，请确认页面已 Share 给 KIVO 集成'));
+      setError(apiErrorMessage(e, t('notionImport.importFailed')));
     } finally {
       setBusy(false);
     }
@@ -36,11 +37,11 @@ export function NotionUrlDialog({ editor, onClose }: { editor: Editor; onClose: 
   const take = () => {
     if (!result) return;
     setContentInParts(editor, blocksToDocument(result.blocks), { emitUpdate: true, history: true });
-    toast.success(`已导入 ${result.blocks.length} 块——保存后生效`);
+    toast.success(t('notionImport.imported', { n: result.blocks.length }));
     onClose();
   };
   return (
-    <Modal open title="从 Notion 导入" onClose={onClose} closeLabel="取消">
+    <Modal open title={t('notionImport.urlTitle')} onClose={onClose} closeLabel={t('common.cancel')}>
       <div className="flex flex-col gap-3 p-6">
         <div className="flex gap-2">
           <input
@@ -54,15 +55,15 @@ export function NotionUrlDialog({ editor, onClose }: { editor: Editor; onClose: 
             }}
             className="min-w-0 flex-1 rounded-lg border border-white/10 bg-black/30 px-3 py-2 text-sm text-neutral-100 outline-none focus:ring-2 focus:ring-amber-200/40"
           />
-          <Button variant="secondary" disabled={busy} onClick={() => void convert()}>{busy ? '转换中…' : '转换'}</Button>
+          <Button variant="secondary" disabled={busy} onClick={() => void convert()}>{t(busy ? 'notionImport.convertingShort' : 'notionImport.convert')}</Button>
         </div>
-        {busy && <p className="text-xs text-neutral-400">转换中…（拉取页面 + 下载图片，通常几秒）</p>}
+        {busy && <p className="text-xs text-neutral-400">{t('notionImport.convertingHint')}</p>}
         {error && <p role="alert" className="text-xs text-rose-300">{error}</p>}
         {result && <ImportResultView result={result} warningLimit={12} />}
         <div className="flex justify-end gap-2">
-          <Button variant="ghost" onClick={onClose}>取消</Button>
+          <Button variant="ghost" onClick={onClose}>{t('common.cancel')}</Button>
           {result && (
-            <Button variant="primary" onClick={take}>{`导入到编辑器（${result.blocks.length} 块）`}</Button>
+            <Button variant="primary" onClick={take}>{t('notionImport.take', { n: result.blocks.length })}</Button>
           )}
         </div>
       </div>

@@ -1,5 +1,4 @@
-// The formatting bar over a rich-text editor. Titles come from the caller
-// (the post body editor speaks Chinese, the plugin paragraph field English).
+// The formatting bar over a rich-text editor (a post body or a plugin paragraph).
 import type { Editor } from '@tiptap/core';
 import { useEditorState } from '@tiptap/react';
 import {
@@ -21,24 +20,10 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 import type { ReactNode } from 'react';
+import { t } from '@/shared/i18n';
 
-export interface ToolbarTitles {
-  h1: string;
-  h2: string;
-  h3: string;
-  bold: string;
-  italic: string;
-  strike: string;
-  link: string;
-  bullet: string;
-  ordered: string;
-  quote: string;
-  table: string;
-  rule: string;
-  image: string;
-  undo: string;
-  redo: string;
-}
+// Each button's title is the dictionary text richText.<name>.
+const title = (name: string) => t(`richText.${name}`);
 
 export function ToolButton({ title, icon: Icon, active, disabled, onClick }: { title: string; icon: LucideIcon; active?: boolean; disabled?: boolean; onClick: () => void }) {
   return (
@@ -59,7 +44,7 @@ export function ToolButton({ title, icon: Icon, active, disabled, onClick }: { t
 
 const Separator = () => <span aria-hidden className="mx-1 h-4 w-px bg-white/10" />;
 
-export function RichToolbar({ editor, titles, label, onLink, onImage, extra }: { editor: Editor; titles: ToolbarTitles; label: string; onLink: () => void; onImage: () => void; extra?: ReactNode }) {
+export function RichToolbar({ editor, label, onLink, onImage, extra }: { editor: Editor; label: string; onLink: () => void; onImage: () => void; extra?: ReactNode }) {
   const state = useEditorState({
     editor,
     selector: ({ editor: e }) => ({
@@ -80,25 +65,25 @@ export function RichToolbar({ editor, titles, label, onLink, onImage, extra }: {
   const run = () => editor.chain().focus();
   return (
     <div role="toolbar" aria-label={label} className="flex flex-wrap items-center gap-0.5 border-b border-white/8 px-2 py-1.5">
-      <ToolButton title={titles.h1} icon={Heading1} active={state.h1} onClick={() => run().toggleHeading({ level: 1 }).run()} />
-      <ToolButton title={titles.h2} icon={Heading2} active={state.h2} onClick={() => run().toggleHeading({ level: 2 }).run()} />
-      <ToolButton title={titles.h3} icon={Heading3} active={state.h3} onClick={() => run().toggleHeading({ level: 3 }).run()} />
+      <ToolButton title={title('h1')} icon={Heading1} active={state.h1} onClick={() => run().toggleHeading({ level: 1 }).run()} />
+      <ToolButton title={title('h2')} icon={Heading2} active={state.h2} onClick={() => run().toggleHeading({ level: 2 }).run()} />
+      <ToolButton title={title('h3')} icon={Heading3} active={state.h3} onClick={() => run().toggleHeading({ level: 3 }).run()} />
       <Separator />
-      <ToolButton title={titles.bold} icon={Bold} active={state.bold} onClick={() => run().toggleBold().run()} />
-      <ToolButton title={titles.italic} icon={Italic} active={state.italic} onClick={() => run().toggleItalic().run()} />
-      <ToolButton title={titles.strike} icon={Strikethrough} active={state.strike} onClick={() => run().toggleStrike().run()} />
-      <ToolButton title={titles.link} icon={Link2} active={state.link} onClick={onLink} />
+      <ToolButton title={title('bold')} icon={Bold} active={state.bold} onClick={() => run().toggleBold().run()} />
+      <ToolButton title={title('italic')} icon={Italic} active={state.italic} onClick={() => run().toggleItalic().run()} />
+      <ToolButton title={title('strike')} icon={Strikethrough} active={state.strike} onClick={() => run().toggleStrike().run()} />
+      <ToolButton title={title('link')} icon={Link2} active={state.link} onClick={onLink} />
       <Separator />
-      <ToolButton title={titles.bullet} icon={List} active={state.bullet} onClick={() => run().toggleBulletList().run()} />
-      <ToolButton title={titles.ordered} icon={ListOrdered} active={state.ordered} onClick={() => run().toggleOrderedList().run()} />
-      <ToolButton title={titles.quote} icon={Quote} active={state.quote} onClick={() => run().toggleBlockquote().run()} />
-      <ToolButton title={titles.table} icon={Table} onClick={() => run().insertTable({ rows: 3, cols: 3, withHeaderRow: true }).run()} />
-      <ToolButton title={titles.rule} icon={Minus} onClick={() => run().setHorizontalRule().run()} />
-      <ToolButton title={titles.image} icon={ImagePlus} onClick={onImage} />
+      <ToolButton title={title('bullet')} icon={List} active={state.bullet} onClick={() => run().toggleBulletList().run()} />
+      <ToolButton title={title('ordered')} icon={ListOrdered} active={state.ordered} onClick={() => run().toggleOrderedList().run()} />
+      <ToolButton title={title('quote')} icon={Quote} active={state.quote} onClick={() => run().toggleBlockquote().run()} />
+      <ToolButton title={title('table')} icon={Table} onClick={() => run().insertTable({ rows: 3, cols: 3, withHeaderRow: true }).run()} />
+      <ToolButton title={title('rule')} icon={Minus} onClick={() => run().setHorizontalRule().run()} />
+      <ToolButton title={title('image')} icon={ImagePlus} onClick={onImage} />
       {extra}
       <Separator />
-      <ToolButton title={titles.undo} icon={Undo2} disabled={!state.canUndo} onClick={() => run().undo().run()} />
-      <ToolButton title={titles.redo} icon={Redo2} disabled={!state.canRedo} onClick={() => run().redo().run()} />
+      <ToolButton title={title('undo')} icon={Undo2} disabled={!state.canUndo} onClick={() => run().undo().run()} />
+      <ToolButton title={title('redo')} icon={Redo2} disabled={!state.canRedo} onClick={() => run().redo().run()} />
     </div>
   );
 }

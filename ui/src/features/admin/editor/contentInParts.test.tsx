@@ -70,8 +70,8 @@ describe('pasting a page export', () => {
     fireEvent.paste(field, { clipboardData: { getData: () => page } });
     expect(field.value.length).toBeLessThan(5000);
     expect(field.readOnly).toBe(true);
-    expect(screen.getByText(`已粘贴 ${page.length} 个字符（只显示开头）`)).toBeTruthy();
-    fireEvent.click(screen.getByRole('button', { name: '导入' }));
+    expect(screen.getByText(`${page.length} characters pasted (only the beginning is shown)`)).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Import' }));
     vi.runAllTimers();
     expect(documentToBlocks(editor.getJSON()).at(-1)).toEqual({ type: 'paragraph', text: 'the end' });
   });

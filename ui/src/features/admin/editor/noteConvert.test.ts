@@ -89,10 +89,10 @@ describe('note blocks and the editor document', () => {
 
 describe('link addresses the editor accepts', () => {
   it.each<[string, string | null]>([
-    ['  ', '先输入链接 URL'],
-    ['example.com', '链接需要 http(s):// 开头'],
-    ['javascript:alert(1)', '链接需要 http(s):// 开头'],
-    ['ftp://files.test/a', '链接需要 http(s):// 开头'],
+    ['  ', 'Enter the link URL first'],
+    ['example.com', 'A link must start with http(s)://'],
+    ['javascript:alert(1)', 'A link must start with http(s)://'],
+    ['ftp://files.test/a', 'A link must start with http(s)://'],
     ['HTTPS://Example.com/a', null],
     [' http://a.test ', null],
   ])('%j', (address, problem) => {

@@ -10,6 +10,7 @@ import StarterKit from '@tiptap/starter-kit';
 import { TableKit } from '@tiptap/extension-table';
 import { Placeholder } from '@tiptap/extensions';
 import { checkLinkAddress } from '@/domain/content';
+import { t } from '@/shared/i18n';
 import { Callout, Column, Columns, NoteImage } from './noteNodes';
 
 const LINK_TARGET = '_blank';
@@ -52,7 +53,7 @@ export function richTextExtensions(placeholder: string, withNoteNodes: boolean):
 /** A link address the editor accepts: http(s)://, any letter case. */
 export function linkAddressProblem(address: string): string | null {
   const text = address.trim();
-  if (!text) return '先输入链接 URL';
-  if (!/^https?:\/\//i.test(text)) return '链接需要 http(s):// 开头';
+  if (!text) return t('richText.linkEmpty');
+  if (!/^https?:\/\//i.test(text)) return t('richText.linkScheme');
   return null;
 }

@@ -2,6 +2,7 @@
 // its result.
 import { boundNoteBlocks, type NoteBlock } from '@/domain/content';
 import { apiFetch, apiPaths, apiTimeouts } from '@/shared/api';
+import { t } from '@/shared/i18n';
 
 export interface NotionWarning {
   blockId?: string;
@@ -37,17 +38,17 @@ export async function importNotionPage(url: string): Promise<NotionImportResult>
 }
 
 export function importSummary(result: NotionImportResult): string {
-  return `转换完成：${result.stats.blockCount} 块 · 图片本地化 ${result.stats.imageCount} 张`;
+  return t('notionImport.summary', { blocks: result.stats.blockCount, images: result.stats.imageCount });
 }
 
 export function failedImagesLine(result: NotionImportResult): string | null {
   const n = result.stats.failedImages.length;
-  return n ? `${n} 张图片下载失败（保留原 URL）` : null;
+  return n ? t('notionImport.failedImages', { n }) : null;
 }
 
-/** Up to `limit` warning lines, then "…还有 N 条" for the rest. */
+/** Up to `limit` warning lines, then a line counting the rest. */
 export function warningLines(warnings: readonly NotionWarning[], limit: number): string[] {
   const lines = warnings.slice(0, limit).map((w) => `⚠ ${w.originalType ?? ''}: ${w.message ?? ''}`);
-  if (warnings.length > limit) lines.push(`…还有 ${warnings.length - limit} 条`);
+  if (warnings.length > limit) lines.push(t('notionImport.more', { n: warnings.length - limit }));
   return lines;
 }

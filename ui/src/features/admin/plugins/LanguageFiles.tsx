@@ -3,6 +3,7 @@
 import { useState } from 'react';
 import { X } from 'lucide-react';
 import { apiErrorMessage } from '@/shared/api';
+import { t } from '@/shared/i18n';
 import { Button } from '@/shared/ui';
 import { adminApi } from '../api/adminApi';
 import type { LanguageFileRecord } from '../api/adminTypes';
@@ -52,10 +53,10 @@ function LanguageFileBlock({ pluginId, language, kind, version, files, setFiles 
     try {
       const { item, retired } = await adminApi.uploadLanguageFile(pluginId, { language, fileType: kind.fileType, version: stamped, file });
       setFiles((list) => afterUpload(list, item, retired));
-      setSuccess('Uploaded — users can update now');
+      setSuccess(t('languageFiles.uploaded'));
       setFile(null);
     } catch (e) {
-      setError(apiErrorMessage(e, 'Upload failed'));
+      setError(apiErrorMessage(e, t('pluginEditor.uploadFailed')));
     } finally {
       setBusy(false);
     }
@@ -64,13 +65,13 @@ function LanguageFileBlock({ pluginId, language, kind, version, files, setFiles 
     if (!record) return;
     setError(null);
     setSuccess(null);
-    if (!window.confirm(`Deactivate ${record.fileName}? It will no longer be downloadable. (Record is kept, not deleted)`)) return;
+    if (!window.confirm(t('languageFiles.confirmDeactivate', { file: record.fileName }))) return;
     try {
       await adminApi.deactivateLanguageFile(pluginId, record.id);
       setFiles((list) => list.filter((r) => r.id !== record.id));
-      setSuccess(`Deactivated ${record.fileName}`);
+      setSuccess(t('languageFiles.deactivated', { file: record.fileName }));
     } catch (e) {
-      setError(apiErrorMessage(e, 'Deactivate failed'));
+      setError(apiErrorMessage(e, t('languageFiles.deactivateFailed')));
     }
   };
 
@@ -81,31 +82,31 @@ function LanguageFileBlock({ pluginId, language, kind, version, files, setFiles 
         {record ? (
           <span className="flex min-w-0 items-center gap-2 text-neutral-300">
             <span className="truncate">v{record.version} · {record.fileName}</span>
-            <button type="button" title="Deactivate (record kept)" aria-label="Deactivate (record kept)" onClick={() => void deactivate()} className="text-neutral-500 hover:text-rose-300">
+            <button type="button" title={t('languageFiles.deactivate')} aria-label={t('languageFiles.deactivate')} onClick={() => void deactivate()} className="text-neutral-500 hover:text-rose-300">
               <X className="h-3.5 w-3.5" />
             </button>
           </span>
         ) : (
-          <span className="text-neutral-500">not uploaded</span>
+          <span className="text-neutral-500">{t('languageFiles.notUploaded')}</span>
         )}
       </div>
       <p className="text-neutral-500">
-        {record ? 'Replace current — users can update immediately (hotfix / new version)' : `First upload — available immediately · stamped v${stamped}`}
+        {record ? t('languageFiles.replace') : t('languageFiles.first', { version: stamped })}
       </p>
       {file ? (
         <div className="flex items-center gap-2">
           <span className="min-w-0 truncate text-neutral-200">{file.name}</span>
-          <Button variant="primary" className="px-2 py-1 text-xs" disabled={busy} onClick={() => void upload()}>{busy ? 'Uploading…' : 'Confirm'}</Button>
-          <Button variant="ghost" className="px-2 py-1 text-xs" disabled={busy} onClick={() => setFile(null)}>Cancel</Button>
+          <Button variant="primary" className="px-2 py-1 text-xs" disabled={busy} onClick={() => void upload()}>{t(busy ? 'pluginEditor.uploading' : 'languageFiles.confirm')}</Button>
+          <Button variant="ghost" className="px-2 py-1 text-xs" disabled={busy} onClick={() => setFile(null)}>{t('pluginEditor.cancel')}</Button>
         </div>
       ) : (
-        <label title="Upload a file to replace the current version" className="w-fit cursor-pointer rounded-md border border-white/10 bg-white/5 px-2 py-1 text-neutral-100 hover:bg-white/10">
-          Upload file
+        <label title={t('languageFiles.uploadFileTitle')} className="w-fit cursor-pointer rounded-md border border-white/10 bg-white/5 px-2 py-1 text-neutral-100 hover:bg-white/10">
+          {t('languageFiles.uploadFile')}
           <input
             type="file"
             className="sr-only"
             accept={kind.accept}
-            aria-label={`${languageLabel(language)} ${kind.label} file`}
+            aria-label={t('languageFiles.fileLabel', { language, kind: kind.label })}
             onChange={(e) => {
               setError(null);
               setSuccess(null);
@@ -135,7 +136,7 @@ export function LanguageCards({ pluginId, version, languages, setLanguages, file
   };
   return (
     <div className="flex flex-col gap-3">
-      {languages.length === 0 && <p className="text-xs text-neutral-500">No language versions yet — add a language below, then upload each language's DCTL + DRX files.</p>}
+      {languages.length === 0 && <p className="text-xs text-neutral-500">{t('languageFiles.none')}</p>}
       {languages.map((language) => (
         <div key={language} className="flex flex-col gap-2 rounded-lg border border-white/8 p-3" data-testid={`lang-card-${language}`}>
           <div className="flex items-center justify-between gap-2 text-sm">
@@ -143,8 +144,8 @@ export function LanguageCards({ pluginId, version, languages, setLanguages, file
             <span className="text-xs text-neutral-400">{summary(language, 'dctle', 'DCTL')} · {summary(language, 'drx', 'DRX')}</span>
             <button
               type="button"
-              title="Remove language tag (uploaded file records are kept)"
-              aria-label="Remove language tag (uploaded file records are kept)"
+              title={t('languageFiles.removeLanguage')}
+              aria-label={t('languageFiles.removeLanguage')}
               onClick={() => setLanguages(languages.filter((l) => l !== language))}
               className="text-neutral-500 hover:text-rose-300"
             >
@@ -174,29 +175,29 @@ function LanguageAdder({ languages, add }: { languages: string[]; add: (code: st
   return (
     <div className="flex flex-wrap items-center gap-2">
       <select
-        aria-label="+ Add language"
+        aria-label={t('languageFiles.addLanguage')}
         value=""
         onChange={(e) => e.target.value && add(e.target.value)}
         className="h-9 rounded-lg border border-white/10 bg-black/30 px-2 text-sm text-neutral-100"
       >
-        <option value="">+ Add language</option>
+        <option value="">{t('languageFiles.addLanguage')}</option>
         {['CN', 'EN', 'ZHT'].map((code) => (
           <option key={code} value={code} disabled={languages.includes(code)}>
             {languageLabel(code)}
-            {languages.includes(code) ? ' (added)' : ''}
+            {languages.includes(code) ? t('languageFiles.added') : ''}
           </option>
         ))}
       </select>
       <input
-        aria-label="Custom language code"
-        placeholder="Custom code (JP, DE…)"
+        aria-label={t('languageFiles.customCode')}
+        placeholder={t('languageFiles.customPlaceholder')}
         maxLength={4}
         value={custom}
         onChange={(e) => setCustom(cleanLanguageCode(e.target.value))}
         onKeyDown={(e) => e.key === 'Enter' && addCustom()}
         className={`${INPUT} w-44`}
       />
-      <Button variant="secondary" className="px-3 py-1.5 text-xs" onClick={addCustom}>Add</Button>
+      <Button variant="secondary" className="px-3 py-1.5 text-xs" onClick={addCustom}>{t('pluginEditor.add')}</Button>
     </div>
   );
 }

@@ -3,6 +3,7 @@
 import { useEffect, useState } from 'react';
 import { apiErrorMessage } from '@/shared/api';
 import type { ContentBlock } from '@/domain/catalog';
+import { t, useLang } from '@/shared/i18n';
 import { Button, Modal } from '@/shared/ui';
 import { BlockListEditor } from '../blocks/BlockListEditor';
 import type { AdminPlugin, LanguageFileRecord, PluginForm } from '../api/adminTypes';
@@ -12,9 +13,11 @@ import { LanguageCards } from './LanguageFiles';
 import { PackageUploader } from './PackageUploader';
 import { PLUGIN_TYPES, formFromRecord, newPluginForm, readLoc, writeLoc, type EditLang } from './pluginForm';
 
-const LANG_LABEL: Record<EditLang, string> = { CN: '中文', EN: 'English' };
+// The tabs name each language in itself; the field labels name it in the interface's language.
+const LANG_TAB: Record<EditLang, string> = { CN: '中文', EN: 'English' };
 
 export function PluginEditor() {
+  useLang();
   const { open, editingPluginId, plugins, loading, error: storeError, createPlugin, updatePlugin, closePanel } = useAdminPluginStore();
   const [createdId, setCreatedId] = useState<string | null>(null);
   const targetId = createdId ?? editingPluginId;
@@ -56,14 +59,14 @@ export function PluginEditor() {
     try {
       if (editing && record) {
         await updatePlugin(record.id, form);
-        setSuccess(`Plugin "${form.name}" updated.`);
+        setSuccess(t('pluginEditor.updated', { name: form.name }));
       } else {
         const made = await createPlugin(form);
         setCreatedId(made.id);
-        setSuccess(`Plugin "${form.name}" created.`);
+        setSuccess(t('pluginEditor.created', { name: form.name }));
       }
     } catch (e) {
-      setSaveError(apiErrorMessage(e, 'Save failed'));
+      setSaveError(apiErrorMessage(e, t('pluginEditor.saveFailed')));
     } finally {
       setSaving(false);
     }
@@ -74,85 +77,85 @@ export function PluginEditor() {
     patch({ tags: [...form.tags, text] });
     setTag('');
   };
-  const label = LANG_LABEL[lang];
+  const label = t(`pluginEditor.lang${lang}`);
 
   return (
-    <Modal open title={editing ? `Edit — ${record.name}` : 'New Plugin'} label="Plugin editor" closeLabel="Close" onClose={close} width="max-w-3xl" lang="en">
+    <Modal open title={editing ? t('pluginEditor.editTitle', { name: record.name }) : t('pluginEditor.newTitle')} userTitle={editing} label={t('pluginEditor.label')} closeLabel={t('common.close')} onClose={close} width="max-w-3xl">
       {waiting ? (
-        <p className="p-6 text-sm text-neutral-400">Loading plugins...</p>
+        <p className="p-6 text-sm text-neutral-400">{t('admin.plugins.loading')}</p>
       ) : (
         <div className="flex flex-col gap-4 p-6">
           <Message error={storeError} />
           <Message error={saveError} success={success} />
-          <div role="tablist" aria-label="Editing language" className="flex gap-1">
+          <div role="tablist" aria-label={t('pluginEditor.editingLanguage')} className="flex gap-1">
             {(['CN', 'EN'] as const).map((l) => (
               <button key={l} type="button" role="tab" aria-selected={l === lang} onClick={() => setLang(l)} className={`rounded-md px-3 py-1 text-sm ${l === lang ? 'bg-white/10 text-white' : 'text-neutral-400'}`}>
-                {LANG_LABEL[l]}
+                {LANG_TAB[l]}
               </button>
             ))}
           </div>
-          <Section title="Basic info">
-            <Field label={`Name (${label}) *`}>
-              <input className={INPUT} placeholder="Plugin name" value={readLoc(form.nameLoc, lang) || form.name} onChange={(e) => patch({ nameLoc: writeLoc(form.nameLoc, lang, e.target.value), name: e.target.value })} />
+          <Section title={t('pluginEditor.basicInfo')}>
+            <Field label={t('pluginEditor.name', { label })}>
+              <input className={INPUT} placeholder={t('pluginEditor.namePlaceholder')} value={readLoc(form.nameLoc, lang) || form.name} onChange={(e) => patch({ nameLoc: writeLoc(form.nameLoc, lang, e.target.value), name: e.target.value })} />
             </Field>
-            <Field label="Slug " note={editing ? '(read-only)' : undefined}>
+            <Field label={t('pluginEditor.slug')} note={editing ? t('pluginEditor.readOnly') : undefined}>
               <input className={INPUT} placeholder="plugin-slug" value={form.slug} disabled={editing} onChange={(e) => patch({ slug: e.target.value })} />
             </Field>
-            <Field label={`Description (${label})`}>
-              <textarea rows={2} className={INPUT} placeholder="Short plugin summary shown on cards" value={readLoc(form.descriptionLoc, lang) || form.description} onChange={(e) => patch({ descriptionLoc: writeLoc(form.descriptionLoc, lang, e.target.value), description: e.target.value })} />
+            <Field label={t('pluginEditor.description', { label })}>
+              <textarea rows={2} className={INPUT} placeholder={t('pluginEditor.descriptionPlaceholder')} value={readLoc(form.descriptionLoc, lang) || form.description} onChange={(e) => patch({ descriptionLoc: writeLoc(form.descriptionLoc, lang, e.target.value), description: e.target.value })} />
             </Field>
-            <Field label={`Card description (${label}) `} note="short · shown on Market card only">
+            <Field label={t('pluginEditor.cardDescription', { label })} note={t('pluginEditor.cardDescriptionNote')}>
               <input className={INPUT} value={readLoc(form.cardDescriptionLoc, lang)} onChange={(e) => patch({ cardDescriptionLoc: writeLoc(form.cardDescriptionLoc, lang, e.target.value) })} />
             </Field>
             <div className="grid grid-cols-2 gap-3">
-              <Field label="Type">
+              <Field label={t('pluginEditor.type')}>
                 <select className={INPUT} value={form.type} onChange={(e) => patch({ type: e.target.value })}>
-                  {PLUGIN_TYPES.map((t) => <option key={t} value={t}>{t}</option>)}
+                  {PLUGIN_TYPES.map((type) => <option key={type} value={type}>{type}</option>)}
                 </select>
               </Field>
-              <Field label="Category">
-                <input className={INPUT} placeholder="e.g. Color Grading" value={form.category} onChange={(e) => patch({ category: e.target.value })} />
+              <Field label={t('pluginEditor.category')}>
+                <input className={INPUT} placeholder={t('pluginEditor.categoryPlaceholder')} value={form.category} onChange={(e) => patch({ category: e.target.value })} />
               </Field>
             </div>
             <div className="flex flex-col gap-1.5 text-xs font-medium text-neutral-400">
-              <span>Tags <span className="font-normal text-neutral-600">shown on Market card &amp; detail page</span></span>
+              <span>{t('pluginEditor.tags')}<span className="font-normal text-neutral-600">{t('pluginEditor.tagsNote')}</span></span>
               <div className="flex flex-wrap items-center gap-1.5">
-                {form.tags.map((t) => (
-                  <span key={t} className="flex items-center gap-1 rounded-full bg-white/8 px-2 py-0.5 text-neutral-200">
-                    {t}
-                    <button type="button" title={`Remove tag ${t}`} aria-label={`Remove tag ${t}`} onClick={() => patch({ tags: form.tags.filter((x) => x !== t) })}>×</button>
+                {form.tags.map((tag) => (
+                  <span key={tag} className="flex items-center gap-1 rounded-full bg-white/8 px-2 py-0.5 text-neutral-200" data-user-content>
+                    {tag}
+                    <button type="button" title={t('pluginEditor.removeTag', { tag })} aria-label={t('pluginEditor.removeTag', { tag })} onClick={() => patch({ tags: form.tags.filter((x) => x !== tag) })}>×</button>
                   </span>
                 ))}
-                <input aria-label="+ Add tag" placeholder="+ Add tag" maxLength={24} value={tag} onChange={(e) => setTag(e.target.value)} onKeyDown={(e) => e.key === 'Enter' && addTag()} className={`${INPUT} w-36 py-1`} />
-                <Button variant="ghost" className="px-2 py-1 text-xs" onClick={addTag}>Add</Button>
+                <input aria-label={t('pluginEditor.addTag')} placeholder={t('pluginEditor.addTag')} maxLength={24} value={tag} onChange={(e) => setTag(e.target.value)} onKeyDown={(e) => e.key === 'Enter' && addTag()} className={`${INPUT} w-36 py-1`} />
+                <Button variant="ghost" className="px-2 py-1 text-xs" onClick={addTag}>{t('pluginEditor.add')}</Button>
               </div>
             </div>
             <div className="grid grid-cols-[8rem_1fr] gap-3">
-              <Field label="Icon letter">
+              <Field label={t('pluginEditor.iconLetter')}>
                 <input className={INPUT} placeholder="L" maxLength={2} value={form.iconLetter ?? ''} onChange={(e) => patch({ iconLetter: e.target.value || null })} />
               </Field>
-              <ImageField label="Cover image" value={form.coverUrl ?? ''} onChange={(v) => patch({ coverUrl: v || null })} />
+              <ImageField label={t('pluginEditor.coverImage')} value={form.coverUrl ?? ''} onChange={(v) => patch({ coverUrl: v || null })} />
             </div>
           </Section>
-          <Section title="Package delivery " note="UNIVERSAL package for Mac + Windows">
-            {editing ? <PackageUploader pluginId={record.id} version={form.version} /> : <p className="text-xs text-neutral-500">Save the plugin as a draft first, then upload its package here.</p>}
+          <Section title={t('pluginEditor.packageDelivery')} note={t('pluginEditor.packageDeliveryNote')}>
+            {editing ? <PackageUploader pluginId={record.id} version={form.version} /> : <p className="text-xs text-neutral-500">{t('pluginEditor.packageFirst')}</p>}
           </Section>
-          <Section title="Language versions " note="DCTL + DRX per language, independently versioned">
+          <Section title={t('pluginEditor.languageVersions')} note={t('pluginEditor.languageVersionsNote')}>
             {editing ? (
               <>
-                <Field label="Plugin version " note="shown in Market & detail page">
+                <Field label={t('pluginEditor.pluginVersion')} note={t('pluginEditor.pluginVersionNote')}>
                   <input className={`${INPUT} w-40`} placeholder="1.0.0" value={form.version} onChange={(e) => patch({ version: e.target.value })} />
                 </Field>
-                <Field label={`Version notes (${label}) `} note="what's new in this version · shown in detail sidebar">
+                <Field label={t('pluginEditor.versionNotes', { label })} note={t('pluginEditor.versionNotesNote')}>
                   <textarea rows={3} className={INPUT} value={readLoc(form.versionNotes, lang)} onChange={(e) => patch({ versionNotes: writeLoc(form.versionNotes, lang, e.target.value) })} />
                 </Field>
                 <LanguageCards pluginId={record.id} version={form.version} languages={form.languages} setLanguages={(languages) => patch({ languages })} files={files} setFiles={setFiles} />
               </>
             ) : (
-              <p className="text-xs text-neutral-500">Save the plugin first, then add language versions here.</p>
+              <p className="text-xs text-neutral-500">{t('pluginEditor.languagesFirst')}</p>
             )}
           </Section>
-          <Section title="Content blocks " note="drives the detail page · text per language tab">
+          <Section title={t('pluginEditor.contentBlocks')} note={t('pluginEditor.contentBlocksNote')}>
             <BlockListEditor
               blocks={form.contentBlocks as ContentBlock[]}
               onChange={(contentBlocks) => patch({ contentBlocks })}
@@ -163,19 +166,15 @@ export function PluginEditor() {
           <footer className="flex flex-wrap items-center justify-between gap-3 border-t border-white/8 pt-4">
             <label className="flex items-center gap-2 text-sm text-neutral-200">
               <input type="checkbox" checked={form.isPublished} disabled={!editing} onChange={(e) => patch({ isPublished: e.target.checked })} />
-              Published
+              {t('pluginEditor.published')}
               <span className="text-xs text-neutral-500">
-                {form.isPublished
-                  ? 'Current: Published — visible in Market'
-                  : editing
-                    ? 'Current: Hidden — server checks delivery and pricing before publishing'
-                    : 'Save as draft and upload a deliverable before publishing'}
+                {t(form.isPublished ? 'pluginEditor.currentPublished' : editing ? 'pluginEditor.currentHidden' : 'pluginEditor.draftFirst')}
               </span>
             </label>
             <div className="flex gap-2">
-              <Button variant="ghost" onClick={close}>Cancel</Button>
+              <Button variant="ghost" onClick={close}>{t('pluginEditor.cancel')}</Button>
               <Button variant="primary" disabled={saving || !form.name || !form.slug} onClick={() => void save()}>
-                {saving ? 'Saving…' : editing ? 'Save changes' : 'Create Plugin'}
+                {t(saving ? 'pluginEditor.saving' : editing ? 'pluginEditor.saveChanges' : 'pluginEditor.create')}
               </Button>
             </div>
           </footer>

@@ -1,6 +1,7 @@
 // The admin plugin list and the editor overlay's open state.
 import { create } from 'zustand';
 import { apiErrorMessage } from '@/shared/api';
+import { t } from '@/shared/i18n';
 import { adminApi } from '../api/adminApi';
 import type { AdminPlugin, PluginForm } from '../api/adminTypes';
 
@@ -28,7 +29,7 @@ export const useAdminPluginStore = create<AdminPluginState>()((set) => ({
     try {
       set({ plugins: await adminApi.listPlugins() });
     } catch (e) {
-      set({ error: apiErrorMessage(e, 'Failed to load admin plugins') });
+      set({ error: apiErrorMessage(e, t('pluginEditor.loadFailed')) });
     } finally {
       set({ loading: false });
     }
@@ -40,7 +41,7 @@ export const useAdminPluginStore = create<AdminPluginState>()((set) => ({
       set((s) => ({ plugins: [...s.plugins, item] }));
       return item;
     } catch (e) {
-      set({ error: apiErrorMessage(e, 'Failed to create plugin') });
+      set({ error: apiErrorMessage(e, t('pluginEditor.createFailed')) });
       throw e;
     }
   },
@@ -51,7 +52,7 @@ export const useAdminPluginStore = create<AdminPluginState>()((set) => ({
       set((s) => ({ plugins: s.plugins.map((p) => (p.id === id ? item : p)) }));
       return item;
     } catch (e) {
-      set({ error: apiErrorMessage(e, 'Failed to update plugin') });
+      set({ error: apiErrorMessage(e, t('pluginEditor.updateFailed')) });
       throw e;
     }
   },

@@ -1,6 +1,7 @@
 // Small form pieces of the plugin editor.
 import { useState, type ReactNode } from 'react';
 import { apiErrorMessage } from '@/shared/api';
+import { t } from '@/shared/i18n';
 import { Button } from '@/shared/ui';
 import { adminApi } from '../api/adminApi';
 
@@ -32,7 +33,7 @@ export function Section({ title, note, children }: { title: string; note?: strin
 }
 
 /** An image address with an upload button; a non-empty address is previewed. */
-export function ImageField({ label, value, onChange, uploadLabel = 'Upload cover', uploadingLabel = 'Uploading…' }: { label: string; value: string; onChange: (value: string) => void; uploadLabel?: string; uploadingLabel?: string }) {
+export function ImageField({ label, value, onChange, uploadLabel = t('pluginEditor.uploadCover'), uploadingLabel = t('pluginEditor.uploading') }: { label: string; value: string; onChange: (value: string) => void; uploadLabel?: string; uploadingLabel?: string }) {
   const [uploading, setUploading] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const upload = async (file: File | undefined) => {
@@ -42,7 +43,7 @@ export function ImageField({ label, value, onChange, uploadLabel = 'Upload cover
     try {
       onChange((await adminApi.uploadImage(file)).url);
     } catch (e) {
-      setError(apiErrorMessage(e, 'Upload failed'));
+      setError(apiErrorMessage(e, t('pluginEditor.uploadFailed')));
     } finally {
       setUploading(false);
     }

@@ -116,6 +116,7 @@ function RailRotator({ first }: { first: HubPost }) {
             key={story.id}
             type="button"
             aria-label={t('market.showStory', { title: story.title })}
+            data-user-content=""
             aria-pressed={i === current}
             data-pulsing={pulsing === i || undefined}
             onClick={() => jump(i)}

@@ -29,7 +29,7 @@ const Label = ({ text, side }: { text: string; side: 'left' | 'right' }) => (
 );
 
 /** Before and after in one frame: a fixed split, or a crossfade on hover. */
-export function ComparisonCard({ title, split, beforeUrl, afterUrl, mode, caption, beforeLabel = 'BEFORE', afterLabel = 'AFTER' }: ComparisonCardProps) {
+export function ComparisonCard({ title, split, beforeUrl, afterUrl, mode, caption, beforeLabel = t('detail.before'), afterLabel = t('detail.after') }: ComparisonCardProps) {
   const crossfade = mode === 'crossfade';
   return (
     <figure className="overflow-hidden rounded-2xl border border-white/10 bg-white/[0.03]">
@@ -59,8 +59,12 @@ export function ComparisonCard({ title, split, beforeUrl, afterUrl, mode, captio
         <Label text={crossfade ? afterLabel : beforeLabel} side="right" />
       </div>
       <figcaption className="px-4 py-3 text-sm">
-        <strong className="block text-neutral-100">{title}</strong>
-        <span className="text-neutral-400">{caption && caption !== title ? caption : t(crossfade ? 'detail.hoverCompare' : 'detail.sliderHint')}</span>
+        <strong className="block text-neutral-100" data-user-content={caption === title || undefined}>{title}</strong>
+        {caption && caption !== title ? (
+          <span className="text-neutral-400" data-user-content>{caption}</span>
+        ) : (
+          <span className="text-neutral-400">{t(crossfade ? 'detail.hoverCompare' : 'detail.sliderHint')}</span>
+        )}
       </figcaption>
     </figure>
   );

@@ -1,5 +1,6 @@
 // The content blocks the catalogue's editors wrote for a plugin, read in the
 // view's language; a block left empty by its addresses' checks is not shown.
+// What the editors wrote is marked as user content; the view's own labels are not.
 import { localizedText, type ContentBlock, type LocalizedText } from '@/domain/catalog';
 import { checkEmbedAddress, checkImageAddress, openLinksOutside, sanitizeNoteHtml } from '@/domain/content';
 import { t } from '@/shared/i18n';
@@ -16,20 +17,20 @@ function Block({ block, language }: { block: ContentBlock; language: string }) {
   switch (block.type) {
     case 'heading': {
       const text = read('text');
-      return text ? <h2 className="pt-2 text-xl font-semibold text-neutral-100">{text}</h2> : null;
+      return text ? <h2 className="pt-2 text-xl font-semibold text-neutral-100" data-user-content>{text}</h2> : null;
     }
     case 'paragraph': {
       const html = sanitizeNoteHtml(read('html'));
       // Its links open in the desktop's browser, as a note's do.
       return html ? (
-        <div className={PARAGRAPH} onClick={openLinksOutside} dangerouslySetInnerHTML={{ __html: html }} />
+        <div className={PARAGRAPH} onClick={openLinksOutside} dangerouslySetInnerHTML={{ __html: html }} data-user-content />
       ) : null;
     }
     case 'image': {
       const url = checkImageAddress(read('url'));
       const caption = read('caption');
       return url ? (
-        <figure>
+        <figure data-user-content>
           <img src={url} alt={caption} className="w-full rounded-2xl border border-white/10" />
           {caption && <figcaption className="mt-2 text-sm text-neutral-400">{caption}</figcaption>}
         </figure>
@@ -57,7 +58,7 @@ function Block({ block, language }: { block: ContentBlock; language: string }) {
             allowFullScreen
             className="aspect-video w-full rounded-2xl border border-white/10"
           />
-          {caption && <figcaption className="mt-2 text-sm text-neutral-400">{caption}</figcaption>}
+          {caption && <figcaption className="mt-2 text-sm text-neutral-400" data-user-content>{caption}</figcaption>}
         </figure>
       ) : null;
     }
@@ -69,7 +70,9 @@ function Block({ block, language }: { block: ContentBlock; language: string }) {
       return items.length > 0 ? (
         <section>
           <h2 className="mb-3 text-xl font-semibold text-neutral-100">{t('detail.faq')}</h2>
-          <FaqAccordion items={items} />
+          <div data-user-content>
+            <FaqAccordion items={items} />
+          </div>
         </section>
       ) : null;
     }

@@ -13,8 +13,9 @@ import { CloseButton, OptionPicker, useModalLayer } from '@/shared/ui';
 import { ContentBlocks } from './ContentBlocks';
 import { DetailActions } from './DetailActions';
 
-const Tag = ({ children, title }: { children: string; title?: string }) => (
-  <span title={title} className="rounded-full border border-white/15 px-2.5 py-0.5 text-xs text-neutral-300">
+// `user`: the record's own words (its tags), shown as written.
+const Tag = ({ children, title, user }: { children: string; title?: string; user?: boolean }) => (
+  <span title={title} data-user-content={user || undefined} className="rounded-full border border-white/15 px-2.5 py-0.5 text-xs text-neutral-300">
     {children}
   </span>
 );
@@ -35,7 +36,7 @@ export function PluginDetail({ plugin, onClose }: { plugin: CatalogPlugin; onClo
   const installed = useInstallStore((s) => s.manifest.installations.some((r) => r.pluginId === plugin.id && r.status === 'installed'));
   const { layerRef, handleBackdropClick } = useModalLayer(true, onClose);
   const name = pluginDisplayName(plugin, language);
-  const lead = localizedText(plugin.descriptionLoc, language) || plugin.description || t('detail.defaultLead');
+  const description = localizedText(plugin.descriptionLoc, language) || plugin.description;
   const notes = localizedText(plugin.versionNotes, language);
   const publisher = plugin.publisherName || MAKER_NAME;
 
@@ -55,7 +56,7 @@ export function PluginDetail({ plugin, onClose }: { plugin: CatalogPlugin; onClo
               {plugin.iconLetter || name.charAt(0)}
             </div>
             <div className="min-w-0 flex-1">
-              <p className="truncate font-semibold text-neutral-100" title={name}>
+              <p className="truncate font-semibold text-neutral-100" title={name} data-user-content>
                 {name}
               </p>
               <p className="truncate text-xs text-neutral-400">
@@ -66,7 +67,7 @@ export function PluginDetail({ plugin, onClose }: { plugin: CatalogPlugin; onClo
           </div>
           <div className="flex flex-wrap gap-1.5">
             <Tag>{typeName(plugin)}</Tag>
-            <Tag title={t(`trust.${plugin.sourceLabel}`)}>{plugin.sourceLabel}</Tag>
+            <Tag>{t(`trust.${plugin.sourceLabel}`)}</Tag>
           </div>
           <DetailActions plugin={plugin} name={name} language={language} />
           {installed && plugin.languages.length >= 2 && (
@@ -95,13 +96,15 @@ export function PluginDetail({ plugin, onClose }: { plugin: CatalogPlugin; onClo
                 </>
               )}
             </dl>
-            {notes && <p className="mt-2 text-sm text-neutral-400">{notes}</p>}
+            {notes && <p className="mt-2 text-sm text-neutral-400" data-user-content>{notes}</p>}
           </SideSection>
           {plugin.tags.length > 0 && (
             <SideSection title={t('detail.tags')}>
               <div className="flex flex-wrap gap-1.5">
                 {plugin.tags.map((tag) => (
-                  <Tag key={tag}>{tag}</Tag>
+                  <Tag key={tag} user>
+                    {tag}
+                  </Tag>
                 ))}
               </div>
             </SideSection>
@@ -109,8 +112,8 @@ export function PluginDetail({ plugin, onClose }: { plugin: CatalogPlugin; onClo
         </aside>
         <main className="col-start-1 row-start-1 min-w-0">
           <p className="text-[11px] font-semibold tracking-[0.2em] text-amber-200/80 uppercase">{t('detail.overview')}</p>
-          <h1 className="mt-2 text-3xl font-semibold break-words text-neutral-50">{name}</h1>
-          <p className="mt-3 mb-8 text-base text-neutral-300">{lead}</p>
+          <h1 className="mt-2 text-3xl font-semibold break-words text-neutral-50" data-user-content>{name}</h1>
+          <p className="mt-3 mb-8 text-base text-neutral-300" data-user-content={description ? true : undefined}>{description || t('detail.defaultLead')}</p>
           <ContentBlocks blocks={plugin.contentBlocks} language={language} />
         </main>
       </div>

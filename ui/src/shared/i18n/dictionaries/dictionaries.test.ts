@@ -2,6 +2,8 @@ import { describe, expect, it } from 'vitest';
 import * as OpenCC from 'opencc-js';
 import { accountTexts } from './account';
 import { adminTexts } from './admin';
+import { adminContentTexts } from './adminContent';
+import { adminPluginTexts } from './adminPlugins';
 import { generalTexts } from './general';
 import { hubTexts } from './hub';
 import { managerTexts } from './manager';
@@ -52,6 +54,7 @@ const GROUP_SIZES: Record<string, number> = {
 };
 // Read by the article popout, and the session store's failures; their texts are ours to choose.
 const OWN_KEYS = ['hub.loadingArticle', 'auth.keyringNoAnswer', 'auth.keyringLocked'];
+const ALL_TABLES = [generalTexts, accountTexts, adminTexts, adminContentTexts, adminPluginTexts, hubTexts, managerTexts, marketTexts, removalTexts, settingsTexts, shellTexts];
 const expectedKeys = [
   ...Object.entries(KEYS).flatMap(([group, names]) => names.split(' ').map((name) => `${group}.${name}`)),
   ...OWN_KEYS,
@@ -82,8 +85,7 @@ describe('dictionaries', () => {
   });
 
   it('has a non-empty text and the same placeholders in both languages', () => {
-    const all = { ...generalTexts, ...accountTexts };
-    for (const [key, [en, zh]] of Object.entries(all)) {
+    for (const [key, [en, zh]] of ALL_TABLES.flatMap((table) => Object.entries(table))) {
       expect(en.trim(), key).not.toBe('');
       expect(zh.trim(), key).not.toBe('');
       const holes = (text: string) => (text.match(/\{[a-z]+\}/g) ?? []).sort();
@@ -93,8 +95,7 @@ describe('dictionaries', () => {
 
   it('writes Chinese in simplified characters', () => {
     const toSimplified = OpenCC.Converter({ from: 't', to: 'cn' });
-    const tables = [generalTexts, accountTexts, adminTexts, hubTexts, managerTexts, marketTexts, removalTexts, settingsTexts, shellTexts];
-    const traditional = tables.flatMap((table) => Object.entries(table).filter(([, [, zh]]) => toSimplified(zh) !== zh).map(([key, [, zh]]) => `${key}: ${zh}`));
+    const traditional = ALL_TABLES.flatMap((table) => Object.entries(table).filter(([, [, zh]]) => toSimplified(zh) !== zh).map(([key, [, zh]]) => `${key}: ${zh}`));
     expect(traditional).toEqual([]);
   });
 

@@ -46,6 +46,8 @@ export const marketTexts: PairTable = {
   'detail.faq': ['FAQ', '常见问题'],
   'detail.defaultLead': ['Short plugin summary with trust, install state, and workflow fit.', '插件简介：可信度、安装状态与适用流程。'],
   'detail.beforeAfter': ['Before / After', '前 / 后'],
+  'detail.before': ['BEFORE', '调色前'],
+  'detail.after': ['AFTER', '调色后'],
   'detail.hoverCompare': ['Hover to compare.', '悬停以对比。'],
   'detail.sliderHint': ['One frame, split reveal. No separate before/after cards.', '同一画面分屏呈现，无需分开的前后卡片。'],
   'detail.dragDivider': ['Drag comparison divider', '拖动对比分隔线'],
