@@ -61,7 +61,11 @@ export function chunkSaver(fileName: string, onSaved: (size: number) => void, cl
       for (let at = 0; at < read.length; at += SAVE_PIECE_BYTES) {
         const piece = read.subarray(at, at + SAVE_PIECE_BYTES);
         const order = ordered ? { chain, seq: seq++ } : undefined;
-        sent.push({ saved: savePackageChunk(piece, fileName, order, claim), endsRead: at + SAVE_PIECE_BYTES >= read.length });
+        const saved = savePackageChunk(piece, fileName, order, claim);
+        // A later piece may fail while an earlier one is still awaited: its
+        // error is read in turn by settleOldest, not left unhandled meanwhile.
+        saved.catch(() => {});
+        sent.push({ saved, endsRead: at + SAVE_PIECE_BYTES >= read.length });
         while (sent.length >= lanes) await settleOldest();
         await stopOnFailure();
       }
