@@ -119,7 +119,7 @@ export function MediaSection({ post, write, uploads, onCrop }: { post: HubPost; 
         <div className="flex flex-col gap-3">
           <div className="flex gap-2">
             <input aria-label={t('adminContent.videoUrl')} className={INPUT} placeholder="https://www.bilibili.com/video/BV…" value={videoText} onChange={(e) => setVideoText(e.target.value)} />
-            <Button variant="secondary" onClick={() => void confirmVideo()}>{t('adminContent.confirm')}</Button>
+            <Button variant="secondary" className="shrink-0" onClick={() => void confirmVideo()}>{t('adminContent.confirm')}</Button>
           </div>
           <div className="grid grid-cols-3 gap-3">
             <Field label={t('adminContent.duration')}>

@@ -118,7 +118,7 @@ export function PluginEditor() {
               </Field>
             </div>
             <div className="flex flex-col gap-1.5 text-xs font-medium text-neutral-400">
-              <span>{t('pluginEditor.tags')}<span className="font-normal text-neutral-600">{t('pluginEditor.tagsNote')}</span></span>
+              <span>{t('pluginEditor.tags')}<span className="ml-1 font-normal text-neutral-600">{t('pluginEditor.tagsNote')}</span></span>
               <div className="flex flex-wrap items-center gap-1.5">
                 {form.tags.map((tag) => (
                   <span key={tag} className="flex items-center gap-1 rounded-full bg-white/8 px-2 py-0.5 text-neutral-200" data-user-content>

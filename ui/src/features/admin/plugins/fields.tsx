@@ -13,7 +13,7 @@ export function Field({ label, note, children }: { label: string; note?: string;
     <label className="flex flex-col gap-1.5 text-xs font-medium text-neutral-400">
       <span>
         {label}
-        {note && <span className="font-normal text-neutral-600">{note}</span>}
+        {note && <span className="ml-1 font-normal text-neutral-600">{note}</span>}
       </span>
       {children}
     </label>
@@ -25,7 +25,7 @@ export function Section({ title, note, children }: { title: string; note?: strin
     <section className="flex flex-col gap-3 rounded-xl border border-white/8 bg-white/2 p-4">
       <h3 className="text-sm font-semibold text-neutral-100">
         {title}
-        {note && <span className="font-normal text-neutral-500">{note}</span>}
+        {note && <span className="ml-1 font-normal text-neutral-500">{note}</span>}
       </h3>
       {children}
     </section>
