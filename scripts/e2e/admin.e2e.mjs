@@ -118,8 +118,9 @@ describe('admin console in the program window', () => {
     await click('Save changes');
     await until('the saved plugin', () => bodyHas('Plugin "Soft Bloom" updated.'));
     await shot('admin-plugin-published-en');
-    // The click closes this very window: it runs after the script has answered.
-    await run(`setTimeout(() => document.querySelector('button[aria-label="Close"]').click()); return true;`);
+    // The click closes this very window: it runs after the script has answered,
+    // and on a busy machine the window may still go before the answer is read.
+    await session.runClosingWindow(`setTimeout(() => document.querySelector('button[aria-label="Close"]').click()); return true;`);
     await until('the console window closed', async () => !(await session.windowHandles()).includes(popout));
     await session.switchToWindow(mainWindow);
 

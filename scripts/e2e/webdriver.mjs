@@ -162,6 +162,17 @@ export class Session {
     return r.value;
   }
 
+  // Runs `body` where it closes its own window. Its reply may go with the
+  // window (the driver then answers that it could not parse the result, or
+  // that the window is gone); the caller waits for the window to go.
+  async runClosingWindow(body) {
+    try {
+      await this.run(body);
+    } catch (error) {
+      if (!/Could not parse script result|no such window/.test(error.message)) throw error;
+    }
+  }
+
   async find(css) {
     const v = await call('POST', `${this.url}/element`, { using: 'css selector', value: css });
     return v[ELEMENT_KEY];
