@@ -34,7 +34,8 @@ const BIG = 4; // files of 256 KiB each, so the copy takes a while
 const INSTALL_CALLS = ['write_manifest', 'read_directory', 'path_exists',
   'create_folder', 'write_marker_file', 'delete_file', 'create_update_backup', 'restore_update_backup', 'remove_update_backup',
   'extract_package', 'copy_package_files', 'cleanup_temp_package', 'save_package_chunk', 'calculate_sha256',
-  'refresh_resolve_dctl_lists', 'move_to_trash', 'remove_dir_if_empty', 'read_marker_file'];
+  'refresh_resolve_dctl_lists', 'move_to_trash', 'remove_dir_if_empty', 'read_marker_file',
+  'claim_download', 'finish_download', 'release_download', 'discard_download'];
 
 const sha = (data) => createHash('sha256').update(data).digest('hex');
 
