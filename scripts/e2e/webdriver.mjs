@@ -207,9 +207,19 @@ export const invokeScript = (cmd, args = {}) => post(`{type: 'invoke', cmd: ${JS
 export const shellOpScript = (op, args = {}) => post(`{type: 'shell', op: ${JSON.stringify(op)}, args: ${JSON.stringify(args)}}`);
 
 // Clicks the first element matching `css` whose text is `text`.
+// A disabled control ignores the click: one still disabled (a form the page
+// has not yet drawn with what was typed, on a busy machine) is clicked once
+// it is enabled, within the failsafe, so a click is never lost.
 export const clickScript = (css, text) => `
-  const el = [...document.querySelectorAll(${JSON.stringify(css)})].find((e) => e.textContent.trim() === ${JSON.stringify(text)});
+  const find = () => [...document.querySelectorAll(${JSON.stringify(css)})].find((e) => e.textContent.trim() === ${JSON.stringify(text)});
+  let el = find();
   if (!el) throw new Error('no ' + ${JSON.stringify(`${css} "${text}"`)});
+  const end = Date.now() + ${FAILSAFE_MS - 15_000};
+  while (el.disabled || el.getAttribute('aria-disabled') === 'true') {
+    if (Date.now() > end) throw new Error(${JSON.stringify(`${css} "${text}" stayed disabled`)});
+    await new Promise((r) => setTimeout(r, 50));
+    el = find() ?? el;
+  }
   el.click();
   return true;`;
 
