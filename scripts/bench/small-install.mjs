@@ -7,7 +7,7 @@
 // page's main thread spent on the CPU. Goals: at most 10x the anchor, and
 // under 1 s on an idle machine. Run through scripts/bench/small-install;
 // with KIVO_BENCH_CALLS=1 it also lists the native calls of each install.
-import { execFile as execFileCb, execFileSync } from 'node:child_process';
+import { execFile as execFileCb } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -17,6 +17,7 @@ import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from '../e2e/program-folders.mjs';
 import { signInAs, waitForShell } from '../e2e/program-window.mjs';
 import { Session, clickScript, invokeScript, startDriver, startXvfb, stopAll, until } from '../e2e/webdriver.mjs';
+import { HZ, ticks, webProcessOn } from './web-process.mjs';
 
 // The stand-in serves from this process: curl must not block its event loop.
 const execFile = promisify(execFileCb);
@@ -63,22 +64,6 @@ const clickInstall = (id) => `
   install.click();
   return true;`;
 
-function webProcessOn(shown) {
-  for (const pid of fs.readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
-    try {
-      if (!fs.readFileSync(`/proc/${pid}/comm`, 'utf8').startsWith('WebKitWebProces')) continue;
-      if (fs.readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`DISPLAY=${shown}`)) return Number(pid);
-    } catch {
-      // Gone meanwhile.
-    }
-  }
-  throw new Error('no web process');
-}
-const ticks = (pid) => {
-  const fields = fs.readFileSync(`/proc/${pid}/task/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-  return Number(fields[11]) + Number(fields[12]);
-};
-const HZ = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 /** curl fetching the package from the stand-in, then cp copying it into the folder: the median of a few runs. */

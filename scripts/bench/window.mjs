@@ -13,7 +13,7 @@
 //   with the stand-in's demo catalogue, beside the minimal window's
 //   (goal: under 2%).
 // Run through scripts/bench/window.
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -21,6 +21,7 @@ import path from 'node:path';
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from '../e2e/program-folders.mjs';
 import { clickScript, Session, sleep, startDriver, startXvfb, stopAll, track, until } from '../e2e/webdriver.mjs';
+import { HZ, ticks, webProcessOn } from './web-process.mjs';
 
 const [binary, minimal] = process.argv.slice(2);
 const W = 480;
@@ -95,24 +96,7 @@ function webProcessOf(pid) {
   }
   return null;
 }
-const ticks = (pid) => {
-  const fields = fs.readFileSync(`/proc/${pid}/task/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-  return Number(fields[11]) + Number(fields[12]);
-};
-const HZ = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
 
-/** The web process of the one program running on `display`. */
-function webProcessOn(shown) {
-  for (const pid of fs.readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
-    try {
-      if (!fs.readFileSync(`/proc/${pid}/comm`, 'utf8').startsWith('WebKitWebProces')) continue;
-      if (fs.readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`DISPLAY=${shown}`)) return Number(pid);
-    } catch {
-      // Gone meanwhile.
-    }
-  }
-  throw new Error('no web process');
-}
 
 /** The share of IDLE_MS a web process's main thread spent on the CPU. */
 async function idleShare(web) {

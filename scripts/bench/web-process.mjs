@@ -1,0 +1,23 @@
+// The program's web process as the benchmarks find and time it, from /proc.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+
+/** Clock ticks of `pid`'s main thread on the CPU (user and system). */
+export const ticks = (pid) => {
+  const fields = fs.readFileSync(`/proc/${pid}/task/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+  return Number(fields[11]) + Number(fields[12]);
+};
+export const HZ = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+
+/** The web process of the one program running on `display`. */
+export function webProcessOn(shown) {
+  for (const pid of fs.readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
+    try {
+      if (!fs.readFileSync(`/proc/${pid}/comm`, 'utf8').startsWith('WebKitWebProces')) continue;
+      if (fs.readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`DISPLAY=${shown}`)) return Number(pid);
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  throw new Error('no web process');
+}
