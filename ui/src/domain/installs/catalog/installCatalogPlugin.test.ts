@@ -181,6 +181,18 @@ describe('installCatalogPlugin', () => {
       files: { 'B.dctl': 'mine' },
       record: null,
     },
+    {
+      // The copy replaced A, a leftover in the plugin's folder, before it failed on B.
+      name: 'failed fresh install: a file there before that the copy replaced stays',
+      before: undefined,
+      mine: { 'A.dctl': 'mine' },
+      version: '1.0',
+      failing: [COPY_CUT_SHORT],
+      ok: false,
+      error: 'Failed to copy package files: {B}',
+      files: { 'A.dctl': 'A.dctl 1.0' },
+      record: null,
+    },
   ])('$name', async ({ before, mine, version, failing, ok, error, files, record, backupsKept }) => {
     native.failing = failing ?? [];
     start(before?.());
