@@ -32,7 +32,10 @@ function Card() {
 
 afterEach(() => vi.useRealTimers());
 
-test('a drag that ends after its card is gone leaves no timer behind', async () => {
+test.each([
+  ['a drag that ends after its card is gone', true],
+  ['a card that goes while its release timer runs', false],
+])('%s leaves no timer behind', async (_name, goneBeforeAnswer) => {
   vi.useFakeTimers();
   const view = render(<Card />);
   await act(async () => {
@@ -42,11 +45,17 @@ test('a drag that ends after its card is gone leaves no timer behind', async () 
   await act(async () => {
     await vi.advanceTimersByTimeAsync(300); // held: armed
   });
+  const drags = () => bridge.sent.filter((m) => m.cmd === 'start_file_drag').length;
+  const before = drags();
   fireEvent.mouseMove(document, { clientX: 40, clientY: 40 });
-  expect(bridge.sent.filter((m) => m.cmd === 'start_file_drag')).toHaveLength(1);
-  view.unmount();
+  expect(drags()).toBe(before + 1);
+  if (goneBeforeAnswer) view.unmount();
   await act(async () => {
     await vi.advanceTimersByTimeAsync(0); // the drag's answer arrives
   });
+  if (!goneBeforeAnswer) {
+    expect(screen.getByText('card').dataset.released).toBe('true');
+    view.unmount();
+  }
   expect(vi.getTimerCount()).toBe(0);
 });
