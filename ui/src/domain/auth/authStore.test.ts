@@ -1,6 +1,7 @@
 // The auth store against the stand-in API server: start-up restore by status,
 // sign-in storing the session, and the hook-up with the API client.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test, vi, type MockInstance } from 'vitest';
+import { waitFor } from '@testing-library/react';
 // @ts-expect-error -- plain JavaScript test server outside the page's sources
 import { startApiServer } from '../../../../tests/fakes/api-server/server.mjs';
 import { apiGet } from '../../shared/api';
@@ -152,7 +153,7 @@ describe('actions', () => {
     api.state.inject('GET', '/api/v1/auth/me', { ...fault, times: 1 });
     await expect(apiGet('/api/v1/auth/me')).rejects.toMatchObject({ status: fault.status });
     expect([state().user, state().token, state().isAuthModalOpen, state().error]).toEqual([null, null, true, t(error)]);
-    await vi.waitFor(async () => expect((await loadSession()) !== null).toBe(kept));
+    await waitFor(async () => expect((await loadSession()) !== null).toBe(kept));
 
     useAuthStore.setState(initial, true);
     api.state.inject('GET', '/api/v1/auth/me', { drop: true });
@@ -164,6 +165,6 @@ describe('actions', () => {
     await state().login('member@kivo.test', 'member-pass-1');
     state().logout();
     expect([state().user, state().token]).toEqual([null, null]);
-    await vi.waitFor(async () => expect(await loadSession()).toBeNull());
+    await waitFor(async () => expect(await loadSession()).toBeNull());
   });
 });

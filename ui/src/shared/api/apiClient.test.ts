@@ -1,5 +1,6 @@
 // apiFetch, the ETag cache and usage events against the stand-in API server.
 import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { waitFor } from '@testing-library/react';
 // @ts-expect-error -- plain JavaScript test server outside the page's sources
 import { startApiServer } from '../../../../tests/fakes/api-server/server.mjs';
 // @ts-expect-error -- plain JavaScript test server outside the page's sources
@@ -253,7 +254,7 @@ test('usage events carry the event, its fields and the time; bearer only when si
   api.state.events.length = 0;
   token = 'tok-z';
   sendUsageEvent('app_action', { action: 'navigate-hub' });
-  await vi.waitFor(() => expect(api.state.events).toHaveLength(1));
+  await waitFor(() => expect(api.state.events).toHaveLength(1));
   const [event] = api.state.events;
   expect(event.body).toMatchObject({ event: 'app_action', action: 'navigate-hub' });
   expect(Object.keys(event.body)).toEqual(['event', 'action', 'ts']);

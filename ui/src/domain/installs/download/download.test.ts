@@ -1,4 +1,5 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { waitFor } from '@testing-library/react';
 import { readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { installFakeBridge } from '@/shared/bridge/fakeBridge';
@@ -261,7 +262,7 @@ describe('two downloads at once', () => {
     const { data } = serve('twice', 200_000);
     api.state.data.downloads.control('package', 'twice', { chunk: 20_000, gapMs: 5, times: 1 });
     const first = run('twice');
-    await vi.waitFor(() => expect(record('twice')?.bytes).toBeGreaterThan(0));
+    await waitFor(() => expect(record('twice')?.bytes).toBeGreaterThan(0));
     const progress: DownloadProgress[] = [];
     await expect(run('twice', progress)).rejects.toThrow('This package is already being downloaded');
     expect(last(progress).phase).toBe('failed');

@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { waitFor } from '@testing-library/react';
 import { createDefaultManifest, useInstallStore } from '@/domain/installs';
 import { discovered, managed } from '../lib/testRecords';
 import { useConfirmStore } from '../stores/confirmStore';
@@ -25,7 +26,7 @@ describe("a sidebar folder's Move to Trash", () => {
     });
     trashFolder('Film', '/r/LUT/Film/', 2);
     useConfirmStore.getState().request?.onConfirm();
-    await vi.waitFor(() => expect(uninstalled).toHaveLength(3));
+    await waitFor(() => expect(uninstalled).toHaveLength(3));
     expect(uninstalled).toEqual(['discovered:/r/LUT/Film/a.cube', 'discovered:/r/LUT/Film/deep/b.cube', 'inside']);
   });
 });
