@@ -110,9 +110,26 @@ describe('admin console in Chromium', () => {
     await editor.getByText('Plugin "Soft Bloom" updated.').waitFor();
     await editor.getByRole('button', { name: 'Cancel' }).click();
     await admin.getByTestId('admin-plugin-row').filter({ hasText: 'Soft Bloom' }).getByText('Published').waitFor();
-    // Opened again from the list, saved: the line says so.
+    // Opened again from the list, typed into key by key while the list's
+    // reload is on its way: its answer does not wipe what was typed. Saved:
+    // the line says so.
+    let answerList;
+    const listHeld = new Promise((resolve) => { answerList = resolve; });
+    await admin.route(/\/api\/v1\/admin\/plugins$/, async (route) => {
+      if (route.request().method() === 'GET') await listHeld;
+      await route.continue();
+    });
+    const reloaded = admin.waitForResponse((r) => /\/api\/v1\/admin\/plugins$/.test(r.url()) && r.request().method() === 'GET');
     await admin.getByTestId('admin-plugin-row').filter({ hasText: 'Soft Bloom' }).getByRole('button', { name: 'Edit' }).click();
-    await editor.getByPlaceholder('e.g. Color Grading').fill('Glow');
+    const category = editor.getByPlaceholder('e.g. Color Grading');
+    await category.click();
+    await category.press('Control+a');
+    await category.pressSequentially('Glow');
+    answerList();
+    await reloaded;
+    await admin.unrouteAll();
+    await admin.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    assert.equal(await category.inputValue(), 'Glow');
     await editor.getByRole('button', { name: 'Save changes' }).click();
     await editor.getByText('Plugin "Soft Bloom" updated.').waitFor();
     await editor.getByRole('button', { name: 'Cancel' }).click();

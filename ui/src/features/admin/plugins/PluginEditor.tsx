@@ -6,12 +6,13 @@ import type { ContentBlock } from '@/domain/catalog';
 import { t, useLang } from '@/shared/i18n';
 import { Button, Modal } from '@/shared/ui';
 import { BlockListEditor } from '../blocks/BlockListEditor';
-import type { AdminPlugin, LanguageFileRecord, PluginForm } from '../api/adminTypes';
+import type { AdminPlugin, PluginForm } from '../api/adminTypes';
 import { useAdminPluginStore } from './adminPluginStore';
 import { Field, INPUT, ImageField, Message, Section } from './fields';
 import { LanguageCards } from './LanguageFiles';
 import { PackageUploader } from './PackageUploader';
-import { PLUGIN_TYPES, formFromRecord, newPluginForm, readLoc, writeLoc, type EditLang } from './pluginForm';
+import { PLUGIN_TYPES, formFromRecord, readLoc, writeLoc, type EditLang } from './pluginForm';
+import { usePluginForm } from './usePluginForm';
 
 // The tabs name each language in itself; the field labels name it in the interface's language.
 const LANG_TAB: Record<EditLang, string> = { CN: '中文', EN: 'English' };
@@ -25,23 +26,18 @@ export function PluginEditor() {
   const editing = record !== null;
   const waiting = Boolean(targetId) && !record && loading;
 
-  const [form, setForm] = useState<PluginForm>(newPluginForm);
-  const [files, setFiles] = useState<LanguageFileRecord[]>([]);
+  const { form, setForm, files, setFiles } = usePluginForm(open ? (targetId ?? 'new') : null, record);
   const [lang, setLang] = useState<EditLang>('CN');
   const [saving, setSaving] = useState(false);
   const [saveError, setSaveError] = useState<string | null>(null);
   const [success, setSuccess] = useState<string | null>(null);
   const [tag, setTag] = useState('');
 
-  // The form follows the store's copy of the edited record (a reload, or the server's answer to a save).
+  // A save's lines stay when the server's answer replaces the record; another plugin (or a new one) starts without them.
   useEffect(() => {
-    if (!open) return;
-    setForm(record ? formFromRecord(record) : newPluginForm());
-    setFiles(record?.languageFiles ?? []);
+    setSuccess(null);
     setSaveError(null);
-  }, [open, record]);
-  // A save's line stays when the server's answer replaces the record; another plugin (or a new one) starts without it.
-  useEffect(() => setSuccess(null), [open, editingPluginId]);
+  }, [open, editingPluginId]);
 
   if (!open) return null;
   const patch = (changes: Partial<PluginForm>) => setForm((f) => ({ ...f, ...changes }));
@@ -58,7 +54,10 @@ export function PluginEditor() {
     setSuccess(null);
     try {
       if (editing && record) {
-        await updatePlugin(record.id, form);
+        const sent = form;
+        const saved = await updatePlugin(record.id, sent);
+        // The server's answer is what the form shows next, unless typing went on meanwhile.
+        setForm((f) => (f === sent ? formFromRecord(saved) : f));
         setSuccess(t('pluginEditor.updated', { name: form.name }));
       } else {
         const made = await createPlugin(form);
