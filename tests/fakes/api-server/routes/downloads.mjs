@@ -11,7 +11,9 @@
 //   stall          sends `at` bytes (default half), then nothing until the client gives up
 //   hang           never answers the head (until `holdMs`, default 10 minutes)
 // Every control may add `chunk` (bytes per write) and `gapMs` (pause between
-// writes), `ranges: 'ignored'` (a Range asked is answered with the whole body)
+// writes), `holdAt` with `release` (a promise: after `holdAt` bytes the rest
+// waits until it settles, so a test knows the transfer is still running),
+// `ranges: 'ignored'` (a Range asked is answered with the whole body)
 // or `ranges: 'none'` (that, and Accept-Ranges: none), and `times` (default:
 // every request). Requests are logged in
 // state.data.downloads.requests as {kind, id, range, authorization}.
@@ -139,6 +141,11 @@ function serve(ctx, downloads, kind) {
       }
       await new Promise((resolve) => res.once('close', resolve));
       return;
+    }
+    if (control.holdAt !== undefined) {
+      if (!(await writeBody(res, part.subarray(0, control.holdAt), chunk, control.gapMs))) return;
+      await control.release;
+      part = part.subarray(control.holdAt);
     }
     if (await writeBody(res, part, chunk, control.gapMs)) res.end();
   })();

@@ -15,6 +15,9 @@ import { downloadVerifiedPackage } from './verifiedDownload';
 const bridge = installFakeBridge('main', { byteBodies: true });
 const files = nativeFiles();
 const FAST: DownloadLimits = { stallMs: 400, retryDelayMs: 10 };
+// For a transfer a test holds open: its limits are failsafes only.
+const UNHURRIED: DownloadLimits = { stallMs: 120_000, retryDelayMs: 10 };
+const UNHURRIED_HEAD_MS = 120_000;
 let api: StandIn;
 let auth: Record<string, string>;
 
@@ -260,12 +263,17 @@ describe('downloadPackage against the stand-in', () => {
 describe('two downloads at once', () => {
   it('a second download of a package is refused while the first runs, and runs into a file of its own once it has ended', async () => {
     const { data } = serve('twice', 200_000);
-    api.state.data.downloads.control('package', 'twice', { chunk: 20_000, gapMs: 5, times: 1 });
-    const first = run('twice');
-    await waitFor(() => expect(record('twice')?.bytes).toBeGreaterThan(0));
+    // The server holds back the last bytes until the second download has been refused.
+    let release = () => {};
+    const held = new Promise<void>((r) => (release = r));
+    api.state.data.downloads.control('package', 'twice', { chunk: 20_000, holdAt: 100_000, release: held, times: 1 });
+    const first = downloadPackage(url('twice'), 'twice.zip', 'twice', undefined, UNHURRIED_HEAD_MS, auth, UNHURRIED);
+    // Its request has reached the server: it holds the claim and is mid-transfer.
+    await waitFor(() => expect(api.state.data.downloads.requests).toHaveLength(1));
     const progress: DownloadProgress[] = [];
     await expect(run('twice', progress)).rejects.toThrow('This package is already being downloaded');
     expect(last(progress).phase).toBe('failed');
+    release();
     const result = await first;
     expect(files.read(result.filePath).equals(data)).toBe(true);
 
