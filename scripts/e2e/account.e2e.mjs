@@ -13,7 +13,7 @@ import { fileURLToPath } from 'node:url';
 import { startApiServer, totpCode } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
 import { endRun, submitSignIn, waitForShell, windowShot } from './program-window.mjs';
-import { Session, clickScript, fillScript, invokeScript, sleep, startDriver, startXvfb, until } from './webdriver.mjs';
+import { Session, clickScript, invokeScript, sleep, startDriver, startXvfb, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -31,7 +31,7 @@ describe('accounts in the program window', () => {
 
   const run = (script) => session.run(script);
   const click = (text, css = 'button') => run(clickScript(css, text));
-  const fill = (label, value) => run(fillScript(label, value));
+  const fill = (label, value) => session.fill(label, value);
   const waitText = (what, script, pattern) => until(what, async () => pattern.test(await run(script)));
   const storedSession = () => run(invokeScript('load_auth_token'));
 

@@ -32,6 +32,7 @@ describe('admin console in the program window', () => {
   let display;
   let exports;
   let lutDir;
+  let mainWindow;
 
   const run = (script) => session.run(script);
   const click = (text, css = 'button') => run(clickScript(css, text));
@@ -52,6 +53,7 @@ describe('admin console in the program window', () => {
     driver = await startDriver(await folders.env(display, { HOME: os.homedir(), KIVO_API_BASE_URL: api.origin }));
     session = await Session.create(driver, binary, ['--automation']);
     await waitForShell(session);
+    mainWindow = await session.currentWindow();
     await run(invokeScript('clear_auth_token'));
   });
 
@@ -65,22 +67,15 @@ describe('admin console in the program window', () => {
   // Back to the main window, signed out.
   async function signedOutShell() {
     await run(invokeScript('clear_auth_token'));
-    await run(`location.href = 'index.html'; return true;`);
+    // The old page, marked, does not count as the new one while the load is on its way.
+    await run(`window.__leaving = true; location.href = 'index.html'; return true;`);
     await until('the shell without its intro', () =>
-      run(`return !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]') && document.querySelector('[data-testid="account-button"]')?.textContent.includes('Click to sign in');`));
+      run(`return !window.__leaving && !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]') && document.querySelector('[data-testid="account-button"]')?.textContent.includes('Click to sign in');`));
   }
-
-  const typeInto = (css, value) => run(`
-    const input = document.querySelector(${JSON.stringify(css)});
-    if (!input) throw new Error('no field ${css}');
-    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, ${JSON.stringify(value)});
-    input.dispatchEvent(new Event('input', { bubbles: true }));
-    return true;`);
 
   it('an administrator publishes a plugin in the console and a member installs it from the Market', async () => {
     await signIn('admin@kivo.test', 'admin-pass-1');
     // The console's own window, from the account menu's administrator row.
-    const mainWindow = await session.currentWindow();
     await run(`document.querySelector('[data-testid="account-button"]').click(); return true;`);
     await until('the administrator row', () => run(`return !!document.querySelector('[data-item="admin"]');`));
     await run(`document.querySelector('[data-item="admin"]').click(); return true;`);
@@ -90,8 +85,8 @@ describe('admin console in the program window', () => {
     await click('Plugins');
     await until('the plugin list', () => run(`return document.querySelectorAll('[data-testid="admin-plugin-row"]').length > 0;`));
     await click('New Plugin');
-    await typeInto('input[placeholder="Plugin name"]', 'Soft Bloom');
-    await typeInto('input[placeholder="plugin-slug"]', 'soft-bloom');
+    await session.typeKeys('input[placeholder="Plugin name"]', 'Soft Bloom');
+    await session.typeKeys('input[placeholder="plugin-slug"]', 'soft-bloom');
     await click('Create Plugin');
     await until('the created plugin', () => bodyHas('Edit — Soft Bloom'));
 
@@ -143,6 +138,9 @@ describe('admin console in the program window', () => {
   });
 
   it('an administrator reads the audit log and exports it to a file through the save dialog', async () => {
+    // From the main window signed out, wherever the case before ended.
+    await session.switchToWindow(mainWindow);
+    await signedOutShell();
     await signIn('admin@kivo.test', 'admin-pass-1');
 
     // An action for the trail, made by the administrator's session.

@@ -57,14 +57,9 @@ describe('admin content editor in the program window', () => {
 
     await click('New post');
     await until('the editor', () => run(`return !!document.querySelector('[data-testid="content-editor"]');`));
-    await run(`
-      const input = [...document.querySelectorAll('label')].find((l) => l.textContent.startsWith('Title')).querySelector('input');
-      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, 'Window Notes');
-      input.dispatchEvent(new Event('input', { bubbles: true }));
-      const summary = [...document.querySelectorAll('label')].find((l) => l.textContent.startsWith('Summary')).querySelector('textarea');
-      Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(summary, 'Typed in the program window.');
-      summary.dispatchEvent(new Event('input', { bubbles: true }));
-      return true;`);
+    const labelled = (start, tag) => `return [...document.querySelectorAll('label')].find((l) => l.textContent.startsWith(${JSON.stringify(start)}))?.querySelector(${JSON.stringify(tag)});`;
+    await session.typeInto(labelled('Title', 'input'), 'Window Notes');
+    await session.typeInto(labelled('Summary', 'textarea'), 'Typed in the program window.');
     await click('Local editing', '[role=tab]');
     // Focus the Chinese body, type a line and make it a heading with the editor's key.
     await run(`document.querySelector('[data-testid="note-editor"][aria-label="Chinese body"] .ProseMirror').focus(); return true;`);

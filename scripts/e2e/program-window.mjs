@@ -3,7 +3,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { clickScript, fillScript, stopAll, until } from './webdriver.mjs';
+import { clickScript, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const results = process.env.KIVO_RESULTS || path.join(root, 'build/test-results');
@@ -50,7 +50,7 @@ export async function signInAs(session, identifier, password, name) {
 export async function submitSignIn(session, identifier, password) {
   await session.run(clickScript('[data-testid="account-button"] span', 'Click to sign in'));
   await until('the sign-in dialog', () => session.run(`return !!document.querySelector('[data-testid="auth-modal"]');`));
-  await session.run(fillScript('E-mail or phone', identifier));
-  await session.run(fillScript('Password', password));
+  await session.fill('E-mail or phone', identifier);
+  await session.fill('Password', password);
   await session.run(clickScript('form button[type=submit]', 'Sign in'));
 }

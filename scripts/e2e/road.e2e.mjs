@@ -112,9 +112,7 @@ describe('the main road in the program window', () => {
 
     await click('Market', '[role=tab]');
     await until('the catalogue', () => run(`return document.querySelectorAll('[data-testid="plugin-card"]').length > 1;`));
-    await run(`const input = document.querySelector('input[aria-label="Search plugins"]');
-      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, 'film look');
-      input.dispatchEvent(new Event('input', { bubbles: true })); return true;`);
+    await session.typeKeys('input[aria-label="Search plugins"]', 'film look');
     const shown = await until('one match', async () => {
       const ids = await run(`return [...document.querySelectorAll('[data-testid="plugin-card"]')].map((c) => c.dataset.pluginId);`);
       return ids.length === 1 ? ids : null;

@@ -3,7 +3,7 @@
 import { spawn } from 'node:child_process';
 import net from 'node:net';
 
-const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecc';
+const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
 
 export function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
@@ -173,9 +173,29 @@ export class Session {
     }
   }
 
-  async find(css) {
-    const v = await call('POST', `${this.url}/element`, { using: 'css selector', value: css });
-    return v[ELEMENT_KEY];
+  // Types `text` key by key into the field that the page script `findField`
+  // returns, as the keyboard does (it takes the focus; what it held is cleared
+  // first). A value set from a script and announced with a made-up input event
+  // was now and then missed by the page on a busy machine; keys are what a
+  // user gives it.
+  async typeInto(findField, text) {
+    const [field, held] = await this.run(`const field = (() => { ${findField} })();
+      if (!field) throw new Error('no field');
+      return [field, field.value];`);
+    const element = `${this.url}/element/${field[ELEMENT_KEY]}`;
+    if (held) await call('POST', `${element}/clear`, {});
+    await call('POST', `${element}/value`, { text });
+  }
+
+  // The same for the field matching `css`.
+  async typeKeys(css, text) {
+    await this.typeInto(`return document.querySelector(${JSON.stringify(css)});`, text);
+  }
+
+  // The same for the input labelled `label` (through its label element).
+  async fill(label, value) {
+    await this.typeInto(`const tag = [...document.querySelectorAll('label')].find((l) => l.textContent.trim() === ${JSON.stringify(label)});
+      return tag && (tag.control || document.getElementById(tag.htmlFor));`, value);
   }
 
   // Every window of the program (the main window and its popouts) and the one
@@ -221,14 +241,4 @@ export const clickScript = (css, text) => `
     el = find() ?? el;
   }
   el.click();
-  return true;`;
-
-// Types `value` into the input labelled `label` (through its label element),
-// the way React sees typing.
-export const fillScript = (label, value) => `
-  const tag = [...document.querySelectorAll('label')].find((l) => l.textContent.trim() === ${JSON.stringify(label)});
-  const input = tag && (tag.control || document.getElementById(tag.htmlFor));
-  if (!input) throw new Error('no field ' + ${JSON.stringify(label)});
-  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, ${JSON.stringify(value)});
-  input.dispatchEvent(new Event('input', { bubbles: true }));
   return true;`;
