@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '@/shared/bridge/fakeBridge';
+import { createHash } from 'node:crypto';
 import { existsSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { useAuthStore } from '@/domain/auth';
@@ -12,13 +13,17 @@ import { packageCommands, type PackageCommands } from '../testing/packageCommand
 
 // The network side has its own tests: here a download hands over the package
 // of that version, after `during` (what happens while it downloads) ran.
-const hooks = vi.hoisted(() => ({ during: null as ((fileName: string) => Promise<void>) | null }));
+// A language file's download is written where `fetched` says.
+const hooks = vi.hoisted(() => ({
+  during: null as ((fileName: string) => Promise<void>) | null,
+  fetched: null as ((fileName: string) => string) | null,
+}));
 vi.mock('../download', async (original) => ({
   ...(await original<typeof import('../download')>()),
   sizeNeedingApproval: async () => null,
   downloadVerifiedPackage: async (_url: string, _sha: string, fileName: string) => {
     await hooks.during?.(fileName);
-    return { filePath: `/dl/${fileName}` };
+    return { filePath: hooks.fetched?.(fileName) ?? `/dl/${fileName}` };
   },
 }));
 
@@ -38,6 +43,21 @@ const plugin = (version: string): CatalogPluginRef =>
     latestPackageSha256: 'a'.repeat(64),
     latestPackageFileName: `film-${version}.zip`,
   }) as CatalogPluginRef;
+
+// Its files go straight into the kind's shared folder; each holds "<name> <version>".
+const LANGUAGE_FILES: Record<string, string[]> = { '1.0': ['A.dctl', 'Z.dctl'], '2.0': ['A.dctl', 'B.dctl'] };
+const languageFilePlugin = (version: string): CatalogPluginRef => ({
+  ...plugin(version),
+  languageFiles: LANGUAGE_FILES[version].map((fileName, i) => ({
+    id: `${fileName}-${version}`,
+    language: ['EN', 'CN'][i],
+    fileName,
+    fileType: 'dctl',
+    sha256: createHash('sha256').update(`${fileName} ${version}`).digest('hex'),
+  })),
+});
+/** FOLDER below the test disk's root. */
+const folderRel = () => FOLDER.slice(disk.root.length + 1);
 
 const installed = (version: string, files: string[]): InstallationRecord => ({
   pluginId: 'film',
@@ -61,7 +81,7 @@ function start(record?: InstallationRecord) {
   if (record) {
     doc = upsertInstallation(doc, record);
     for (const f of record.installedFiles) disk.put(f.slice(disk.root.length + 1), `${f.split('/').pop()} ${record.version}`);
-    disk.put('LUT/DCTL/kivotek_Film/kivo-installation.json', record.version);
+    disk.put(`${folderRel()}/kivo-installation.json`, record.version);
   }
   useInstallStore.setState({
     manifest: doc,
@@ -84,6 +104,7 @@ beforeEach(() => {
   native.packages.set('/dl/film-2.0.zip', { 'A.dctl': 'A.dctl 2.0', 'C.dctl': 'C.dctl 2.0' });
   writes = [];
   hooks.during = null;
+  hooks.fetched = null;
   bridge.respond = native.answer;
   useAuthStore.setState({ user: { id: 1, email: 'a@b.c' } } as never);
   vi.spyOn(console, 'log').mockImplementation(() => {});
@@ -93,7 +114,7 @@ afterEach(() => disk.remove());
 
 const pluginFiles = () =>
   existsSync(FOLDER)
-    ? Object.fromEntries(readdirSync(FOLDER).filter((n) => n !== 'kivo-installation.json').map((n) => [n, disk.read(`LUT/DCTL/kivotek_Film/${n}`)]))
+    ? Object.fromEntries(readdirSync(FOLDER).filter((n) => n !== 'kivo-installation.json').map((n) => [n, disk.read(`${folderRel()}/${n}`)]))
     : {};
 
 const COPY_CUT_SHORT = { cmd: 'copy_package_files', after: 1 };
@@ -193,11 +214,62 @@ describe('installCatalogPlugin', () => {
       files: { 'A.dctl': 'A.dctl 1.0' },
       record: null,
     },
-  ])('$name', async ({ before, mine, version, failing, ok, error, files, record, backupsKept }) => {
+    // From language files, into the shared DCTL folder, where the user already has a B.dctl no record names.
+    {
+      name: 'language-file update: a file of a new file\'s name is refused before any change',
+      fromLanguageFiles: true,
+      before: () => installed('1.0', ['A.dctl', 'Z.dctl']),
+      mine: { 'B.dctl': 'mine' },
+      version: '2.0',
+      ok: false,
+      error: 'Failed to copy B.dctl: another file of that name is already in {F}',
+      files: { 'A.dctl': 'A.dctl 1.0', 'B.dctl': 'mine', 'Z.dctl': 'Z.dctl 1.0' },
+      record: ['1.0', ['A.dctl', 'Z.dctl']],
+    },
+    {
+      name: 'language-file update: a file of that name holding the catalogue\'s bytes is used',
+      fromLanguageFiles: true,
+      before: () => installed('1.0', ['A.dctl', 'Z.dctl']),
+      mine: { 'B.dctl': 'B.dctl 2.0' },
+      version: '2.0',
+      ok: true,
+      files: { 'A.dctl': 'A.dctl 2.0', 'B.dctl': 'B.dctl 2.0' },
+      record: ['2.0', ['A.dctl', 'B.dctl']],
+    },
+    {
+      name: 'failed language-file update: the file of that name that was there before stays',
+      fromLanguageFiles: true,
+      before: () => installed('1.0', ['A.dctl', 'Z.dctl']),
+      mine: { 'B.dctl': 'B.dctl 2.0' },
+      version: '2.0',
+      failing: [{ cmd: 'write_marker_file' }],
+      ok: false,
+      error: 'Failed to write installation marker: write_marker_file broke',
+      files: { 'A.dctl': 'A.dctl 1.0', 'B.dctl': 'B.dctl 2.0', 'Z.dctl': 'Z.dctl 1.0' },
+      record: ['1.0', ['A.dctl', 'Z.dctl']],
+    },
+    {
+      name: 'failed language-file update commit: the file of that name that was there before stays',
+      fromLanguageFiles: true,
+      before: () => installed('1.0', ['A.dctl', 'Z.dctl']),
+      mine: { 'B.dctl': 'B.dctl 2.0' },
+      version: '2.0',
+      failing: [{ cmd: 'delete_file' }],
+      ok: false,
+      error: 'delete_file broke',
+      files: { 'A.dctl': 'A.dctl 1.0', 'B.dctl': 'B.dctl 2.0', 'Z.dctl': 'Z.dctl 1.0' },
+      record: ['1.0', ['A.dctl', 'Z.dctl']],
+    },
+  ])('$name', async ({ fromLanguageFiles, before, mine, version, failing, ok, error, files, record, backupsKept }) => {
     native.failing = failing ?? [];
+    if (fromLanguageFiles) {
+      FOLDER = disk.at('LUT/DCTL');
+      hooks.fetched = (name) => disk.put(`downloads/${name}`, `${name} ${version}`);
+    }
     start(before?.());
-    for (const [name, content] of Object.entries(mine ?? {})) disk.put(`LUT/DCTL/kivotek_Film/${name}`, content);
-    await expect(useInstallStore.getState().installCatalogPlugin(plugin(version))).resolves.toBe(ok);
+    for (const [name, content] of Object.entries(mine ?? {})) disk.put(`${folderRel()}/${name}`, content);
+    const wanted = fromLanguageFiles ? languageFilePlugin(version) : plugin(version);
+    await expect(useInstallStore.getState().installCatalogPlugin(wanted)).resolves.toBe(ok);
 
     expect(pluginFiles()).toEqual(files);
     const doc = useInstallStore.getState().manifest;
@@ -212,7 +284,18 @@ describe('installCatalogPlugin', () => {
     expect(status.phase).toBe(ok ? 'installed' : 'failed');
     const copyFailure = (name: string) =>
       `Failed to copy ${join(disk.root, '..', 'extracted', name)} -> ${FOLDER}/${name}: No space left on device`;
-    if (error) expect(status.error).toBe(error.replace(/\{([ABC])\}/, (_, n: string) => copyFailure(`${n}.dctl`)));
+    if (error) expect(status.error).toBe(error.replace('{F}', FOLDER).replace(/\{([ABC])\}/, (_, n: string) => copyFailure(`${n}.dctl`)));
+  });
+
+  it('after a refused language-file update, an uninstall takes the record\'s files only', async () => {
+    FOLDER = disk.at('LUT/DCTL');
+    hooks.fetched = (name) => disk.put(`downloads/${name}`, `${name} 2.0`);
+    start(installed('1.0', ['A.dctl', 'Z.dctl']));
+    disk.put('LUT/DCTL/B.dctl', 'mine');
+    await expect(useInstallStore.getState().installCatalogPlugin(languageFilePlugin('2.0'))).resolves.toBe(false);
+    await useInstallStore.getState().uninstallPlugin('film');
+    expect(pluginFiles()).toEqual({ 'B.dctl': 'mine' });
+    expect(disk.trashed.map((p) => p.slice(FOLDER.length + 1))).toEqual(['A.dctl', 'Z.dctl']);
   });
 
   it('an update writes its new record before it deletes the files the new version drops', async () => {

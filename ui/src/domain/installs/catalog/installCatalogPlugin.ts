@@ -38,6 +38,7 @@ function startRun(store: StoreAccess, plugin: CatalogPluginRef, requestedLanguag
     isUpdate: needsUpdate(plugin, previous),
     backupId: null,
     pendingId: null,
+    preexisting: [],
   };
 }
 

@@ -25,6 +25,8 @@ export interface InstallRun {
   backupId: string | null;
   /** The run's journal entry, once written (see PendingOperation). */
   pendingId: string | null;
+  /** The targets that were there before the first change, as the journal names them. */
+  preexisting: string[];
 }
 
 export const setRunStatus = (run: InstallRun, status: CatalogInstallState) =>
@@ -65,4 +67,5 @@ export const journalBeforeChange =
       throw new Error(`The install could not be recorded before it starts: ${errorText(error, 'manifest write failed')}`, { cause: error });
     }
     run.pendingId = id;
+    run.preexisting = preexisting;
   };

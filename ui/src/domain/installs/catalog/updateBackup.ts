@@ -23,11 +23,15 @@ export async function updateAborted(run: InstallRun, reason: string): Promise<fa
   return failRun(run, `Update aborted: ${reason}`);
 }
 
-/** Puts the backed-up version back over `newPaths`; the problem, or null. */
+/**
+ * Puts the backed-up version back over `newPaths`; the problem, or null. A
+ * path that was there before the update is not new: the record's own files
+ * come back from the backup, and any other was never the update's to delete.
+ */
 export async function restoreBackup(run: InstallRun, newPaths: string[]): Promise<string | null> {
   if (!run.backupId) return null;
   try {
-    await restoreUpdateBackup(run.backupId, newPaths);
+    await restoreUpdateBackup(run.backupId, newPaths.filter((p) => !run.preexisting.includes(p)));
     return null;
   } catch (error) {
     return errorText(error, 'unknown restore error');

@@ -49,6 +49,9 @@ function targetFolderFor(kind: InstallKind, manifest: InstallManifest): string |
 const holdsBytes = async (path: string, sha256: string) =>
   (await calculateSha256(path).catch(() => '')).toLowerCase() === sha256.toLowerCase();
 
+const nameTaken = (file: CatalogLanguageFile, folder: string) =>
+  `Failed to copy ${file.fileName}: another file of that name is already in ${folder}`;
+
 export async function installLanguageFiles(
   plugin: CatalogPluginRef,
   language = 'ALL',
@@ -86,6 +89,18 @@ export async function installLanguageFiles(
   const markers = [...new Set(planned.map((p) => `${p.folder}/${MARKER_FILE_NAME}`))];
   const paths = [...planned.map((p) => joinPath(p.folder, p.file.fileName)), ...markers];
   for (const path of paths) if (await pathExists(path)) preexisting.push(path);
+  // An update writes over the record's own files only: any other file of the
+  // same name is refused before anything changes, unless it already holds the
+  // catalogue's bytes (a rollback then leaves it as it was).
+  if (isUpdate) {
+    const own = manifest.installations.find((r) => r.pluginId === plugin.id && r.status === 'installed')?.installedFiles ?? [];
+    for (const { file, folder } of planned) {
+      const target = joinPath(folder, file.fileName);
+      if (preexisting.includes(target) && !own.includes(target) && !(await holdsBytes(target, file.sha256))) {
+        throw new Error(nameTaken(file, folder));
+      }
+    }
+  }
   await beforeChange?.({ paths, preexisting });
   const failure = (message: string, paths: string[]) => new InstallMutationError(message, paths, preexisting);
 
@@ -126,7 +141,7 @@ export async function installLanguageFiles(
     }
     await deleteFile(downloaded).catch(() => undefined);
     if (!isUpdate && preexisting.includes(target) && !(await holdsBytes(target, file.sha256))) {
-      throw failure(`Failed to copy ${file.fileName}: another file of that name is already in ${folder}`, installedFiles);
+      throw failure(nameTaken(file, folder), installedFiles);
     }
     installedFiles.push(target);
     (installedLanguageFiles[file.language] ??= []).push(target);

@@ -87,6 +87,18 @@ describe('a start settles what a cut-short operation left', () => {
       record: ['1', ['A.dctl', 'B.dctl']],
     },
     {
+      // C.dctl was the user's, with the catalogue's bytes: the update used it, so it was never the update's to delete.
+      name: 'an update before its record: a file of a new file\'s name that was there before stays',
+      before: () => {
+        put({ 'A.dctl': 'A 1', 'C.dctl': 'C 2', [MARKER]: '1' });
+        const id = backup(['A.dctl', MARKER]);
+        put({ 'A.dctl': 'A 2' });
+        start(record('1', ['A.dctl']), { kind: 'update', paths: ['A.dctl', 'C.dctl', MARKER].map(at), preexisting: ['A.dctl', 'C.dctl', MARKER].map(at), backupId: id });
+      },
+      files: { 'A.dctl': 'A 1', 'C.dctl': 'C 2', [MARKER]: '1' },
+      record: ['1', ['A.dctl']],
+    },
+    {
       name: 'an update after its record: the dropped file goes',
       before: () => {
         put({ 'A.dctl': 'A 1', 'B.dctl': 'B 1', [MARKER]: '1' });

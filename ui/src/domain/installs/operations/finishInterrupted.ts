@@ -59,7 +59,10 @@ async function settle(op: PendingOperation, places: InstallPlaces, backups: stri
     return note('install_succeeded', (name) => `Finished updating ${name} at start`);
   }
   if (op.kind === 'update') {
-    if (op.backupId && backups && (await pathExists(`${backups}/${op.backupId}`))) await restoreUpdateBackup(op.backupId, op.paths);
+    if (op.backupId && backups && (await pathExists(`${backups}/${op.backupId}`))) {
+      // As in a run's own rollback: what was there before is not new.
+      await restoreUpdateBackup(op.backupId, op.paths.filter((p) => !op.preexisting.includes(p)));
+    }
     return note('install_failed', (name) => `The update of ${name} was cut short; the previous version was put back at start`);
   }
   const own = op.paths.filter((p) => !op.preexisting.includes(p));

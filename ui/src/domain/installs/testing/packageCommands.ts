@@ -2,6 +2,7 @@
 // Test support: the package and update-backup commands of the native side
 // over a test disk (diskCommands), so a test of a whole install sees what
 // it left on disk. A package is a map of relative paths to contents.
+import { createHash } from 'node:crypto';
 import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import type { BridgeMessage } from '@/shared/bridge/fakeBridge';
@@ -64,7 +65,8 @@ export function packageCommands(disk: Disk): PackageCommands {
           return marker;
         }
         case 'calculate_sha256':
-          return 'a'.repeat(64);
+          // A file's own digest; a package the test never wrote reads as the catalogue's.
+          return existsSync(path) ? createHash('sha256').update(readFileSync(path)).digest('hex') : 'a'.repeat(64);
         case 'cleanup_temp_package':
           rmSync(temp, { recursive: true, force: true });
           return null;
