@@ -28,13 +28,11 @@ import { finishInterrupted } from './operations/finishInterrupted';
 import { manifestWriteBlock } from './writeBlock';
 import { settleLargeDownloadQuestion } from './largeDownloadQuestions';
 import { findUnaccountedFolders, tellUnaccounted, unaccountedText, type UnaccountedFolder } from './operations/managedFolders';
+import { errorText } from '@/shared/lib/errorText';
 
 export { manifestWriteBlock };
 
 const log = (message: string) => console.log(`[installStore] ${message}`);
-// The bridge rejects with the native side's text, not an Error: keep it.
-const messageOf = (error: unknown, fallback: string) =>
-  error instanceof Error && error.message ? error.message : typeof error === 'string' && error ? error : fallback;
 const userAgent = () => (typeof navigator === 'undefined' ? '' : navigator.userAgent);
 
 async function defaultRoots(): Promise<ResolvedRoots> {
@@ -138,7 +136,7 @@ export const createInstallStore = () => create<InstallState>()((set, get) => {
         return;
       } catch (error) {
         if (isManifestChanged(error) && attempt < WRITE_ATTEMPTS) continue;
-        set({ manifestLoaded: true, manifestError: messageOf(error, 'Unknown error') });
+        set({ manifestLoaded: true, manifestError: errorText(error, 'Unknown error') });
         return;
       }
     }

@@ -7,9 +7,10 @@ import { appendActivity, upsertInstallation } from '../manifestDocument';
 import type { InstallationRecord, InstallManifest } from '../manifestModel';
 import { withoutPending, withPending } from '../pendingOperations';
 import { allowedFoldersOf, removalProblem } from '../operations/pathChecks';
-import { errorText, placesOf } from '../operations/storeAccess';
+import { placesOf } from '../operations/storeAccess';
 import { changeDocument, pendingEntry, type InstallRun } from './installRun';
 import { dropBackup, restoreBackup } from './updateBackup';
+import { errorText } from '@/shared/lib/errorText';
 
 const log = (message: string) => console.log(`[installCatalogPlugin] ${message}`);
 const unique = (list: string[]) => [...new Set(list)];

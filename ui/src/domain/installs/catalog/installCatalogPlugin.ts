@@ -7,7 +7,7 @@ import { useAuthStore } from '@/domain/auth';
 import type { CatalogPluginRef } from '../install';
 import type { StoreAccess } from '../installState';
 import { kindForPluginType } from '../installKinds';
-import { errorText } from '../operations/storeAccess';
+import { errorText } from '@/shared/lib/errorText';
 import { manifestWriteBlock } from '../writeBlock';
 import { commitInstall } from './commitInstall';
 import { installFiles } from './installFiles';

@@ -5,7 +5,7 @@ import { apiPaths, getApiBaseUrl } from '@/shared/api';
 import { deleteFile, isDesktopMode } from '@/shared/bridge';
 import { downloadVerifiedPackage, formatDownloadSize, sizeNeedingApproval } from '../download';
 import { installLanguageFiles, installPackage, type InstallResult } from '../install';
-import { errorText } from '../operations/storeAccess';
+import { errorText } from '@/shared/lib/errorText';
 import { currentDocument, failRun, journalBeforeChange, noteActivity, setRunStatus, type InstallRun } from './installRun';
 import { shareLargeDownloadQuestion } from '../largeDownloadQuestions';
 import { recoverFailedInstall } from './recoverFailedInstall';

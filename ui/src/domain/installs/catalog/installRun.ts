@@ -1,7 +1,7 @@
 // One run of a catalogue install: what every step of it reads, and how a
 // step reports the plugin's phase.
 import type { BeforeChange, CatalogPluginRef } from '../install';
-import { errorText } from '../operations/storeAccess';
+import { errorText } from '@/shared/lib/errorText';
 import { newPendingId, pendingOf, withPending } from '../pendingOperations';
 import type { CatalogInstallState, ManifestChange, StoreAccess } from '../installState';
 import { appendActivity } from '../manifestDocument';

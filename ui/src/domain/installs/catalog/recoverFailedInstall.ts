@@ -5,7 +5,7 @@ import { InstallMutationError, modifiedPathsOf } from '../install';
 import { appendActivity } from '../manifestDocument';
 import { withoutPending } from '../pendingOperations';
 import { parentFolder } from '../manifestPaths';
-import { errorText } from '../operations/storeAccess';
+import { errorText } from '@/shared/lib/errorText';
 import { changeDocument, failRun, type InstallRun } from './installRun';
 import { dropBackup, restoreBackup } from './updateBackup';
 

@@ -1,7 +1,7 @@
 // The update step's safety net: a backup of the installed version taken
 // before any file changes, restored when the update fails.
 import { createUpdateBackup, isDesktopMode, removeUpdateBackup, restoreUpdateBackup } from '@/shared/bridge';
-import { errorText } from '../operations/storeAccess';
+import { errorText } from '@/shared/lib/errorText';
 import { updateBackupList } from './installRecord';
 import { failRun, noteActivity, type InstallRun } from './installRun';
 

@@ -14,13 +14,13 @@ import {
 } from '../manifestModel';
 import {
   InstallMutationError,
-  messageOr,
   type CatalogLanguageFile,
   type BeforeChange,
   type CatalogPluginRef,
   type InstallProgressCallback,
   type InstallResult,
 } from './installTypes';
+import { errorText } from '@/shared/lib/errorText';
 
 const KIND_OF_FILE_TYPE: Record<string, InstallKind> = { dctle: 'dctl', dctl: 'dctl', drx: 'powergrade' };
 
@@ -128,7 +128,7 @@ export async function installLanguageFiles(
       );
       downloaded = result.filePath;
     } catch (error) {
-      throw failure(`Failed to download ${file.fileName}: ${messageOr(error, 'Unknown error')}`, installedFiles);
+      throw failure(`Failed to download ${file.fileName}: ${errorText(error, 'Unknown error')}`, installedFiles);
     }
 
     report({ phase: 'installing', message: `Copying ${file.fileName}...` });
@@ -137,7 +137,7 @@ export async function installLanguageFiles(
       await copyPackageFiles([downloaded], [target], { overwrite: isUpdate });
     } catch (error) {
       await deleteFile(downloaded).catch(() => undefined);
-      throw failure(`Failed to copy ${file.fileName}: ${messageOr(error, 'Unknown error')}`, [...installedFiles, target]);
+      throw failure(`Failed to copy ${file.fileName}: ${errorText(error, 'Unknown error')}`, [...installedFiles, target]);
     }
     await deleteFile(downloaded).catch(() => undefined);
     if (!isUpdate && preexisting.includes(target) && !(await holdsBytes(target, file.sha256))) {
@@ -169,7 +169,7 @@ export async function installLanguageFiles(
         note: '',
       });
     } catch (error) {
-      throw failure(`Failed to write installation marker: ${messageOr(error, 'Marker write error')}`, [
+      throw failure(`Failed to write installation marker: ${errorText(error, 'Marker write error')}`, [
         ...installedFiles,
         `${folders[0].path}/${MARKER_FILE_NAME}`,
       ]);

@@ -16,11 +16,11 @@ import { DEFAULT_MANAGER_VERSION, MARKER_FILE_NAME, nowIso, type InstallManifest
 import { buildInstallPlan, listPackageFiles, type PlanPlugin } from './installPlan';
 import {
   InstallMutationError,
-  messageOr,
   type BeforeChange,
   type InstallProgressCallback,
   type InstallResult,
 } from './installTypes';
+import { errorText } from '@/shared/lib/errorText';
 
 /**
  * The targets a failed copy may have written. The copy goes pair by pair and
@@ -57,7 +57,7 @@ export async function installPackage(
   try {
     tempDir = await extractPackage(packagePath);
   } catch (error) {
-    const message = `Failed to extract package: ${messageOr(error, 'Extraction failed')}`;
+    const message = `Failed to extract package: ${errorText(error, 'Extraction failed')}`;
     return fail(message, new Error(message));
   }
   const cleanup = () => cleanupTempPackage(tempDir).catch(() => undefined);
@@ -68,7 +68,7 @@ export async function installPackage(
     files = await listPackageFiles(tempDir, readDirectory);
   } catch (error) {
     await cleanup();
-    const message = `Failed to scan package: ${messageOr(error, 'Directory scan failed')}`;
+    const message = `Failed to scan package: ${errorText(error, 'Directory scan failed')}`;
     return fail(message, new Error(message));
   }
   if (files.length === 0) {
@@ -116,7 +116,7 @@ export async function installPackage(
     await beforeChange?.({ paths: [...new Set([...targets, marker])], preexisting });
   } catch (error) {
     await cleanup();
-    const message = messageOr(error, 'The install could not be prepared');
+    const message = errorText(error, 'The install could not be prepared');
     return fail(message, new Error(message));
   }
   try {
@@ -124,7 +124,7 @@ export async function installPackage(
     await copyPackageFiles(sources, targets, { overwrite: true });
   } catch (error) {
     await cleanup();
-    const text = messageOr(error, 'File copy error');
+    const text = errorText(error, 'File copy error');
     const message = `Failed to copy package files: ${text}`;
     return fail(message, new InstallMutationError(message, copiedBefore(text, targets), preexisting));
   }
@@ -152,7 +152,7 @@ export async function installPackage(
     });
   } catch (error) {
     await cleanup();
-    const message = `Failed to write installation marker: ${messageOr(error, 'Marker write error')}`;
+    const message = `Failed to write installation marker: ${errorText(error, 'Marker write error')}`;
     return fail(message, new InstallMutationError(message, [...targets, marker], preexisting));
   }
 

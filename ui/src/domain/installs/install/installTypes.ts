@@ -108,9 +108,3 @@ export class InstallMutationError extends Error {
 /** The paths an error says were written; none for any other error. */
 export const modifiedPathsOf = (error: unknown): string[] =>
   error instanceof InstallMutationError ? error.modifiedPaths : [];
-
-export const messageOr = (error: unknown, fallback: string): string => {
-  if (error instanceof Error && error.message) return error.message;
-  if (typeof error === 'string' && error) return error;
-  return fallback;
-};

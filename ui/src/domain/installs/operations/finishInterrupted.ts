@@ -16,7 +16,8 @@ import type { InstallManifest, PendingOperation } from '../manifestModel';
 import { parentFolder } from '../manifestPaths';
 import { pendingOf, withoutPending } from '../pendingOperations';
 import { isInsidePlaces, isSharedFolder, type InstallPlaces } from './installPlaces';
-import { errorText, markRemoved, placesOf, type StoreAccess } from './storeAccess';
+import { markRemoved, placesOf, type StoreAccess } from './storeAccess';
+import { errorText } from '@/shared/lib/errorText';
 
 const log = (message: string) => console.log(`[finishInterrupted] ${message}`);
 

@@ -46,12 +46,6 @@ export async function changeQuietly(store: StoreAccess, change: ManifestChange):
   }
 }
 
-export const errorText = (error: unknown, fallback: string): string => {
-  if (error instanceof Error && error.message) return error.message;
-  if (typeof error === 'string' && error) return error;
-  return fallback;
-};
-
 export function withoutStatus(store: StoreAccess, ids: string[]): void {
   store.set((s) => {
     const next = { ...s.catalogInstallStatus };

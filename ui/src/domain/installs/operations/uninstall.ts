@@ -6,8 +6,9 @@ import type { UninstallOptions } from '../installState';
 import { newPendingId, withoutPending, withPending } from '../pendingOperations';
 import { isInsidePlaces, outsideRootsText } from './installPlaces';
 import { buildUninstallPlan } from './pathChecks';
-import { assertWritable, changeQuietly, errorText, markRemoved, placesOf, withoutStatus, type StoreAccess } from './storeAccess';
+import { assertWritable, changeQuietly, markRemoved, placesOf, withoutStatus, type StoreAccess } from './storeAccess';
 import type { InstallManifest } from '../manifestModel';
+import { errorText } from '@/shared/lib/errorText';
 
 /**
  * A plugin's own folder holds its own marker. The marker in a folder plugins
