@@ -122,7 +122,7 @@ export function AppShell() {
   );
 
   const surfaces: { id: TabId; name: string; view: React.ReactNode }[] = [
-    { id: 'hub', name: 'Hub', view: <HubSurface onOpenMarket={() => selectTab('market')} /> },
+    { id: 'hub', name: 'Hub', view: <HubSurface active={tab === 'hub'} onOpenMarket={() => selectTab('market')} /> },
     { id: 'market', name: 'Market', view: <MarketView onViewPlugin={openPluginDetailPopout} /> },
     { id: 'installed', name: 'Manager', view: <ManagerSurface /> },
     { id: 'node', name: 'KORVA+', view: <KorvaPanel active={tab === 'node'} /> },

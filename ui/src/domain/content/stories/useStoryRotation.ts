@@ -7,9 +7,10 @@ const PULSE_MS = 260;
  * A rotation over `count` stories: the shown index advances every period
  * while there are two or more; `jump` shows one at once and pulses its dot.
  * With `restartOnJump` a jump starts the period again (the shown story gets
- * a full one); without, the period runs on.
+ * a full one); without, the period runs on. While `paused` nothing advances,
+ * and on resuming the shown story gets a full period, not a catch-up.
  */
-export function useStoryRotation(count: number, { restartOnJump = false, periodMs = STORY_ROTATE_MS } = {}) {
+export function useStoryRotation(count: number, { restartOnJump = false, periodMs = STORY_ROTATE_MS, paused = false } = {}) {
   const [index, setIndex] = useState(0);
   const [pulsing, setPulsing] = useState<number | null>(null);
   const current = count ? Math.min(index, count - 1) : 0;
@@ -17,10 +18,10 @@ export function useStoryRotation(count: number, { restartOnJump = false, periodM
   // Keyed on the shown index when a jump restarts the period, else on the count only.
   const periodKey = restartOnJump ? current : -1;
   useEffect(() => {
-    if (count < 2) return undefined;
+    if (count < 2 || paused) return undefined;
     const timer = setInterval(() => setIndex((i) => (Math.min(i, count - 1) + 1) % count), periodMs);
     return () => clearInterval(timer);
-  }, [count, periodMs, periodKey]);
+  }, [count, periodMs, periodKey, paused]);
 
   useEffect(() => {
     if (pulsing === null) return undefined;

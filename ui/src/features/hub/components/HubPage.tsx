@@ -18,6 +18,8 @@ export interface HubPageProps {
   latestLimit?: number;
   /** Offered when there is nothing to read yet. */
   onOpenMarket?: () => void;
+  /** The rotators hold still (the Hub's tab is not the one shown). */
+  paused?: boolean;
 }
 
 function Slot({
@@ -27,6 +29,7 @@ function Slot({
   placementKey,
   preview,
   className,
+  paused,
 }: {
   stories: HubPost[];
   onSelect: (story: HubPost) => void;
@@ -34,16 +37,17 @@ function Slot({
   placementKey: string;
   preview: boolean;
   className: string;
+  paused: boolean;
 }) {
   if (stories.length === 0) return null;
   if (preview) {
     const style = placementKey === 'hub feature' ? placementStyle(stories[0], placementKey) : 'standard';
     return <StoryCard story={stories[0]} onSelect={onSelect} kicker={slotKicker} compact={false} className={`hub-preview-${style} ${className}`} />;
   }
-  return <StoryRotator stories={stories} onSelect={onSelect} slotKicker={slotKicker} placementKey={placementKey} className={className} />;
+  return <StoryRotator stories={stories} onSelect={onSelect} slotKicker={slotKicker} placementKey={placementKey} className={className} paused={paused} />;
 }
 
-export function HubPage({ layout, onSelectStory, onReadLatest, onArchive, preview = false, latestLimit, onOpenMarket }: HubPageProps) {
+export function HubPage({ layout, onSelectStory, onReadLatest, onArchive, preview = false, latestLimit, onOpenMarket, paused = false }: HubPageProps) {
   useLang();
   const latest = latestLimit === undefined ? layout.latestStories : layout.latestStories.slice(0, Math.max(0, latestLimit));
   const { featureRotationStories: feature, editorRotationStories: editor, storyGrid } = layout;
@@ -81,6 +85,7 @@ export function HubPage({ layout, onSelectStory, onReadLatest, onArchive, previe
             slotKicker={t('hub.featuredNote')}
             placementKey="hub feature"
             preview={preview}
+            paused={paused}
             className="hub-feature h-[440px]"
           />
 
@@ -92,6 +97,7 @@ export function HubPage({ layout, onSelectStory, onReadLatest, onArchive, previe
                 slotKicker={t('hub.editorPick')}
                 placementKey="hub editor pick"
                 preview={preview}
+                paused={paused}
                 className="hub-editor-pick min-h-[520px]"
               />
               <div className={`grid gap-5 ${editor.length === 0 ? 'col-span-2 grid-cols-4' : 'grid-cols-2'}`}>

@@ -20,7 +20,8 @@ function useLatestLimit(): number {
   return limit;
 }
 
-export function HubSurface({ onOpenMarket }: { onOpenMarket: () => void }) {
+/** `active`: the Hub is the tab shown; its rotators hold still otherwise. */
+export function HubSurface({ onOpenMarket, active = true }: { onOpenMarket: () => void; active?: boolean }) {
   const posts = useContentPostStore((s) => s.posts);
   const layout = useMemo(() => buildHubLayout(posts), [posts]);
   const latestLimit = useLatestLimit();
@@ -34,6 +35,7 @@ export function HubSurface({ onOpenMarket }: { onOpenMarket: () => void }) {
         onArchive={openArchivePopout}
         latestLimit={latestLimit}
         onOpenMarket={onOpenMarket}
+        paused={!active}
       />
     </ScrollArea>
   );
