@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
-import { screenshot, startHarness, waitFor } from './harness.mjs';
+import { apiSession, screenshot, startHarness, waitFor } from './harness.mjs';
 import { manifest, R } from './managerFixtures.mjs';
 
 
@@ -36,6 +36,8 @@ describe('the Market in Chromium', () => {
 
   // The manifest on disk once a test has installed something (null: the harness's own, empty).
   let disk = null;
+  // The keyring's session while a test is signed in.
+  let signedIn = null;
   // The plugin files on a drive without a usable trash (null: no test's files);
   // while a test holds them, the page's manifest writes land in `disk`.
   let trashless = null;
@@ -62,6 +64,7 @@ describe('the Market in Chromium', () => {
     h = await startHarness({
       apiBaseUrl: api.origin,
       commands: (cmd, args) => {
+        if (cmd === 'load_auth_token' && signedIn) return signedIn;
         if (!disk) return undefined;
         if (cmd === 'manifest_exists') return true;
         if (cmd === 'read_manifest') return disk;
@@ -289,6 +292,36 @@ describe('the Market in Chromium', () => {
     await cards().last().scrollIntoViewIfNeeded();
     await waitFor(async () => (await cards().count()) === 120);
     catalog.items = demo;
+  });
+
+  it("asks a card's large-download question in the detail window it sends the user to; both windows agree once answered", async () => {
+    // The package's size probe answers 300 MiB; no package is fetched.
+    const probe = (route) =>
+      route.request().method() === 'HEAD' ? route.fulfill({ status: 200, headers: { 'content-length': String(300 * 1_048_576) } }) : route.abort();
+    await main.context().route('**/api/v1/packages/*/download', probe);
+    signedIn = await apiSession(api.origin, 'member@kivo.test', 'member-pass-1');
+    await openMarket();
+    for (const [id, answer, after] of [['teal-orange', 'Cancel', 'Install'], ['night-stills', 'Download anyway', null]]) {
+      const card = main.locator(`[data-plugin-id="${id}"]`);
+      await card.getByRole('button', { name: 'Install', exact: true }).click();
+      await card.getByText('Waiting for approval — open View').waitFor();
+      await card.getByRole('button', { name: 'View', exact: true }).click();
+      await waitFor(() => h.windows.has('kivo-popout-plugin-detail'));
+      const detail = h.windows.get('kivo-popout-plugin-detail');
+      const question = detail.getByRole('alertdialog', { name: 'Large download' });
+      await question.getByText('This package is about 300').waitFor();
+      await screenshot(detail, 'plugin-detail-large-download-from-card-en');
+      await question.getByRole('button', { name: answer, exact: true }).click();
+      // The card no longer waits: back to Install, or the approved install under way in the detail window (its package refused here).
+      await waitFor(async () => (await card.getByText('Waiting for approval — open View').count()) === 0);
+      if (after) await card.getByRole('button', { name: after, exact: true }).waitFor();
+      await detail.getByRole('alertdialog').waitFor({ state: 'detached' });
+    }
+    await h.windows.get('kivo-popout-plugin-detail').getByRole('button', { name: 'Close', exact: true }).last().click();
+    await waitFor(() => !h.windows.has('kivo-popout-plugin-detail'));
+    await main.context().unroute('**/api/v1/packages/*/download', probe);
+    signedIn = null;
+    await openMarket();
   });
 
   it("drags an installed plugin's PowerGrade stills out of its card after a press and hold", async () => {
