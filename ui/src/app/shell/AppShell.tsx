@@ -123,7 +123,7 @@ export function AppShell() {
 
   const surfaces: { id: TabId; name: string; view: React.ReactNode }[] = [
     { id: 'hub', name: 'Hub', view: <HubSurface active={tab === 'hub'} onOpenMarket={() => selectTab('market')} /> },
-    { id: 'market', name: 'Market', view: <MarketView onViewPlugin={openPluginDetailPopout} /> },
+    { id: 'market', name: 'Market', view: <MarketView active={tab === 'market'} onViewPlugin={openPluginDetailPopout} /> },
     { id: 'installed', name: 'Manager', view: <ManagerSurface /> },
     { id: 'node', name: 'KORVA+', view: <KorvaPanel active={tab === 'node'} /> },
   ];

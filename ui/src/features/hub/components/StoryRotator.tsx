@@ -4,7 +4,6 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import type { HubPost } from '@/domain/content';
 import { kickerLabel, STORY_ROTATE_MS, storyButtonProps, toneColours, useStoryRotation } from '@/domain/content';
 import { t, useLang } from '../../../shared/i18n';
-import { useDocumentVisible } from '@/shared/lib/documentVisible';
 import { isVideoStory, MediaBox } from './MediaBox';
 
 export const ROTATE_MS = STORY_ROTATE_MS;
@@ -44,10 +43,9 @@ function useSingleLine(ref: React.RefObject<HTMLElement | null>, key: unknown): 
 export function StoryRotator({ stories, onSelect, slotKicker, placementKey, className = '', paused = false }: StoryRotatorProps) {
   const lang = useLang();
   const count = stories.length;
-  // Nobody sees a turn while the window is hidden or another tab is shown, so
-  // none is drawn nor its picture fetched. A jump gives the chosen story a full period.
-  const visible = useDocumentVisible();
-  const { current, pulsing, jump } = useStoryRotation(count, { restartOnJump: true, paused: paused || !visible });
+  // Nobody sees a turn while another tab is shown, so none is drawn nor its
+  // picture fetched. A jump gives the chosen story a full period.
+  const { current, pulsing, jump } = useStoryRotation(count, { restartOnJump: true, paused });
   // The stage that fades out keeps its picture until the fade ends; stages not
   // shown have none, so a rotator decodes one or two pictures, not all of them.
   const [leaving, setLeaving] = useState<number | null>(null);

@@ -34,8 +34,8 @@ function FallbackLine({ cachedAt, offline, error }: { cachedAt: number | null; o
   );
 }
 
-/** The Market tab: toolbar, catalogue grid and its states. */
-export function MarketView({ onViewPlugin }: { onViewPlugin: (plugin: CatalogPlugin) => void }) {
+/** The Market tab: toolbar, catalogue grid and its states. `active`: the Market is the tab shown. */
+export function MarketView({ onViewPlugin, active = true }: { onViewPlugin: (plugin: CatalogPlugin) => void; active?: boolean }) {
   useLang();
   const plugins = useCatalogStore((s) => s.plugins);
   const source = useCatalogStore((s) => s.catalogSource);
@@ -138,7 +138,7 @@ export function MarketView({ onViewPlugin }: { onViewPlugin: (plugin: CatalogPlu
         <div className="min-w-0 flex-1">
           <ScrollArea>{body}</ScrollArea>
         </div>
-        {withRail && <StoryRail />}
+        {withRail && <StoryRail paused={!active} />}
       </div>
     </div>
   );

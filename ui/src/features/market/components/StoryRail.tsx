@@ -74,10 +74,10 @@ function RailCard({ story }: { story: HubPost }) {
   );
 }
 
-function RailRotator({ first }: { first: HubPost }) {
+function RailRotator({ first, paused }: { first: HubPost; paused: boolean }) {
   const lang = useLang();
   const stories = [first, spotlightOf(first)];
-  const { current, pulsing, jump } = useStoryRotation(stories.length);
+  const { current, pulsing, jump } = useStoryRotation(stories.length, { paused });
   // The whole rotator wears the first story's tone.
   const tone = toneColours(first.tone);
   return (
@@ -146,8 +146,8 @@ function useWheelKept(ref: React.RefObject<HTMLElement | null>) {
   }, [ref]);
 }
 
-/** The rail over the given stories (at least one). */
-export function RailAside({ stories }: { stories: HubPost[] }) {
+/** The rail over the given stories (at least one); `paused` holds its rotator still. */
+export function RailAside({ stories, paused = false }: { stories: HubPost[]; paused?: boolean }) {
   const rail = useRef<HTMLElement>(null);
   useWheelKept(rail);
   const [first, ...rest] = stories;
@@ -160,7 +160,7 @@ export function RailAside({ stories }: { stories: HubPost[] }) {
       className="flex w-64 shrink-0 flex-col gap-3 overflow-y-auto overscroll-contain pt-1 pr-6 pb-6 xl:w-72"
     >
       <h2 className="shrink-0 text-xs font-semibold tracking-[0.14em] text-neutral-500 uppercase">{t('market.stories')}</h2>
-      <RailRotator first={first} />
+      <RailRotator first={first} paused={paused} />
       {rest.map((story) => (
         <RailCard key={story.id} story={story} />
       ))}
@@ -168,10 +168,10 @@ export function RailAside({ stories }: { stories: HubPost[] }) {
   );
 }
 
-/** The rail, when any post holds a Market slot. */
-export function StoryRail() {
+/** The rail, when any post holds a Market slot; `paused` while the Market's tab is not the one shown. */
+export function StoryRail({ paused = false }: { paused?: boolean }) {
   useLang();
   const posts = useContentPostStore((s) => s.posts);
   const stories = useMemo(() => marketRailStories(posts), [posts]);
-  return stories.length > 0 ? <RailAside stories={stories} /> : null;
+  return stories.length > 0 ? <RailAside stories={stories} paused={paused} /> : null;
 }
