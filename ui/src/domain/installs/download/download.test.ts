@@ -14,10 +14,12 @@ import { downloadVerifiedPackage } from './verifiedDownload';
 // Byte arguments as request bodies, as in the desktop shell.
 const bridge = installFakeBridge('main', { byteBodies: true });
 const files = nativeFiles();
+// Failsafes only: on a busy machine a head or a read can take seconds, and
+// a limit hit by chance would retry or stall a transfer the test controls.
+const LIMITS: DownloadLimits = { stallMs: 120_000, retryDelayMs: 10 };
+const HEAD_MS = 120_000;
+// For the tests that make the server stall or hang on purpose.
 const FAST: DownloadLimits = { stallMs: 400, retryDelayMs: 10 };
-// For a transfer a test holds open: its limits are failsafes only.
-const UNHURRIED: DownloadLimits = { stallMs: 120_000, retryDelayMs: 10 };
-const UNHURRIED_HEAD_MS = 120_000;
 let api: StandIn;
 let auth: Record<string, string>;
 
@@ -43,8 +45,8 @@ function serve(id: string, size: number) {
   const data = body(size);
   return { data, sha256: api.state.data.downloads.add('package', id, `${id}.zip`, data).sha256 };
 }
-function run(id: string, progress: DownloadProgress[] = []) {
-  return downloadPackage(url(id), `${id}.zip`, id, (p) => progress.push(p), 500, auth, FAST);
+function run(id: string, progress: DownloadProgress[] = [], limits = LIMITS) {
+  return downloadPackage(url(id), `${id}.zip`, id, (p) => progress.push(p), HEAD_MS, auth, limits);
 }
 const last = <T,>(list: T[]): T => list[list.length - 1];
 const record = (id: string) => JSON.parse(localStorage.getItem(RESUME_KEY_PREFIX + id) ?? 'null');
@@ -149,7 +151,7 @@ describe('downloadPackage against the stand-in', () => {
     // Fewer reads than the 50 that once came between records.
     api.state.data.downloads.control('package', 'stall', { mode: 'stall', at: 30_000, chunk: 1000, gapMs: 1, times: 1 });
     const progress: DownloadProgress[] = [];
-    await expect(run('stall', progress)).rejects.toThrow(/^Download stalled \(WebKitGTK stream idle > 0s\)$/);
+    await expect(run('stall', progress, FAST)).rejects.toThrow(/^Download stalled \(WebKitGTK stream idle > 0s\)$/);
     const saved = record('stall');
     expect(saved).toEqual({ path: join(files.dir, 'stall.zip'), bytes: 30_000, total: 60_000 });
     expect(files.read(saved.path).length).toBe(30_000);
@@ -267,7 +269,7 @@ describe('two downloads at once', () => {
     let release = () => {};
     const held = new Promise<void>((r) => (release = r));
     api.state.data.downloads.control('package', 'twice', { chunk: 20_000, holdAt: 100_000, release: held, times: 1 });
-    const first = downloadPackage(url('twice'), 'twice.zip', 'twice', undefined, UNHURRIED_HEAD_MS, auth, UNHURRIED);
+    const first = downloadPackage(url('twice'), 'twice.zip', 'twice', undefined, HEAD_MS, auth, LIMITS);
     // Its request has reached the server: it holds the claim and is mid-transfer.
     await waitFor(() => expect(api.state.data.downloads.requests).toHaveLength(1));
     const progress: DownloadProgress[] = [];
@@ -290,7 +292,7 @@ describe('two downloads at once', () => {
     const b = serve('same-b', 150_000);
     for (const id of ['same-a', 'same-b']) api.state.data.downloads.control('package', id, { chunk: 10_000, gapMs: 2, times: 1 });
     const [ra, rb] = await Promise.all(
-      ['same-a', 'same-b'].map((id) => downloadPackage(url(id), 'same.zip', id, undefined, 500, auth, FAST)),
+      ['same-a', 'same-b'].map((id) => downloadPackage(url(id), 'same.zip', id, undefined, HEAD_MS, auth, LIMITS)),
     );
     expect(ra.filePath).not.toBe(rb.filePath);
     expect(files.read(ra.filePath).equals(a.data)).toBe(true);
@@ -336,7 +338,7 @@ describe('partial downloads that can no longer be resumed', () => {
     const id = `changed-${name.replace(/\W+/g, '-')}`;
     const { data, sha256 } = serve(id, 4000);
     leavePartial(id, 1000, undefined, extra);
-    const result = await downloadVerifiedPackage(url(id), sha256, `${id}.zip`, id, 500, undefined, auth, FAST);
+    const result = await downloadVerifiedPackage(url(id), sha256, `${id}.zip`, id, HEAD_MS, undefined, auth, LIMITS);
     expect(files.read(result.filePath).equals(data)).toBe(true);
     expect(api.state.data.downloads.requests.filter((r) => r.id === id).map((r) => r.range)).toEqual(ranges);
   });
@@ -349,7 +351,7 @@ describe('partial downloads that can no longer be resumed', () => {
     const unrelated = leavePartial('other-pkg', 500, undefined, { group: 'plugin-8' });
     // An older package stored under the new one's file name: that file is the new download's now.
     setRecord('renamed-pkg', { path: join(files.dir, 'new-pkg.zip'), bytes: 100, group: 'plugin-7' });
-    await downloadVerifiedPackage(url('new-pkg'), sha256, 'new-pkg.zip', 'new-pkg', 500, undefined, auth, FAST, 'plugin-7');
+    await downloadVerifiedPackage(url('new-pkg'), sha256, 'new-pkg.zip', 'new-pkg', HEAD_MS, undefined, auth, LIMITS, 'plugin-7');
     expect([files.exists(older), record('old-pkg'), record('renamed-pkg')]).toEqual([false, null, null]);
     expect([files.exists(busy), files.exists(unrelated)]).toEqual([true, true]);
     expect([record('busy-pkg'), record('other-pkg')]).toEqual([expect.any(Object), expect.any(Object)]);
@@ -360,7 +362,7 @@ describe('downloadVerifiedPackage', () => {
   it('passes a digest given in upper case', async () => {
     const { sha256 } = serve('ok', 5000);
     const progress: DownloadProgress[] = [];
-    const result = await downloadVerifiedPackage(url('ok'), ` ${sha256.toUpperCase()} `, 'ok.zip', 'ok', 500, (p) => progress.push(p), auth, FAST);
+    const result = await downloadVerifiedPackage(url('ok'), ` ${sha256.toUpperCase()} `, 'ok.zip', 'ok', HEAD_MS, (p) => progress.push(p), auth, LIMITS);
     expect(result).toMatchObject({ bytesDownloaded: 5000, sha256: sha256.toUpperCase(), verified: true });
     expect(progress.map((p) => p.phase)).toEqual(expect.arrayContaining(['downloading', 'verifying', 'verified']));
     expect(last(progress)).toEqual({ phase: 'verified', bytesDownloaded: 5000, totalBytes: 5000, percent: 100, message: 'Package verified successfully' });
@@ -380,7 +382,7 @@ describe('downloadVerifiedPackage', () => {
     }
     const progress: DownloadProgress[] = [];
     await expect(
-      downloadVerifiedPackage(url('bad'), unreadable ? sha256 : 'a'.repeat(64), 'bad.zip', 'bad', 500, (p) => progress.push(p), auth, FAST),
+      downloadVerifiedPackage(url('bad'), unreadable ? sha256 : 'a'.repeat(64), 'bad.zip', 'bad', HEAD_MS, (p) => progress.push(p), auth, LIMITS),
     ).rejects.toThrow(/^SHA-256 checksum mismatch$/);
     expect(filesOf('bad')).toEqual([]);
     expect(last(progress)).toMatchObject({ phase: 'failed', message: 'SHA-256 checksum mismatch' });
@@ -392,7 +394,7 @@ describe('downloadVerifiedPackage', () => {
       if (m.cmd === 'delete_file') throw 'Failed to delete file: busy';
       return files.answer(m);
     };
-    await expect(downloadVerifiedPackage(url('stuck'), 'b'.repeat(64), 'stuck.zip', 'stuck', 500, undefined, auth, FAST)).rejects.toThrow(
+    await expect(downloadVerifiedPackage(url('stuck'), 'b'.repeat(64), 'stuck.zip', 'stuck', HEAD_MS, undefined, auth, LIMITS)).rejects.toThrow(
       'SHA-256 checksum mismatch (cleanup of downloaded file failed)',
     );
   });
