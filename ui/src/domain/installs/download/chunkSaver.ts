@@ -35,14 +35,23 @@ export function chunkSaver(fileName: string, onSaved: (size: number) => void, cl
   const lanes = ordered ? SAVE_PIECES_IN_FLIGHT : 1;
   const chain = `download-${++chainCount}`;
   let seq = 0;
-  const sent: { saved: Promise<{ size: number }>; endsRead: boolean }[] = [];
+  const sent: Promise<{ size: number }>[] = [];
+  // Pieces not yet counted, in order: a read counts as soon as its last piece
+  // and every one before it have answered, not when the lanes next fill up
+  // (while the network pauses, a record lagging behind the disk would make a
+  // resume fetch again what is already there).
+  const uncounted: { endsRead: boolean; size?: number }[] = [];
   let failure: { error: unknown } | undefined;
 
+  const countAnswered = () => {
+    while (uncounted.length && uncounted[0].size !== undefined && !failure) {
+      const { endsRead, size } = uncounted.shift()!;
+      if (endsRead) onSaved(size!);
+    }
+  };
   const settleOldest = async () => {
-    const { saved, endsRead } = sent.shift()!;
     try {
-      const { size } = await saved;
-      if (!failure && endsRead) onSaved(size);
+      await sent.shift()!;
     } catch (error) {
       failure ??= { error };
     }
@@ -62,10 +71,15 @@ export function chunkSaver(fileName: string, onSaved: (size: number) => void, cl
         const piece = read.subarray(at, at + SAVE_PIECE_BYTES);
         const order = ordered ? { chain, seq: seq++ } : undefined;
         const saved = savePackageChunk(piece, fileName, order, claim);
+        const entry: { endsRead: boolean; size?: number } = { endsRead: at + SAVE_PIECE_BYTES >= read.length };
+        uncounted.push(entry);
         // A later piece may fail while an earlier one is still awaited: its
         // error is read in turn by settleOldest, not left unhandled meanwhile.
-        saved.catch(() => {});
-        sent.push({ saved, endsRead: at + SAVE_PIECE_BYTES >= read.length });
+        saved.then(({ size }) => {
+          entry.size = size;
+          countAnswered();
+        }, () => {});
+        sent.push(saved);
         while (sent.length >= lanes) await settleOldest();
         await stopOnFailure();
       }

@@ -162,6 +162,20 @@ describe('downloadPackage against the stand-in', () => {
     expect(files.read(result.filePath).equals(data)).toBe(true);
   });
 
+  it('while the network pauses, the record and the progress count every read already on disk', async () => {
+    const { data } = serve('paused', 200_000);
+    // Two reads, fewer than the pieces on their way at once, then nothing until released.
+    let release = () => {};
+    const held = new Promise<void>((r) => (release = r));
+    api.state.data.downloads.control('package', 'paused', { chunk: 50_000, holdAt: 100_000, release: held, times: 1 });
+    const progress: DownloadProgress[] = [];
+    const done = run('paused', progress);
+    await waitFor(() => expect(record('paused')?.bytes).toBe(100_000));
+    expect(last(progress)).toMatchObject({ phase: 'downloading', bytesDownloaded: 100_000 });
+    release();
+    expect(files.read((await done).filePath).equals(data)).toBe(true);
+  });
+
   it('an error answer names the server code and keeps the record', async () => {
     const { data } = serve('blocked', 100);
     const path = join(files.dir, 'blocked.zip');
