@@ -71,16 +71,24 @@ describe('one package downloaded from two windows', () => {
       `const head = Uint8Array.from(atob(args[0]), (c) => c.charCodeAt(0));
        const quarter = head.length / 4;
        const reads = new ReadableStream({ start: (c) => { for (let at = 0; at < head.length; at += quarter) c.enqueue(head.slice(at, at + quarter)); } });
-       window.fetch = async () => new Response(reads, { headers: { 'content-length': String(args[1]) } });
+       // Only the package's request: the page's own requests (the catalogue, posts) go on as they were.
+       const pageFetch = window.fetch;
+       window.fetch = async (input, init) => String(input?.url ?? input).endsWith('/packages/pkg-two/download')
+         ? new Response(reads, { headers: { 'content-length': String(args[1]) } })
+         : pageFetch(input, init);
        return true;`,
       body.subarray(0, HELD_AT).toString('base64'),
       SIZE,
     );
     await startDownload();
     const partial = path.join(downloadsDir, 'two.zip');
-    const held = await until('the first bytes on disk', async () => {
+    // Once every read is on disk, the record counts all of them.
+    await until('the first bytes on disk and in the record', async () => {
       const recorded = await recordBytes();
-      return recorded > 0 && fs.statSync(partial).size === HELD_AT ? recorded : null;
+      const size = fs.existsSync(partial) ? fs.statSync(partial).size : -1;
+      if (recorded === HELD_AT && size === HELD_AT) return true;
+      const outcome = await session.run('return window.__download;');
+      throw new Error(`record ${recorded} bytes, file ${size}, outcome ${JSON.stringify(outcome)}, folder ${fs.existsSync(downloadsDir) ? fs.readdirSync(downloadsDir) : 'none'}`);
     });
 
     await session.run(shellOpScript('webview:create_webview_window', {
@@ -104,7 +112,7 @@ describe('one package downloaded from two windows', () => {
     const done = await outcome();
     assert.equal(done.ok, true, done.error);
     assert.equal(done.resumed, true);
-    assert.deepEqual(api.state.data.downloads.requests.map((r) => r.range), [`bytes=${held}-`]);
+    assert.deepEqual(api.state.data.downloads.requests.map((r) => r.range), [`bytes=${HELD_AT}-`]);
     assert.ok(fs.readFileSync(done.path).equals(body));
     assert.equal(fs.existsSync(partial), false);
   });
