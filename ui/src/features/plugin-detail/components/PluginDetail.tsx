@@ -41,9 +41,10 @@ export function PluginDetail({ plugin, onClose }: { plugin: CatalogPlugin; onClo
   const publisher = plugin.publisherName || MAKER_NAME;
 
   return (
-    <div className="min-h-full" onMouseDown={handleBackdropClick}>
+    // The backdrop is the whole page around the dialog: a press between the
+    // content and the side panel is inside it and keeps the window open.
+    <div ref={layerRef} className="min-h-full" onClick={handleBackdropClick}>
       <div
-        ref={layerRef}
         role="dialog"
         aria-modal="true"
         aria-label={t('detail.ariaDetail').replace('{name}', name)}
