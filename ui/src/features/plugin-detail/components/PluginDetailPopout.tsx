@@ -30,7 +30,7 @@ export function PluginDetailPopout({ pluginId }: { pluginId: string }) {
 
   if (plugin) {
     return (
-      <PopoutFrame kicker={MAKER_NAME}>
+      <PopoutFrame kicker={MAKER_NAME} ownClose>
         <PluginDetail key={plugin.id} plugin={plugin} onClose={closeThisWindow} />
       </PopoutFrame>
     );
