@@ -53,6 +53,7 @@ describe('language module', () => {
     const stop = subscribeLang(() => seen.push('changed'));
     applyLang('zh');
     expect(localStorage.getItem('kivo_lang')).toBe('zh');
+    expect(document.documentElement.lang).toBe('zh-CN');
     expect(fake.sent).toEqual([]);
     setLang('en');
     await Promise.resolve();

@@ -33,6 +33,13 @@ const tables: Record<Lang, Record<string, string | null | undefined>> = { en: {}
 const subscribers = new Set<() => void>();
 let current: Lang = readStoredLang();
 
+// Fonts and line breaking for Chinese follow the document's language.
+const DOCUMENT_LANG: Record<Lang, string> = { en: 'en', zh: 'zh-CN' };
+function markDocument(lang: Lang): void {
+  if (typeof document !== 'undefined') document.documentElement.lang = DOCUMENT_LANG[lang];
+}
+markDocument(current);
+
 export function getLang(): Lang {
   return current;
 }
@@ -40,6 +47,7 @@ export function getLang(): Lang {
 /** Sets this window's language and remembers it; no broadcast. */
 export function applyLang(lang: Lang): void {
   current = lang;
+  markDocument(lang);
   // Unavailable storage: the choice lasts until the page closes.
   localStore.write(LANG_STORAGE_KEY, lang);
   for (const notify of [...subscribers]) notify();
