@@ -93,6 +93,11 @@ describe('dictionaries', () => {
     }
   });
 
+  it('quotes a name in Chinese one way: “name”', () => {
+    const straight = ALL_TABLES.flatMap((table) => Object.entries(table).filter(([, [, zh]]) => /"\{\w+\}"/.test(zh)).map(([key, [, zh]]) => `${key}: ${zh}`));
+    expect(straight).toEqual([]);
+  });
+
   it('writes Chinese in simplified characters', () => {
     const toSimplified = OpenCC.Converter({ from: 't', to: 'cn' });
     const traditional = ALL_TABLES.flatMap((table) => Object.entries(table).filter(([, [, zh]]) => toSimplified(zh) !== zh).map(([key, [, zh]]) => `${key}: ${zh}`));
