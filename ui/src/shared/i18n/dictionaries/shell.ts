@@ -6,6 +6,7 @@ export const shellTexts: PairTable = {
   'shell.sections': ['Sections', '栏目'],
   'shell.notifications': ['Notifications', '通知'],
   'shell.dismiss': ['Dismiss', '关闭'],
+  'shell.toastCount': ['{count} times', '{count} 次'],
   'shell.minimize': ['Minimize', '最小化'],
   'shell.maximize': ['Maximize', '最大化'],
   'shell.restore': ['Restore', '还原'],

@@ -27,7 +27,8 @@ function ToastItem({ toast }: { toast: Toast }) {
     if (ms <= 0) return undefined;
     const timer = setTimeout(() => dismiss(id), ms);
     return () => clearTimeout(timer);
-  }, [id, duration, type, dismiss]);
+    // A repeat (a higher count) starts the time again.
+  }, [id, duration, type, dismiss, toast.count]);
 
   const Icon = type === 'loading' ? Loader2 : ICONS[type];
   return (
@@ -41,6 +42,11 @@ function ToastItem({ toast }: { toast: Toast }) {
       <div className="min-w-0 flex-1">
         {toast.title && <p className="font-semibold">{toast.title}</p>}
         <p className="break-words text-neutral-300">{toast.message}</p>
+        {(toast.count ?? 1) > 1 && (
+          <p className="mt-1 text-xs text-neutral-500" data-testid="toast-count">
+            {text('shell.toastCount').replace('{count}', String(toast.count))}
+          </p>
+        )}
       </div>
       {type !== 'loading' && (
         <button

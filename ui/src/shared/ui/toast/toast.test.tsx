@@ -59,4 +59,36 @@ describe('toasts', () => {
     fireEvent.click(screen.getAllByLabelText('Dismiss')[0]);
     expect(screen.queryByText('first')).toBeNull();
   });
+
+  it('folds a repeated failure into one toast with a count, keeps at most three failures, and times a repeat afresh', () => {
+    render(<ToastViewport />);
+    act(() => {
+      toast.error('Network down');
+      vi.advanceTimersByTime(5000);
+      toast.error('Network down');
+      toast.info('Network down');
+    });
+    expect(screen.getAllByText('Network down')).toHaveLength(2);
+    expect(screen.getByTestId('toast-count').textContent).toBe('2 times');
+    // The repeat's full 8 s, not what was left of the first one's.
+    act(() => vi.advanceTimersByTime(7999));
+    expect(screen.queryByTestId('toast-count')).not.toBeNull();
+    act(() => vi.advanceTimersByTime(1));
+    expect(screen.queryByTestId('toast-count')).toBeNull();
+
+    // A loading toast that ends in a failure already shown joins its count.
+    act(() => {
+      toast.error('Install failed');
+      const id = toast.loading('Installing');
+      useToastStore.getState().updateToast(id, { type: 'error', message: 'Install failed', duration: 6000 });
+    });
+    expect(screen.getAllByText('Install failed')).toHaveLength(1);
+    expect(screen.getByTestId('toast-count').textContent).toBe('2 times');
+
+    act(() => {
+      for (const n of [1, 2, 3]) toast.error(`failure ${n}`);
+    });
+    expect(useToastStore.getState().toasts.filter((t) => t.type === 'error').map((t) => t.message)).toEqual(['failure 1', 'failure 2', 'failure 3']);
+    expect(screen.queryByText('Install failed')).toBeNull();
+  });
 });
