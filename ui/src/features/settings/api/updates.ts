@@ -12,6 +12,7 @@ import {
   updaterDownloadAndInstall,
   type UpdaterDownloadEvent,
 } from '@/shared/bridge';
+import { t } from '@/shared/i18n';
 
 export type UpdateCheckResult =
   | { status: 'up-to-date' }
@@ -21,7 +22,6 @@ export type UpdateCheckResult =
 export type InstallResult = { status: 'success' } | { status: 'error'; reason: string; code?: string };
 
 export const NOT_SIGNED_IN = 'NOT_SIGNED_IN';
-const SIGN_IN_TEXT = 'Sign in to check for updates';
 const CHECK_INTERVAL_MS = 600_000;
 
 /** An update the updater offers, with its download-and-install operation. */
@@ -81,13 +81,16 @@ function messageOf(error: unknown): string {
   return typeof message === 'string' ? message : '';
 }
 
+// The updater's own failure text is passed on as it came.
+const checkFailed = (reason: string) => t('updates.checkFailed').replace('{reason}', reason);
+
 async function runCheck(): Promise<UpdateCheckResult> {
   try {
     const update = await port.check();
     if (!update) return { status: 'up-to-date' };
     return { status: 'available', update: { version: update.version, notes: update.body ?? null } };
   } catch (error) {
-    return { status: 'error', reason: `Update check failed: ${messageOf(error) || 'no response from update server'}` };
+    return { status: 'error', reason: checkFailed(messageOf(error) || t('updates.noResponse')) };
   } finally {
     lastCheckAt = Date.now();
   }
@@ -95,12 +98,12 @@ async function runCheck(): Promise<UpdateCheckResult> {
 
 export function checkForUpdate(forced = false): Promise<UpdateCheckResult> {
   if (!port.inDesktop()) {
-    return Promise.resolve({ status: 'error', reason: 'Update check failed: not running in the desktop app' });
+    return Promise.resolve({ status: 'error', reason: checkFailed(t('updates.notInDesktop')) });
   }
   if (inFlight) return inFlight;
   if (!forced && Date.now() - lastCheckAt < CHECK_INTERVAL_MS) return Promise.resolve({ status: 'up-to-date' });
   if (!getAuthHeader()) {
-    return Promise.resolve({ status: 'error', reason: `Update check failed: ${SIGN_IN_TEXT}`, code: NOT_SIGNED_IN });
+    return Promise.resolve({ status: 'error', reason: checkFailed(t('updates.signInRequired')), code: NOT_SIGNED_IN });
   }
   const run = runCheck();
   inFlight = run;
@@ -121,11 +124,11 @@ function installFailure(error: unknown): string {
  * the page; the result only matters when something failed.
  */
 export async function installUpdate(version: string, onPercent: (percent: number) => void): Promise<InstallResult> {
-  if (!port.inDesktop()) return { status: 'error', reason: 'Update failed: not running in the desktop app' };
-  if (!getAuthHeader()) return { status: 'error', reason: `Update blocked: ${SIGN_IN_TEXT}`, code: NOT_SIGNED_IN };
+  if (!port.inDesktop()) return { status: 'error', reason: t('updates.installNotInDesktop') };
+  if (!getAuthHeader()) return { status: 'error', reason: t('updates.blocked').replace('{reason}', t('updates.signInRequired')), code: NOT_SIGNED_IN };
   try {
     const update = await port.check();
-    if (!update || update.version !== version) return { status: 'error', reason: 'Update no longer available' };
+    if (!update || update.version !== version) return { status: 'error', reason: t('updates.noLongerAvailable') };
     let total = 0;
     let downloaded = 0;
     await update.downloadAndInstall((event) => {

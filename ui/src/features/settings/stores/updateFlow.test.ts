@@ -195,6 +195,17 @@ describe('the prompt store', () => {
     expect(dialog()).toEqual({ phase: 'idle' });
   });
 
+  test.each([
+    ['a failing updater', () => (fake.checkFailure = new Error('server said 502')), '检查更新失败：server said 502'],
+    ['one without a message', () => (fake.checkFailure = new Error('')), '检查更新失败：更新服务器没有响应'],
+    ['up to date', () => undefined, '已是最新版本'],
+  ])('speaks the interface language in its toasts: %s', async (_name, arrange, expected) => {
+    setLang('zh');
+    arrange();
+    await store().checkNow(true);
+    expect(toasts().map((text) => text.replace(/^\w+: /, ''))).toEqual([expected]);
+  });
+
   test('install goes through the download to the failure when the feed moved on', async () => {
     fake.offer = { version: '0.3.0', body: null };
     await store().checkNow(true);

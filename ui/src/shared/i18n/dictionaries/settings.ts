@@ -18,5 +18,11 @@ export const settingsTexts: PairTable = {
   'updates.failedTitle': ['Update failed', '更新失败'],
   'updates.close': ['Close', '关闭'],
   'updates.notes': ['Release notes', '更新说明'],
+  'updates.checkFailed': ['Update check failed: {reason}', '检查更新失败：{reason}'],
+  'updates.notInDesktop': ['not running in the desktop app', '未在桌面应用中运行'],
+  'updates.noResponse': ['no response from update server', '更新服务器没有响应'],
+  'updates.blocked': ['Update blocked: {reason}', '无法更新：{reason}'],
+  'updates.installNotInDesktop': ['Update failed: not running in the desktop app', '更新失败：未在桌面应用中运行'],
+  'updates.noLongerAvailable': ['Update no longer available', '此更新已不再提供'],
   'coffee.officialSite': ['Official site', '官方网站'],
 };
