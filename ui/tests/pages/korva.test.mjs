@@ -55,6 +55,10 @@ describe('KORVA+ panel states', () => {
       await openPanel(failing, lang);
       await page.waitForSelector('[data-testid="presets-error"]');
       assert.match(await page.textContent('[data-testid="presets-error"]'), /Permission denied/);
+      // Resolve answered the check: the title bar says so, and names what failed.
+      await page.waitForSelector('[data-testid="connection-status"][data-connected="true"]');
+      assert.equal((await page.textContent('[data-testid="connection-status"]')).trim(), lang === 'en' ? 'Connected' : '已连接');
+      assert.equal(await page.textContent('[data-testid="presets-status"]'), lang === 'en' ? 'Presets unavailable' : '无法读取预设');
       await page.getByRole('button', { name: lang === 'en' ? '+ Group' : '新建组' }).isDisabled();
       await page.waitForTimeout(700);
       assert.equal(h.commandsSent('save_preset').length, 0, 'nothing written after a failed listing');
@@ -105,8 +109,11 @@ describe('KORVA+ panel states', () => {
     await screenshot('long-list-en');
     await page.click('[data-testid="preset-trigger"]');
     await screenshot('long-presets-en');
+    // The button shows the panel's language: 英 for English, 中 for Chinese.
+    assert.equal(await page.textContent('[data-testid="panel-lang"]'), '英');
     await page.click('[data-testid="panel-lang"]');
     await page.mouse.click(5, 900);
+    assert.equal(await page.textContent('[data-testid="panel-lang"]'), '中');
     assert.equal(await page.evaluate(() => localStorage.getItem('kivo_nt_lang')), 'zh');
     assert.equal(await cards().nth(0).locator('[data-testid="node-count"]').textContent(), '4 节点');
     await screenshot('long-list-zh');

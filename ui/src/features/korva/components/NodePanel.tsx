@@ -121,7 +121,9 @@ export function NodePanel({ active, native = korvaNative, storage = browserStora
   const unregistered = new Set(s.unregisteredHotkeys);
   const missingPerm = !perm.allTrusted;
   const failed = s.presetsError !== null;
-  const connected = s.connected && !failed;
+  // The dot says what the connection check found; a preset folder that
+  // cannot be read is told apart, beside it.
+  const connected = s.connected;
 
   return (
     <div className="relative flex h-full flex-col" data-testid="korva-panel" data-lang={lang}>
@@ -133,7 +135,12 @@ export function NodePanel({ active, native = korvaNative, storage = browserStora
             {kt('sysPerm')}: <span className="text-amber-300">{kt('denied')}</span>
           </span>
         )}
-        <span className={`flex items-center gap-1.5 ${missingPerm ? '' : 'ml-auto'}`} data-testid="connection-status" data-connected={connected}>
+        {failed && (
+          <span className={`text-rose-300 ${missingPerm ? '' : 'ml-auto'}`} data-testid="presets-status">
+            {kt('presetsUnavailable')}
+          </span>
+        )}
+        <span className={`flex items-center gap-1.5 ${missingPerm || failed ? '' : 'ml-auto'}`} data-testid="connection-status" data-connected={connected}>
           <span className={`h-2 w-2 rounded-full bg-emerald-400 ${connected ? '' : 'opacity-30'}`} />
           {connected ? kt('connected') : kt('disconnected')}
         </span>
@@ -255,7 +262,7 @@ export function NodePanel({ active, native = korvaNative, storage = browserStora
             data-testid="panel-lang"
             onClick={() => setPanelLang(lang === 'zh' ? 'en' : 'zh')}
           >
-            {lang === 'zh' ? '中' : 'EN'}
+            {lang === 'zh' ? '中' : '英'}
           </button>
           <button type="button" className={toolButton} onClick={() => setContact(true)}>
             <MessageCircle className="h-3.5 w-3.5" />
