@@ -70,8 +70,12 @@ export function onNativeEvent(event: string, callback: (payload: unknown) => voi
 
 export { isDesktopMode };
 
-/** The text of a rejected native call. */
-export function errorText(error: unknown): string {
+/**
+ * What a rejected native call said, for the panel's log and its error lines:
+ * never empty-handed, unlike the shared `errorText`, which falls back to a
+ * text of the caller's choosing.
+ */
+export function rejectionText(error: unknown): string {
   if (error instanceof Error) return error.message;
   return String(error);
 }

@@ -3,7 +3,7 @@
 // connection poll, and the native side's copy of the groups.
 import { useEffect, useRef, useState } from 'react';
 import { useStore } from 'zustand';
-import { errorText, isDesktopMode, korvaEvents, onNativeEvent, type KorvaNative } from '../api/korvaNative';
+import { rejectionText, isDesktopMode, korvaEvents, onNativeEvent, type KorvaNative } from '../api/korvaNative';
 import type { PanelStorage } from '../lib/panelStorage';
 import { createNodeToggleStore, type NodeToggleStore } from '../stores/nodeToggleStore';
 
@@ -38,7 +38,7 @@ export function useNodeToggleStore(active: boolean, deps: NodeToggleDeps): NodeT
       deps.native
         .unregisteredHotkeys()
         .then((list) => store.getState().setUnregisteredHotkeys(list))
-        .catch((error) => console.log('[KORVA+] get_unregistered_hotkeys failed:', errorText(error)));
+        .catch((error) => console.log('[KORVA+] get_unregistered_hotkeys failed:', rejectionText(error)));
     }
     return () => {
       clearInterval(poll);

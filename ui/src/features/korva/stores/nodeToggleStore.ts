@@ -2,7 +2,7 @@
 // with automatic saving, switching, and the copy of the groups the native
 // side keeps for global hotkeys and the local HTTP API.
 import { createStore, type StoreApi } from 'zustand/vanilla';
-import { errorText, type ConflictReply, type KorvaNative } from '../api/korvaNative';
+import { rejectionText, type ConflictReply, type KorvaNative } from '../api/korvaNative';
 import {
   newGroup,
   parseNodeReply,
@@ -130,7 +130,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
         await op();
         return null;
       } catch (error) {
-        const text = errorText(error);
+        const text = rejectionText(error);
         say('preset operation failed:', text);
         return text;
       } finally {
@@ -147,8 +147,8 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
         applyLoaded(name, groups);
         say(`[init] loaded preset "${name}" with ${groups.length} groups`);
       } catch (error) {
-        say(`[init] preset "${name}" could not be loaded, starting empty:`, errorText(error));
-        set({ autosaveError: { key: 'loadFailed', vars: { name }, detail: errorText(error) }, notSaving: name });
+        say(`[init] preset "${name}" could not be loaded, starting empty:`, rejectionText(error));
+        set({ autosaveError: { key: 'loadFailed', vars: { name }, detail: rejectionText(error) }, notSaving: name });
       }
     };
 
@@ -167,7 +167,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
           storage.remove(key);
         } catch (error) {
           failed++;
-          say('[preset] migration of', key, 'failed:', errorText(error));
+          say('[preset] migration of', key, 'failed:', rejectionText(error));
         }
       }
       if (sent === 0) return false;
@@ -184,7 +184,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
       try {
         names = await native.listPresets();
       } catch (error) {
-        return { detail: errorText(error) };
+        return { detail: rejectionText(error) };
       }
       if (!Array.isArray(names) || names.some((n) => typeof n !== 'string')) return { key: 'presetsBadReply' };
       return names as string[];
@@ -235,7 +235,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
             await native.savePreset(DEFAULT_PRESET, text);
             written.set(DEFAULT_PRESET, text);
           } catch (error) {
-            set({ autosaveError: { key: 'saveFailed', vars: { name: DEFAULT_PRESET }, detail: errorText(error) } });
+            set({ autosaveError: { key: 'saveFailed', vars: { name: DEFAULT_PRESET }, detail: rejectionText(error) } });
           }
         }
         set({ initialLoadDone: true });
@@ -251,7 +251,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
           set({ nodes: parseNodeReply(reply?.nodes), connected: true });
         } catch (error) {
           if (n !== queryCounter) return;
-          say('query_nodes failed:', errorText(error));
+          say('query_nodes failed:', rejectionText(error));
           set({ nodes: {}, connected: false });
         }
       },
@@ -284,7 +284,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
         const pairs = togglePairs(group);
         if (pairs.length > 0) {
           const command = group.batch ? 'batch_toggle_nodes' : 'toggle_nodes';
-          native.toggleNodes(pairs, enabled, group.batch).catch((error) => say(`${command} failed:`, errorText(error)));
+          native.toggleNodes(pairs, enabled, group.batch).catch((error) => say(`${command} failed:`, rejectionText(error)));
         }
         updateGroup(id, (g) => ({ ...g, enabled }));
       },
@@ -342,7 +342,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
       },
 
       syncGroups() {
-        native.syncGroups(get().groups).catch((error) => say('sync_groups failed:', errorText(error)));
+        native.syncGroups(get().groups).catch((error) => say('sync_groups failed:', rejectionText(error)));
       },
 
       savePreset(name) {
@@ -363,7 +363,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
           try {
             groups = parsePreset(text, nextId);
           } catch (error) {
-            throw new Error(`Preset '${name}' is not a list of groups (${errorText(error)})`, { cause: error });
+            throw new Error(`Preset '${name}' is not a list of groups (${rejectionText(error)})`, { cause: error });
           }
           applyLoaded(name, groups);
         });
@@ -393,7 +393,7 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
             applyLoaded(next, await readGroups(next));
           } catch (error) {
             set({ notSaving: next });
-            throw new Error(`Deleted "${name}", but "${next}" could not be loaded: ${errorText(error)}`, { cause: error });
+            throw new Error(`Deleted "${name}", but "${next}" could not be loaded: ${rejectionText(error)}`, { cause: error });
           }
         });
       },
@@ -447,8 +447,8 @@ export function createNodeToggleStore({ native, storage, log = console.log }: No
       const { presetList } = store.getState();
       if (!presetList.includes(activePreset)) store.setState({ presetList: sorted([...presetList, activePreset]) });
     } catch (error) {
-      say('automatic save failed:', errorText(error));
-      store.setState({ autosaveError: { key: 'saveFailed', vars: { name: activePreset }, detail: errorText(error) } });
+      say('automatic save failed:', rejectionText(error));
+      store.setState({ autosaveError: { key: 'saveFailed', vars: { name: activePreset }, detail: rejectionText(error) } });
     }
     storage.write(KORVA_KEYS.active, activePreset);
   }
