@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { filterContent, fileTypeLabel, formatDate, listedRecords, formatSize, groupFiles, inFolder, nodeContent, pageButtons, pageOf, parseNode, passesFilters, sortRecords } from './managerView';
+import { filterContent, fileTypeLabel, formatDate, listedRecords, formatSize, groupFiles, inFolder, nodeContent, pageButtons, pageOf, parseNode, passesFilters, recordsInFolder, sortRecords } from './managerView';
 import { discovered, managed } from './testRecords';
 import { moveColumn, parseColumnLayout } from './columnLayout';
 
@@ -66,6 +66,17 @@ describe('listedRecords', () => {
 
   it('keeps the list as it is when nothing is owned twice', () => {
     expect(listedRecords(records)).toBe(records);
+  });
+
+  // Trashing the DCTL folder of the tree: the plugin's language file is its
+  // record's, so it stays with the record "installed"; the other file goes.
+  it.each([
+    ['the folder holding the language file', `${L}/DCTL`, ['other.dctl']],
+    ['a folder the plugin lies inside: it goes whole, by its record', L, ['grain', 'other.dctl']],
+  ] as const)('trashing %s moves only what the tree lists there', (_name, folder, moved) => {
+    const folderOwn = managed('own', { installFolder: `${L}/DCTL`, installedFiles: [`${L}/DCTL/own.dctl`] });
+    const withFolder = { ...plugin, installFolder: `${L}/DCTL` };
+    expect(names(recordsInFolder([withFolder, folderOwn, ...scanned], folder)).filter((n) => n !== 'own')).toEqual(moved);
   });
 });
 

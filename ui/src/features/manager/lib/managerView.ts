@@ -82,6 +82,17 @@ export function listedRecords(records: readonly ManagerRecord[]): readonly Manag
   return listed.length === records.length ? records : listed;
 }
 
+/**
+ * What trashing a folder of the tree moves: the listed records (so never a
+ * file that a plugin's record owns) lying strictly inside it.
+ */
+export function recordsInFolder(records: readonly ManagerRecord[], folder: string): ManagerRecord[] {
+  const base = slashes(folder);
+  return listedRecords(records).filter(
+    (r) => r.status !== 'removed' && inFolder(r.installFolder, base) && slashes(r.installFolder) !== base,
+  );
+}
+
 /** The records a node or a search shows, before the type and status filters. */
 export function nodeContent(
   records: readonly ManagerRecord[],

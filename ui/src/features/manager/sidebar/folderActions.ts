@@ -3,7 +3,7 @@ import { deleteForGoodAsker, useInstallStore } from '@/domain/installs';
 import { isDesktopMode, openFolder } from '@/shared/bridge';
 import { t } from '@/shared/i18n';
 import { toast } from '@/shared/ui';
-import { inFolder } from '../lib/managerView';
+import { recordsInFolder } from '../lib/managerView';
 import { messageOf, tf } from '../lib/text';
 import { askConfirm } from '../stores/confirmStore';
 
@@ -61,8 +61,10 @@ export async function renameFolder(path: string, name: string): Promise<void> {
 }
 
 /**
- * Asks, then moves every record whose folder lies strictly inside the folder
- * to the trash: the managed plugins there as well as the discovered files.
+ * Asks, then moves every listed record whose folder lies strictly inside the
+ * folder to the trash: the managed plugins there as well as the discovered
+ * files, but never a file a plugin's record owns (its record would stay
+ * "installed" with the file gone).
  */
 export function trashFolder(name: string, path: string, fileCount: number): void {
   askConfirm({
@@ -71,12 +73,7 @@ export function trashFolder(name: string, path: string, fileCount: number): void
     confirmLabel: t('mgr.moveToTrash'),
     onConfirm: () => {
       void (async () => {
-        const folder = path.replace(/[\\/]+$/, '');
-        const inside = useInstallStore
-          .getState()
-          .manifest.installations.filter(
-            (r) => r.status !== 'removed' && inFolder(r.installFolder, folder) && r.installFolder.replace(/[\\/]+$/, '') !== folder,
-          );
+        const inside = recordsInFolder(useInstallStore.getState().manifest.installations, path);
         let moved = 0;
         const confirmDeleteForGood = deleteForGoodAsker();
         for (const r of inside) {
