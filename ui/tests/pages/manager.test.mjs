@@ -387,7 +387,16 @@ describe('the Manager\'s tree follows the installed plugins', () => {
       await page.locator('[data-group="dctl"]').waitFor();
       await page.locator('[data-folder="DCTL"]').waitFor();
       assert.equal(await page.locator('[data-group="lut"]').count(), 1, 'the scanned LUT files stay');
+      // No node was chosen: the main area shows what was just installed, not "Select a directory".
+      await page.locator('[data-pinned="kivo"][aria-pressed="true"]').waitFor();
+      await page.locator('[data-card="Grain Kit"]').waitFor();
+      assert.equal(await page.getByText('Select a directory').count(), 0);
       await screenshot(page, 'manager-tree-after-install-en');
+      await page.evaluate(() => window.__KIVO__.dispatch('sync:lang-changed', 'zh'));
+      await page.locator('html[lang="zh-CN"]').waitFor({ state: 'attached' });
+      await screenshot(page, 'manager-tree-after-install-zh');
+      await page.evaluate(() => window.__KIVO__.dispatch('sync:lang-changed', 'en'));
+      await page.locator('html[lang="en"]').waitFor({ state: 'attached' });
 
       // Disabled here, its files leave the folder and the tree; enabled, they are back.
       const card = page.locator('[data-card="Grain Kit"]');

@@ -24,6 +24,7 @@ import type { ItemEnv } from './itemEnv';
 import { MainArea } from './MainArea';
 import { PageBar } from './PageBar';
 import { SideStory } from './SideStory';
+import { useShowNewInstalls } from './useShowNewInstalls';
 
 const NO_RECORDS: InstallationRecord[] = [];
 
@@ -100,6 +101,7 @@ export function ManagerTab() {
     setSelected([]);
     setPage(1);
   };
+  useShowNewInstalls(loaded && !loadError, records, selectedNode, selectNode);
   const clearSelection = () => {
     setSelected([]);
     setMultiSelect(false);
