@@ -32,6 +32,8 @@ interface CardProps {
 }
 
 export const FileCard = memo(function FileCard({ record, env }: CardProps) {
+  // A memoised card still redraws its texts when the language changes.
+  useLang();
   if (isDiscovered(record)) return <CardBody record={record} env={env} />;
   return <ManagedCard record={record} env={env} />;
 });

@@ -1,7 +1,7 @@
 // One row of the list view, its cells in the user's column order.
 import { Fragment, memo } from 'react';
 import type { InstallationRecord } from '@/domain/installs';
-import { t } from '@/shared/i18n';
+import { t, useLang } from '@/shared/i18n';
 import { InlineNameInput } from '@/shared/ui';
 import type { ColumnId } from '../lib/columnLayout';
 import { fileTypeLabel, formatDate, formatSize, rowStatus, type ManagerRecord } from '../lib/managerView';
@@ -31,6 +31,8 @@ interface FileRowProps {
 }
 
 export const FileRow = memo(function FileRow({ record, columns, env }: FileRowProps) {
+  // A memoised row still redraws its texts when the language changes.
+  useLang();
   const id = record.pluginId;
   const tags = usePluginTags(id);
   const drag = useItemDrag(record);
