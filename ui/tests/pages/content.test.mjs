@@ -317,6 +317,24 @@ describe('admin content in Chromium', () => {
     await admin.getByRole('button', { name: 'Content', exact: true }).click();
   });
 
+  it('gives a title the room its row has in a 1024-pixel window, in both languages', async () => {
+    await admin.setViewportSize({ width: 1024, height: 700 });
+    for (const lang of ['en', 'zh']) {
+      await openAdmin(admin, lang);
+      const title = admin.getByTestId('content-row').first().locator('p').first();
+      await title.waitFor();
+      // Every title fits in its row: whole, or over two lines at most.
+      const cut = await admin.getByTestId('content-row').evaluateAll((rows) =>
+        rows.map((r) => r.querySelector('p')).filter((p) => p.scrollHeight > p.clientHeight + 1).map((p) => p.textContent));
+      assert.deepEqual(cut, []);
+      const { width } = await title.boundingBox();
+      assert.ok(width > 250, `title column ${width}px wide`);
+      await screenshot(admin, `admin-content-1024-${lang}`);
+    }
+    await admin.setViewportSize({ width: 1219, height: 950 });
+    await openAdmin(admin, 'en');
+  });
+
   it('reads in Chinese', async () => {
     await openAdmin(admin, 'zh');
     await admin.getByTestId('content-row').first().waitFor();

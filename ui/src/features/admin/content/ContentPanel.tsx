@@ -3,7 +3,7 @@
 // the editor and crop windows of the console's open post.
 import { Plus, Trash2 } from 'lucide-react';
 import { useEffect, useState } from 'react';
-import { effectivePostStatus, PLACEMENT_SLOTS, POST_STATUSES, useContentPostStore, type HubPost } from '@/domain/content';
+import { effectivePostStatus, PLACEMENT_SLOTS, POST_STATUSES, readTimeLabel, useContentPostStore, type HubPost } from '@/domain/content';
 import { t, useLang } from '@/shared/i18n';
 import { Button, ConfirmDialog } from '@/shared/ui';
 import { ContentEditor } from './ContentEditor';
@@ -21,13 +21,18 @@ export interface ContentPanelProps {
 }
 
 const SELECT = 'rounded-lg border border-white/10 bg-black/30 px-3 py-2 text-sm text-neutral-100 outline-none focus:ring-2 focus:ring-amber-200/40';
+// Narrow windows give the title the room: the date and placements narrow,
+// the cover is left out (the editor shows it).
+const DATE_COLUMN = 'w-24 xl:w-28';
+const PLACEMENTS_COLUMN = 'w-28 xl:w-40';
+const COVER_COLUMN = 'hidden w-20 xl:block';
 const COLUMNS: { label: string; key?: SortKey; className: string }[] = [
   { label: 'adminContent.colContent', key: 'title', className: 'min-w-0 flex-1' },
   { label: 'adminContent.colStatus', key: 'status', className: 'w-16' },
   { label: 'adminContent.colViews', key: 'views', className: 'w-14 text-right' },
-  { label: 'adminContent.colDate', key: 'date', className: 'w-28' },
-  { label: 'adminContent.colPlacements', className: 'w-40' },
-  { label: 'adminContent.colCover', className: 'w-20' },
+  { label: 'adminContent.colDate', key: 'date', className: DATE_COLUMN },
+  { label: 'adminContent.colPlacements', className: PLACEMENTS_COLUMN },
+  { label: 'adminContent.colCover', className: COVER_COLUMN },
   { label: 'adminContent.colActions', className: 'w-24 text-right' },
 ];
 
@@ -105,22 +110,22 @@ export function ContentPanel({ editingContentId, cropContentId, setEditingConten
           rows.map((post) => (
             <div key={post.id} className="flex items-center gap-3 border-b border-white/5 px-4 py-2.5 text-sm last:border-b-0 hover:bg-white/2" data-testid="content-row" data-post-id={post.id}>
               <div className="min-w-0 flex-1">
-                {post.title ? <p className="truncate font-medium text-neutral-100" data-user-content>{post.title}</p> : <p className="truncate font-medium text-neutral-100">{t('adminContent.untitled')}</p>}
+                {post.title ? <p className="line-clamp-2 font-medium break-words text-neutral-100" title={post.title} data-user-content>{post.title}</p> : <p className="truncate font-medium text-neutral-100">{t('adminContent.untitled')}</p>}
                 <p className="truncate text-xs text-neutral-500">
                   {`${typeLabel(post.type)} · `}
-                  <span data-user-content>{post.readTime ?? ''}</span>
+                  {post.readTime?.trim() ? <span data-user-content>{post.readTime}</span> : readTimeLabel(post.readTime)}
                   {' · Notion'}
                 </p>
               </div>
               <div className="w-16"><StatusBadge status={effectivePostStatus(post)} /></div>
               <div className="w-14 text-right tabular-nums text-neutral-300" data-testid="content-views">{post.showInOverview !== false ? (views[post.id] ?? 0) : '—'}</div>
-              <div className="w-28 truncate text-xs text-neutral-400">{post.publishDate}</div>
-              <div className="flex w-40 flex-wrap gap-1">
+              <div className={`${DATE_COLUMN} truncate text-xs text-neutral-400`}>{post.publishDate}</div>
+              <div className={`flex ${PLACEMENTS_COLUMN} flex-wrap gap-1`}>
                 {activeSlots(post).map((slot) => (
                   <span key={slot} className="rounded-full bg-amber-300/10 px-1.5 py-0.5 text-[10px] text-amber-200">{slotLabel(slot)}</span>
                 ))}
               </div>
-              <div className="w-20"><CoverThumb post={post} className="h-10 w-16" /></div>
+              <div className={COVER_COLUMN}><CoverThumb post={post} className="h-10 w-16" /></div>
               <div className="flex w-24 items-center justify-end gap-1">
                 <Button variant="secondary" className="px-3 py-1 text-xs" onClick={() => setEditingContentId(post.id)}>{t('adminContent.edit')}</Button>
                 {/* Its name is mostly the post's own title. */}
