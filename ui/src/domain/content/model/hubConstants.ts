@@ -1,6 +1,6 @@
 // The Hub's vocabulary: tones, drawings, slots, statuses and types, and the
 // small readings of a post's fields that every view shares.
-import type { Lang } from '../../../shared/i18n';
+import { t, type Lang } from '../../../shared/i18n';
 import type { Crop, HubPost, PlacementSlot, PostStatus, PostType, Tone, VideoAspect, Visual } from './hubPost';
 
 export const TONES: readonly Tone[] = ['teal', 'blue', 'rose', 'green', 'gold', 'ivory'];
@@ -47,6 +47,11 @@ const KICKER_ZH: Record<string, string> = {
 export function kickerLabel(kicker: string, lang: Lang): string {
   if (lang === 'en') return kicker;
   return Object.prototype.hasOwnProperty.call(KICKER_ZH, kicker) ? KICKER_ZH[kicker] : kicker;
+}
+
+/** A post's read time as shown; a post without one reads the default, in the interface's language. */
+export function readTimeLabel(readTime: string | null | undefined): string {
+  return readTime?.trim() || t('hub.defaultReadTime');
 }
 
 export function typeFromKicker(kicker: string): PostType {

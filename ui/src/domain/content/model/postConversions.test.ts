@@ -19,7 +19,7 @@ describe('postFromEntry', () => {
     ['crop with x only', { crop: '{"x": 10}' }, { crop: { x: 10, y: 45, zoom: 1 } }],
     ['crop with bad parts', { crop: '{"x": -5, "y": "a", "zoom": 0}' }, { crop: { x: 50, y: 45, zoom: 1 } }],
     ['crop unparsable', { crop: '{x' }, { crop: { x: 50, y: 45, zoom: 1 } }],
-    ['read time blank', { readTime: '  ' }, { readTime: '3 min read' }],
+    ['read time blank', { readTime: '  ' }, { readTime: '' }],
     ['valid tone and visual', { tone: 'gold', visual: 'nodes' }, { tone: 'gold', visual: 'nodes' }],
     ['rooted thumbnail', { thumbnailUrl: '/uploads/a.jpg' }, { imageSrc: '/uploads/a.jpg' }],
     ['web thumbnail', { thumbnailUrl: 'https://cdn.test/a.jpg' }, { imageSrc: 'https://cdn.test/a.jpg' }],

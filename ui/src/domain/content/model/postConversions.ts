@@ -86,7 +86,8 @@ export function postFromEntry(entry: ContentEntry, index: number, now = Date.now
     kicker,
     title: str(entry.title),
     body: str(entry.summary),
-    readTime: trimmed(entry.readTime) || '3 min read',
+    // None given: the views show the default read time in the interface's language.
+    readTime: trimmed(entry.readTime),
     tone,
     visual,
     imageSrc,

@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { Archive, Search } from 'lucide-react';
 import type { HubPost } from '@/domain/content';
-import { formatPostDate, kickerLabel, toneColours } from '@/domain/content';
+import { formatPostDate, kickerLabel, readTimeLabel, toneColours } from '@/domain/content';
 import { t, useLang } from '../../../shared/i18n';
 import { CloseButton, EmptyState, useModalLayer } from '@/shared/ui';
 import { StoryNotes } from './ArticleView';
@@ -23,7 +23,7 @@ export function searchStories(stories: HubPost[], query: string): HubPost[] {
 }
 
 function dateLine(story: HubPost): string {
-  return [story.publishDate ? formatPostDate(story.publishDate) : '', story.readTime].filter(Boolean).join(' · ');
+  return [story.publishDate ? formatPostDate(story.publishDate) : '', readTimeLabel(story.readTime)].filter(Boolean).join(' · ');
 }
 
 export function ArchiveView({ stories, activeStory, onClose, onSetActiveStory }: ArchiveViewProps) {

@@ -4,7 +4,7 @@
 import { useRef } from 'react';
 import { ArrowUpRight } from 'lucide-react';
 import type { HubPost } from '@/domain/content';
-import { checkWebAddress, formatPostDate, kickerLabel, NoteRenderer, openOutside, storyBlocks, toneColours, useContentPostStore } from '@/domain/content';
+import { checkWebAddress, formatPostDate, kickerLabel, NoteRenderer, readTimeLabel, openOutside, storyBlocks, toneColours, useContentPostStore } from '@/domain/content';
 import { t, useLang } from '../../../shared/i18n';
 import { Button, CloseButton, ScrollHintBar, useModalLayer, useScrollHint } from '@/shared/ui';
 import { MediaBox } from './MediaBox';
@@ -87,7 +87,7 @@ export function ArticleView({ story, onBack, onMarket, onSelectStory }: ArticleV
               <SideCard title={t('hub.storyInfo')}>
                 <dl className="space-y-1.5 text-sm text-neutral-300">
                   {date && <dd>{date}</dd>}
-                  {story.readTime && <dd>{story.readTime}</dd>}
+                  <dd>{readTimeLabel(story.readTime)}</dd>
                   {story.curatedBy?.trim() && (
                     <dd>
                       {t('hub.shotBy')} {story.curatedBy.trim()}

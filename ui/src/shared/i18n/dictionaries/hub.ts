@@ -4,6 +4,7 @@ import type { PairTable } from './pairs';
 
 export const hubTexts: PairTable = {
   'hub.emptyTitle': ['Nothing to read yet', '暂时没有内容'],
+  'hub.defaultReadTime': ['3 min read', '3 分钟阅读'],
   'hub.emptyHint': ['New notes, tutorials and release stories appear here once they are published.', '新的笔记、教程和发布动态发布后会出现在这里。'],
   'hub.archiveEmpty': ['No posts in the archive yet.', '归档中还没有文章。'],
   'hub.noMatches': ['No posts match “{query}”.', '没有与“{query}”匹配的文章。'],
