@@ -2,7 +2,7 @@
 // changed announces it, and every window reloads from the file. A reload
 // that yields the same JSON text announces nothing, so windows never echo.
 import { useInstallStore } from './installStore';
-import { LARGE_DOWNLOAD_EVENT, withSharedQuestions } from './largeDownloadQuestions';
+import { isQuestions, LARGE_DOWNLOAD_EVENT, readQuestions, withSharedQuestions, type Questions } from './largeDownloadQuestions';
 
 export const INSTALL_CHANGED_EVENT = 'sync:install-changed';
 
@@ -30,15 +30,15 @@ export function reloadUnlessHeld(store: { getState(): InstallState }, payload: u
   return state.reloadManifest();
 }
 
-/** A large-download question asked or answered in some window. */
+/** A large-download question asked or answered in some window: the announcement carries the questions. */
 export const largeDownloadSyncChannel = {
   event: LARGE_DOWNLOAD_EVENT,
-  onEvent: () => applySharedQuestions(),
+  onEvent: (payload: unknown) => applySharedQuestions(isQuestions(payload) ? payload : undefined),
 };
 
-/** Brings this window's install statuses in line with the questions waiting anywhere. */
-export function applySharedQuestions(): void {
+/** Brings this window's install statuses in line with the questions waiting anywhere (by default, as stored). */
+export function applySharedQuestions(questions: Questions = readQuestions()): void {
   const statuses = useInstallStore.getState().catalogInstallStatus;
-  const next = withSharedQuestions(statuses);
+  const next = withSharedQuestions(statuses, questions);
   if (next !== statuses) useInstallStore.setState({ catalogInstallStatus: next });
 }

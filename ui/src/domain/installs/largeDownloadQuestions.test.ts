@@ -6,7 +6,9 @@ import { readQuestions, shareLargeDownloadQuestion, withSharedQuestions } from '
 
 const bridge = installFakeBridge();
 const MB = 1_048_576;
-const announced = () => bridge.sent.filter((m) => m.op === 'event:emit' && m.args.event === 'sync:large-download').length;
+const announcements = () => bridge.sent.filter((m) => m.op === 'event:emit' && m.args.event === 'sync:large-download');
+const lastAnnouncement = () => announcements().at(-1)?.args.payload;
+const announced = () => announcements().length;
 
 beforeEach(() => {
   localStorage.clear();
@@ -45,9 +47,11 @@ describe('a question asked from a card', () => {
     expect(readQuestions()).toEqual({});
     expect(announced()).toBe(2);
 
-    // The Market window hears of the answer: its card no longer waits.
+    // The Market window hears of the answer: its card no longer waits, though
+    // its storage may not show the answer yet (the announcement says it).
     useInstallStore.setState({ catalogInstallStatus: market });
-    largeDownloadSyncChannel.onEvent();
+    localStorage.setItem('kivo_large_download_questions', JSON.stringify({ look: 300 * MB }));
+    largeDownloadSyncChannel.onEvent(lastAnnouncement());
     expect(useInstallStore.getState().catalogInstallStatus.look).toEqual({ phase: 'idle' });
   });
 });

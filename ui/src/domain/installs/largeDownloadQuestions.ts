@@ -1,16 +1,17 @@
 // A large-download question belongs to every window: the Market's card asks
 // it but sends the user to the detail window to answer it. The questions
 // waiting for an answer are kept in local storage (a window opened later
-// finds them) and announced by event; each window then shows the ones it
-// has not got and drops the ones answered elsewhere.
+// finds them) and announced, with the questions themselves, by event: another
+// window's storage may not show the write yet. Each window then shows the
+// ones it has not got and drops the ones answered elsewhere.
 import { emitEvent, isDesktopMode } from '@/shared/bridge';
 import { localStore, STORAGE_KEYS } from '@/shared/storage';
 import type { CatalogInstallState } from './installState';
 
 export const LARGE_DOWNLOAD_EVENT = 'sync:large-download';
 
-type Questions = Record<string, number | null>;
-const isQuestions = (value: unknown): value is Questions =>
+export type Questions = Record<string, number | null>;
+export const isQuestions = (value: unknown): value is Questions =>
   typeof value === 'object' && value !== null && !Array.isArray(value) &&
   Object.values(value).every((size) => size === null || typeof size === 'number');
 
@@ -19,7 +20,7 @@ export const readQuestions = (): Questions => localStore.readJson(STORAGE_KEYS.l
 function store(questions: Questions): void {
   if (Object.keys(questions).length === 0) localStore.remove(STORAGE_KEYS.largeDownloadQuestions);
   else localStore.writeJson(STORAGE_KEYS.largeDownloadQuestions, questions);
-  if (isDesktopMode()) emitEvent(LARGE_DOWNLOAD_EVENT).catch(() => undefined);
+  if (isDesktopMode()) emitEvent(LARGE_DOWNLOAD_EVENT, questions).catch(() => undefined);
 }
 
 /** The install stopped for approval: every window learns the question. */
