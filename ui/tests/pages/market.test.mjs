@@ -41,6 +41,8 @@ describe('the Market in Chromium', () => {
   // The plugin files on a drive without a usable trash (null: no test's files);
   // while a test holds them, the page's manifest writes land in `disk`.
   let trashless = null;
+  // While set, the answer to a download's claim of its file (a promise the test settles).
+  let holdClaim = null;
   const noTrash = (path) =>
     `Cannot move ${path} to the trash: no trash on its drive can take it (cannot make /mnt/grading/.Trash-1000: Read-only file system)`;
   function trashlessDrive(cmd, args) {
@@ -65,6 +67,7 @@ describe('the Market in Chromium', () => {
       apiBaseUrl: api.origin,
       commands: (cmd, args) => {
         if (cmd === 'load_auth_token' && signedIn) return signedIn;
+        if (cmd === 'claim_download' && holdClaim) return holdClaim();
         if (!disk) return undefined;
         if (cmd === 'manifest_exists') return true;
         if (cmd === 'read_manifest') return disk;
@@ -184,7 +187,75 @@ describe('the Market in Chromium', () => {
     await openMarket();
   });
 
+  it("follows the interface's language on a card, in its detail and in <html lang> until a language is picked for the plugin", async () => {
+    const card = main.locator('[data-plugin-id="film-look"]');
+    const title = (text) => card.locator('h3').filter({ hasText: text });
+    /** Switches the interface's language the way a user does: Account, Settings, the language buttons. */
+    async function switchTo(radio) {
+      await main.getByRole('button', { name: /^(Account|账号)$/ }).first().click();
+      await main.getByRole('menuitem', { name: /^(Settings|设置)$/ }).click();
+      await main.getByRole('radio', { name: radio, exact: true }).click();
+      await waitFor(async () => (await main.getByRole('radio', { name: radio, exact: true }).getAttribute('aria-checked')) === 'true');
+      await main.keyboard.press('Escape');
+      await main.getByRole('dialog').waitFor({ state: 'detached' });
+    }
+    const htmlLang = (page) => page.evaluate(() => document.documentElement.lang);
+    await title('Film Look').waitFor();
+    assert.equal(await htmlLang(main), 'en');
+    await card.getByRole('button', { name: 'View', exact: true }).click();
+    await waitFor(() => h.windows.has('kivo-popout-plugin-detail'));
+    const detail = h.windows.get('kivo-popout-plugin-detail');
+    await detail.getByRole('dialog', { name: 'Details of Film Look' }).waitFor();
+
+    // Nothing picked for the plugin: the card, its install and the detail follow the interface.
+    await switchTo('中文');
+    await title('胶片质感').waitFor();
+    await card.getByRole('button', { name: 'Film Look 的安装语言' }).filter({ hasText: '简体' }).waitFor();
+    await detail.getByRole('dialog', { name: '胶片质感 的详情' }).waitFor();
+    await screenshot(detail, 'plugin-detail-zh');
+    assert.equal(await htmlLang(main), 'zh-CN');
+    assert.equal(await htmlLang(detail), 'zh-CN');
+
+    // A pick holds whatever the interface says later.
+    await card.getByRole('button', { name: 'Film Look 的安装语言' }).click();
+    await main.getByRole('listbox', { name: 'Film Look 的安装语言' }).getByRole('button', { name: 'ENG', exact: true }).click();
+    await title('Film Look').waitFor();
+    await switchTo('EN');
+    await card.getByRole('button', { name: 'Install language for Film Look' }).filter({ hasText: 'English' }).waitFor();
+    assert.equal(await htmlLang(main), 'en');
+    await main.evaluate(() => localStorage.removeItem('kivo_market_lang_film-look'));
+    await detail.getByRole('button', { name: 'Close', exact: true }).last().click();
+    await waitFor(() => !h.windows.has('kivo-popout-plugin-detail'));
+    await openMarket();
+  });
+
+  it('closes the detail on a press on the margin around it, never on one inside it', async () => {
+    await main.locator('[data-plugin-id="film-look"]').getByRole('button', { name: 'View' }).click();
+    await waitFor(() => h.windows.has('kivo-popout-plugin-detail'));
+    const detail = h.windows.get('kivo-popout-plugin-detail');
+    const dialog = detail.getByRole('dialog', { name: 'Details of Film Look' });
+    await dialog.waitFor();
+    const box = await dialog.boundingBox();
+    const side = await dialog.locator('aside').boundingBox();
+    const content = await dialog.locator('main').boundingBox();
+    // The gap between the content and the side panel, and the dialog's own padding: inside.
+    for (const [x, y] of [
+      [(content.x + content.width + side.x) / 2, side.y + 20],
+      [box.x + 8, box.y + 8],
+    ]) {
+      await detail.mouse.click(x, y);
+      await dialog.getByRole('heading', { name: 'Film Look', level: 1 }).waitFor();
+    }
+    assert.ok(h.windows.has('kivo-popout-plugin-detail'));
+    // The margin beside the dialog: outside.
+    assert.ok(box.x >= 16, `no margin at ${box.x}`);
+    await detail.mouse.click(box.x / 2, box.y + 40);
+    await waitFor(() => !h.windows.has('kivo-popout-plugin-detail'));
+  });
+
   it('opens the detail popout once and reuses it for a second plugin', async () => {
+    const creations = () => h.shellOps('webview:create_webview_window').filter((m) => m.args.label === 'kivo-popout-plugin-detail').length;
+    const created = creations();
     await main.locator('[data-plugin-id="film-look"]').getByRole('button', { name: 'View' }).click();
     await waitFor(() => h.windows.has('kivo-popout-plugin-detail'));
     const detail = h.windows.get('kivo-popout-plugin-detail');
@@ -195,6 +266,8 @@ describe('the Market in Chromium', () => {
     await dialog.getByRole('img', { name: 'Drag comparison divider' }).waitFor();
     await dialog.getByRole('heading', { name: 'FAQ' }).waitFor();
     await screenshot(detail, 'plugin-detail-en');
+    // One close button: the detail's own; the window's strip only moves the window.
+    assert.equal(await detail.getByRole('button', { name: 'Close', exact: true }).count(), 1);
     // A link in the editors' text opens in the desktop's browser, not in a window of ours.
     const pages = detail.context().pages().length;
     await dialog.getByRole('link', { name: 'install guide' }).click();
@@ -214,7 +287,7 @@ describe('the Market in Chromium', () => {
 
     await main.locator('[data-plugin-id="teal-orange"]').getByRole('button', { name: 'View' }).click();
     await detail.getByRole('dialog', { name: 'Details of Teal & Orange LUT' }).waitFor();
-    assert.equal(h.shellOps('webview:create_webview_window').filter((m) => m.args.label === 'kivo-popout-plugin-detail').length, 1);
+    assert.equal(creations(), created + 1);
     assert.ok(h.shellOps('window:set_title').some((m) => m.args.title === 'Teal & Orange LUT'));
   });
 
@@ -298,6 +371,9 @@ describe('the Market in Chromium', () => {
     // The package's size probe answers 300 MiB; no package is fetched.
     const probe = (route) =>
       route.request().method() === 'HEAD' ? route.fulfill({ status: 200, headers: { 'content-length': String(300 * 1_048_576) } }) : route.abort();
+    // The approved download's claim of its file waits for the test, then is refused.
+    let refuse = null;
+    holdClaim = () => new Promise((_, fail) => (refuse = () => fail('no room for the download here')));
     await main.context().route('**/api/v1/packages/*/download', probe);
     signedIn = await apiSession(api.origin, 'member@kivo.test', 'member-pass-1');
     await openMarket();
@@ -311,15 +387,36 @@ describe('the Market in Chromium', () => {
       const question = detail.getByRole('alertdialog', { name: 'Large download' });
       await question.getByText('This package is about 300').waitFor();
       await screenshot(detail, 'plugin-detail-large-download-from-card-en');
+      // The main window's storage has not seen the detail window's answer yet
+      // when the announcement arrives: it goes by what the announcement says.
+      await main.evaluate(() => {
+        const key = 'kivo_large_download_questions';
+        const stale = localStorage.getItem(key);
+        const read = Storage.prototype.getItem;
+        window.__releaseStorage = () => (Storage.prototype.getItem = read);
+        Storage.prototype.getItem = function (k) {
+          return k === key ? stale : read.call(this, k);
+        };
+      });
       await question.getByRole('button', { name: answer, exact: true }).click();
       // The card no longer waits: back to Install, or the approved install under way in the detail window (its package refused here).
       await waitFor(async () => (await card.getByText('Waiting for approval — open View').count()) === 0);
       if (after) await card.getByRole('button', { name: after, exact: true }).waitFor();
+      await main.evaluate(() => window.__releaseStorage());
+      if (!after) {
+        // The approved install runs in the detail window; the card shows it too, until it ends.
+        await card.getByRole('button', { name: 'Installing...', exact: true }).waitFor();
+        assert.ok(await card.getByRole('button', { name: 'Installing...', exact: true }).isDisabled());
+        await waitFor(() => refuse);
+        refuse();
+        await card.getByRole('button', { name: 'Install', exact: true }).waitFor();
+      }
       await detail.getByRole('alertdialog').waitFor({ state: 'detached' });
     }
     await h.windows.get('kivo-popout-plugin-detail').getByRole('button', { name: 'Close', exact: true }).last().click();
     await waitFor(() => !h.windows.has('kivo-popout-plugin-detail'));
     await main.context().unroute('**/api/v1/packages/*/download', probe);
+    holdClaim = null;
     signedIn = null;
     await openMarket();
   });

@@ -1,10 +1,11 @@
 // The events this page exchanges with the other windows. Every store that
 // the windows share adds its channel here (auth "sync:auth-changed",
-// install "sync:install-changed", posts "sync:content-changed") as it lands.
+// install "sync:install-changed" with its large-download questions and the
+// phases of running installs, posts "sync:content-changed") as it lands.
 import { authSyncChannel } from '@/domain/auth';
 import { catalogSyncChannels } from '@/domain/catalog';
 import { contentSyncChannel } from '@/domain/content';
-import { installSyncChannel, largeDownloadSyncChannel } from '@/domain/installs';
+import { installPhaseSyncChannel, installSyncChannel, largeDownloadSyncChannel } from '@/domain/installs';
 import { applyLang, getLang, isLang, LANG_CHANGED_EVENT } from '@/shared/i18n';
 import type { SyncChannel } from './crossWindowSync';
 
@@ -18,5 +19,5 @@ const langChannel: SyncChannel = {
 };
 
 export function pageSyncChannels(): SyncChannel[] {
-  return [langChannel, authSyncChannel, installSyncChannel, largeDownloadSyncChannel, ...catalogSyncChannels, contentSyncChannel];
+  return [langChannel, authSyncChannel, installSyncChannel, largeDownloadSyncChannel, installPhaseSyncChannel, ...catalogSyncChannels, contentSyncChannel];
 }

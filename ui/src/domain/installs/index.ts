@@ -25,6 +25,7 @@ export type { ManifestAdapter, NativeRead } from './manifestAdapter';
 export { createInstallStore, manifestWriteBlock, useInstallStore } from './installStore';
 export type { CatalogInstallPhase, CatalogInstallState, InstallState, ScanProgress, ScannedDirs } from './installState';
 export { applySharedQuestions, INSTALL_CHANGED_EVENT, installSyncChannel, largeDownloadSyncChannel } from './installSync';
+export { installPhaseSyncChannel } from './installPhaseSync';
 export { forgetLargeDownloadQuestions } from './largeDownloadQuestions';
 export * from './download';
 export * from './install';
