@@ -5,13 +5,13 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 // @ts-expect-error -- plain JavaScript test server outside the page's sources
 import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
-import { authApi } from '@/domain/auth';
+import { authApi, useAuthStore } from '@/domain/auth';
 import { normalizeCatalogPlugin, useCatalogStore } from '@/domain/catalog';
 import { installFakeBridge } from '@/shared/bridge/fakeBridge';
 import { applyLang, t, type Lang } from '@/shared/i18n';
-import { useToastStore } from '@/shared/ui';
+import { ToastViewport, useToastStore } from '@/shared/ui';
 import { AccountPanel } from '@/features/account';
-import { DonationPanel, SettingsOverlay, SupportOverlay } from '@/features/settings';
+import { DonationPanel, SettingsOverlay, SupportOverlay, useUpdateDialogStore } from '@/features/settings';
 import { App } from './App';
 
 const bridge = installFakeBridge('main');
@@ -169,6 +169,30 @@ function withAdminServer() {
 
 // One server for both languages: a console opened after the first server was
 // replaced by a second one in the same file never showed its content panel.
+// The update check's messages, each a toast of the settings' button.
+describe.each<Lang>(['zh', 'en'])('the update check in %s', (lang) => {
+  beforeEach(() => {
+    applyLang(lang);
+    useAuthStore.setState({ token: 'tok', user: { id: 'u1', displayName: 'U', isAdmin: false, tier: 'FREE' } as never });
+  });
+  afterEach(() => {
+    bridge.respond = () => null;
+    useAuthStore.setState({ token: null, user: null });
+  });
+
+  it.each([
+    // The bridge rejects with the updater's text; none here.
+    ['a failing updater', () => Promise.reject(new Error(''))],
+    ['up to date', () => null],
+  ])('%s', async (_name, answer) => {
+    bridge.respond = (message) => (message.type === 'shell' && message.op === 'updater:check' ? answer() : null);
+    await useUpdateDialogStore.getState().checkNow(true);
+    render(<ToastViewport />);
+    expect(useToastStore.getState().toasts).toHaveLength(1);
+    expect(strayTexts(lang)).toEqual([]);
+  });
+});
+
 describe('the admin console and a plugin page', () => {
   withAdminServer();
   describe.each<Lang>(['zh', 'en'])('in %s', (lang) => {
