@@ -109,8 +109,8 @@ describe('KORVA+ panel states', () => {
     await screenshot('long-list-en');
     await page.click('[data-testid="preset-trigger"]');
     await screenshot('long-presets-en');
-    // The button shows the panel's language: 英 for English, 中 for Chinese.
-    assert.equal(await page.textContent('[data-testid="panel-lang"]'), '英');
+    // The button shows the panel's language: EN for English, 中 for Chinese.
+    assert.equal(await page.textContent('[data-testid="panel-lang"]'), 'EN');
     await page.click('[data-testid="panel-lang"]');
     await page.mouse.click(5, 900);
     assert.equal(await page.textContent('[data-testid="panel-lang"]'), '中');

@@ -262,7 +262,8 @@ export function NodePanel({ active, native = korvaNative, storage = browserStora
             data-testid="panel-lang"
             onClick={() => setPanelLang(lang === 'zh' ? 'en' : 'zh')}
           >
-            {lang === 'zh' ? '中' : '英'}
+            {/* "EN" rather than 英: an English screen shows no Chinese to a reader who may not read it. */}
+            {lang === 'zh' ? '中' : 'EN'}
           </button>
           <button type="button" className={toolButton} onClick={() => setContact(true)}>
             <MessageCircle className="h-3.5 w-3.5" />
