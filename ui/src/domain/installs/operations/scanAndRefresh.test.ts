@@ -44,12 +44,15 @@ beforeEach(() => {
 });
 
 describe('scanInstallRoots', () => {
-  it('skips the plugin folders records name, links, unreadable folders and other roots inside; lists plugin folders no record names', async () => {
+  it('skips the plugin folders records name, links, unreadable folders, trash folders and other roots inside; lists plugin folders no record names', async () => {
     serveTree({
       '/r/LUT': [
-        { name: 'kivotek_A', dir: true }, { name: 'kivotek_Lost', dir: true }, { name: 'kivotek_Gone', dir: true }, { name: 'kivotek_Busy', dir: true },
+        { name: '.Trash-1000', dir: true }, { name: '.Trash', dir: true }, { name: 'kivotek_A', dir: true }, { name: 'kivotek_Lost', dir: true }, { name: 'kivotek_Gone', dir: true }, { name: 'kivotek_Busy', dir: true },
         { name: 'Film', dir: true }, { name: 'Locked', dir: true }, { name: 'Grades', dir: true }, { name: 'l.cube', link: true },
       ],
+      '/r/LUT/.Trash-1000': [{ name: 'files', dir: true }],
+      '/r/LUT/.Trash-1000/files': [{ name: 'uninstalled.cube' }],
+      '/r/LUT/.Trash': [{ name: 'old.dctl' }],
       '/r/LUT/kivotek_A': [{ name: 'x.dctl' }],
       '/r/LUT/kivotek_Lost': [{ name: 'lost.dctl' }, { name: 'kivo-installation.json' }],
       '/r/LUT/kivotek_Gone': [{ name: 'back.cube' }],
