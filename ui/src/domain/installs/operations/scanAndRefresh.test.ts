@@ -43,6 +43,22 @@ beforeEach(() => {
   vi.spyOn(console, 'warn').mockImplementation(() => {});
 });
 
+describe('createDirUnder', () => {
+  it.each([
+    ['/r/LUT', 'Film', ['/r/LUT/Film']],
+    // A folder beside the root whose name starts with the root's is not in it.
+    ['/r', 'LUT2', []],
+  ])('under %s, %s is listed among the LUT folder\'s folders as %j', async (parent, name, listed) => {
+    serveTree({});
+    bridge.respond = (m: BridgeMessage) => (m.cmd === 'folder_exists' ? false : m.cmd === 'read_directory' ? [] : null);
+    load(rooted());
+    useInstallStore.setState({ scannedDirs: { dctl: [], lut: [], powergrade: [], scripts: [] } });
+    await useInstallStore.getState().createDirUnder(parent, name);
+    // The DCTL root is the LUT folder too, and comes first.
+    expect(useInstallStore.getState().scannedDirs.dctl).toEqual(listed);
+  });
+});
+
 describe('scanInstallRoots', () => {
   it('skips the plugin folders records name, links, unreadable folders, trash folders and other roots inside; lists plugin folders no record names', async () => {
     serveTree({
