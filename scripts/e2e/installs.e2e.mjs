@@ -264,4 +264,31 @@ describe('the install engine in the program window', () => {
     const dirs = await page(`return I.useInstallStore.getState().scannedDirs;`);
     assert.ok(dirs.lut.includes(path.join(lutDir, 'Deep', 'a')) && dirs.lut.includes(path.join(lutDir, 'Film')), JSON.stringify(dirs));
   });
+
+  // A script in the page forging an update-backup record through the generic
+  // file commands (a download of its own, a folder, a move into the record's
+  // place) and asking for a restore: every step is refused, and the user's
+  // file outside the install places stays as it was.
+  it('a record the page forges restores nothing outside the install places', async () => {
+    const doc = path.join(runtime, 'home', 'Documents', 'letter.txt');
+    fs.mkdirSync(path.dirname(doc), { recursive: true });
+    fs.writeFileSync(doc, 'mine');
+    const id = '1-2';
+    const record = JSON.stringify({ entries: [{ originalPath: doc, backupName: null }] });
+    const outcome = await page(`const call = (cmd, a) => I.nativeInvoke(cmd, a).then(() => 'ok', (e) => String(e));
+      const bytes = new TextEncoder().encode(args[0]);
+      const saved = await I.nativeInvoke('save_package_download', { data: Array.from(bytes), fileName: 'record.zip' });
+      const dir = args[1] + '/update-backups/' + args[2];
+      return {
+        folder: await call('create_folder', { path: dir }),
+        move: await call('rename_file', { source: saved, dest: dir + '/backup.json' }),
+        restore: await call('restore_update_backup', { backupId: args[2], newPaths: [] }),
+        cleanup: await call('delete_file', { path: saved }),
+      };`, record, path.join(runtime, 'data', 'com.kivo.plugin-manager', 'KIVO Manager'), id);
+    assert.match(outcome.folder, /^Refusing to create the folder .*: it is one of the manager's own records$/);
+    assert.match(outcome.move, /^Refusing to move a file to .*: it is one of the manager's own records$/);
+    assert.notEqual(outcome.restore, 'ok');
+    assert.equal(outcome.cleanup, 'ok');
+    assert.equal(read(doc), 'mine');
+  });
 });

@@ -8,6 +8,7 @@
 #include "commands/file_places.h"
 #include "commands/file_ops.h"
 #include "commands/folder_backups.h"
+#include "commands/install_roots.h"
 #include "commands/manifest_store.h"
 #include "commands/path_commands.h"
 #include "commands/resolve_roots.h"
@@ -20,6 +21,13 @@ std::vector<CommandRow> file_command_rows() {
   using Path = const std::string&;
   return {
       command("resolve_roots", [] { return resolve_roots(); }),
+      // Asks the user in a native dialog; the command thread waits meanwhile.
+      async_command(
+          "set_install_root",
+          [](App& app, const std::string& kind, const std::string& path) {
+            return set_install_root(app, kind, path);
+          },
+          AppHandle{}, Text{"kind"}, OptionalText{"path"}),
 
       command("read_manifest", [](App& app) { return read_manifest(app); }, AppHandle{}),
       command(
@@ -66,76 +74,40 @@ std::vector<CommandRow> file_command_rows() {
           [](App& app, const std::string& url) { return save_drag_preview(app, url); }, AppHandle{},
           Text{"dataUrl"}),
 
-      // What deletes, trashes, moves or overwrites keeps to our places (file_places.h).
-      command(
-          "delete_file",
-          [](App& app, Path p) {
-            return unless_refused(refuse_outside_places(app, {{p, "delete"}}),
-                                  [&] { return delete_file(p); });
-          },
-          AppHandle{}, Text{"path"}),
+      // What creates, deletes, trashes, moves or overwrites keeps to our places (file_places.h).
+      command("delete_file", keeping_to_places(delete_file, PathRule{"delete"}), AppHandle{},
+              Text{"path"}),
       command("open_folder", open_folder, Text{"path"}),
       command("path_exists", [](Path p) { return path_exists(p); }, Text{"path"}),
-      command(
-          "rename_file",
-          [](App& app, Path source, Path dest) {
-            return unless_refused(
-                refuse_outside_places(app, {{source, "move"}, {dest, "move a file to"}}),
-                [&] { return rename_file(source, dest); });
-          },
-          AppHandle{}, Text{"source"}, Text{"dest"}),
+      command("rename_file",
+              keeping_to_places(rename_file, PathRule{"move"}, PathRule{"move a file to"}),
+              AppHandle{}, Text{"source"}, Text{"dest"}),
       command("reveal_files", reveal_files, Texts{"paths"}),
       command("write_report", write_report, Text{"path"}, Text{"content"}),
-      command("create_folder", create_folder, Text{"path"}),
+      command("create_folder",
+              keeping_to_places(create_folder, PathRule{"create the folder", LastLink::follow}),
+              AppHandle{}, Text{"path"}),
       command("folder_exists", [](Path p) { return is_folder(p); }, Text{"path"}),
-      command(
-          "move_to_trash",
-          [](App& app, Path p) {
-            return unless_refused(refuse_outside_places(app, {{p, "move to the trash"}}),
-                                  [&] { return move_to_trash(p); });
-          },
-          AppHandle{}, Text{"path"}),
-      command(
-          "remove_dir_if_empty",
-          [](App& app, Path p) {
-            return unless_refused(refuse_outside_places(app, {{p, "remove"}}),
-                                  [&] { return remove_dir_if_empty(p); });
-          },
-          AppHandle{}, Text{"path"}),
-      command(
-          "remove_dir_recursive",
-          [](App& app, Path p, Path root) {
-            return unless_refused(refuse_outside_places(app, {{p, "remove"}}),
-                                  [&] { return remove_dir_recursive(p, root); });
-          },
-          AppHandle{}, Text{"path"}, Text{"kivoManagedRoot"}),
+      command("move_to_trash", keeping_to_places(move_to_trash, PathRule{"move to the trash"}),
+              AppHandle{}, Text{"path"}),
+      command("remove_dir_if_empty", keeping_to_places(remove_dir_if_empty, PathRule{"remove"}),
+              AppHandle{}, Text{"path"}),
+      command("remove_dir_recursive",
+              keeping_to_places(remove_dir_recursive, PathRule{"remove"}, PathRule{}),
+              AppHandle{}, Text{"path"}, Text{"kivoManagedRoot"}),
 
       command("read_directory", read_directory, Text{"path"}),
       command("calculate_sha256", calculate_sha256, Text{"path"}),
       command("test_write_permission", test_write_permission, Text{"path"}),
 
-      command(
-          "create_backup",
-          [](App& app, Path source, Path backup) {
-            return unless_refused(
-                refuse_outside_places(app, {{backup, "write a backup to", LastLink::follow}}),
-                [&] { return create_backup(source, backup); });
-          },
-          AppHandle{}, Text{"sourcePath"}, Text{"backupPath"}),
-      command(
-          "restore_backup",
-          [](App& app, Path backup, Path target) {
-            return unless_refused(refuse_outside_places(app, {{target, "replace"}}),
-                                  [&] { return restore_backup(backup, target); });
-          },
-          AppHandle{}, Text{"backupPath"}, Text{"restorePath"}),
-      command(
-          "remove_backup",
-          [](App& app, Path backup) {
-            return unless_refused(refuse_outside_places(app, {{backup, "remove"}}),
-                                  [&] { return remove_backup(backup); });
-          },
-          AppHandle{}, Text{"backupPath"}),
+      command("create_backup",
+              keeping_to_places(create_backup, PathRule{},
+                                PathRule{"write a backup to", LastLink::follow}),
+              AppHandle{}, Text{"sourcePath"}, Text{"backupPath"}),
+      command("restore_backup", keeping_to_places(restore_backup, PathRule{}, PathRule{"replace"}),
+              AppHandle{}, Text{"backupPath"}, Text{"restorePath"}),
+      command("remove_backup", keeping_to_places(remove_backup, PathRule{"remove"}), AppHandle{},
+              Text{"backupPath"}),
   };
 }
 

@@ -6,6 +6,7 @@
 
 #include "commands/data_root.h"
 #include "commands/file_ops.h"
+#include "commands/install_roots.h"
 #include "core/json_values.h"
 #include "core/path_text.h"
 #include "core/small_file.h"
@@ -110,6 +111,7 @@ Outcome<std::string> write_manifest(const App& app, const std::string& data,
   using Result = Outcome<std::string>;
   if (!is_manifest_text(data))
     return Result::fail("Invalid JSON: manifest must be a valid JSON object");
+  if (auto refusal = unaccepted_root_in(app, data)) return Result::fail(*refusal);
   const ManifestPaths p = manifest_paths(app);
 
   std::string current, error;

@@ -71,6 +71,10 @@ std::string MarkerFileData::to_text() const {
   return record.dump(2);
 }
 
+std::string marker_file_path(const std::string& folder) {
+  return (std::filesystem::path(folder) / "kivo-installation.json").native();
+}
+
 Outcome<std::string> write_marker_file(const std::string& folder, const MarkerFileData& data) {
   using Result = Outcome<std::string>;
   if (auto ec = create_folder_tree(folder))
@@ -81,15 +85,16 @@ Outcome<std::string> write_marker_file(const std::string& folder, const MarkerFi
   } catch (const Json::exception& e) {
     return Result::fail("Failed to serialize marker: " + json_error_text(e));
   }
-  const std::filesystem::path path = std::filesystem::path(folder) / "kivo-installation.json";
-  if (auto write_ec = write_whole_file(path, text))
+  const std::filesystem::path path = marker_file_path(folder);
+  // The check took a link at the path as itself: it is not written through.
+  if (auto write_ec = write_whole_file(path, text, /*sync=*/false, /*follow_last_link=*/false))
     return Result::fail("Failed to write marker file: " + write_ec.message());
   return path_text(path);
 }
 
 Outcome<Json> read_marker_file(const std::string& folder) {
   using Result = Outcome<Json>;
-  const std::filesystem::path path = std::filesystem::path(folder) / "kivo-installation.json";
+  const std::filesystem::path path = marker_file_path(folder);
   if (!path_exists(path)) return Json();
   std::string text;
   if (auto ec = read_whole_file(path, text))

@@ -25,6 +25,9 @@ struct MarkerFileData {
   std::string to_text() const;
 };
 
+// Where the marker of `folder` lies.
+std::string marker_file_path(const std::string& folder);
+
 // Replies the marker's path.
 Outcome<std::string> write_marker_file(const std::string& folder, const MarkerFileData& data);
 

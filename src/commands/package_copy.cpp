@@ -17,6 +17,10 @@ void to_json(Json& j, const CopyFilesResult& r) {
   j = Json::object();
   j["copied"] = r.copied;
   j["skipped"] = r.skipped;
+  if (r.failed_at) {
+    j["failedAt"] = *r.failed_at;
+    j["error"] = r.error;
+  }
 }
 
 namespace {
@@ -101,10 +105,15 @@ Outcome<CopyFilesResult> copy_package_files(const std::vector<std::string>& sour
   if (sources.size() != targets.size())
     return Result::fail("Source and target path counts must match");
   CopyFilesResult result;
+  const auto stop = [&](std::size_t at, std::string error) {
+    result.failed_at = at;
+    result.error = std::move(error);
+    return result;
+  };
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const fs::path source = sources[i];
     const fs::path target = targets[i];
-    if (!path_exists(source)) return Result::fail("Source file does not exist: " + sources[i]);
+    if (!path_exists(source)) return stop(i, "Source file does not exist: " + sources[i]);
     if (path_exists(target) && !overwrite.value_or(false)) {
       ++result.skipped;
       continue;
@@ -113,10 +122,9 @@ Outcome<CopyFilesResult> copy_package_files(const std::vector<std::string>& sour
     // Taken from the text: "x/" names x, whose parent is the folder to make.
     const std::string parent = lexical_parent(targets[i]);
     if (!parent.empty()) fs::create_directories(parent, ec);
-    if (ec) return Result::fail("Failed to create target dir " + parent + ": " + ec.message());
+    if (ec) return stop(i, "Failed to create target dir " + parent + ": " + ec.message());
     if (auto copy_ec = copy_one_file(source, target))
-      return Result::fail("Failed to copy " + sources[i] + " -> " + targets[i] + ": " +
-                          copy_ec.message());
+      return stop(i, "Failed to copy " + sources[i] + " -> " + targets[i] + ": " + copy_ec.message());
     ++result.copied;
   }
   return result;

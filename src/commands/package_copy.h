@@ -15,6 +15,10 @@ namespace kivo {
 struct CopyFilesResult {
   std::uint64_t copied = 0;
   std::uint64_t skipped = 0;
+  // The pair the copy stopped at (pairs before it stay copied, it is as it
+  // was, later ones untouched) and why; the page rolls back by this index.
+  std::optional<std::uint64_t> failed_at;
+  std::string error;
 };
 void to_json(Json& j, const CopyFilesResult& r);
 
@@ -31,8 +35,9 @@ std::filesystem::path partial_copy_path(const std::filesystem::path& target);
 std::error_code copy_one_file(const std::filesystem::path& source,
                               const std::filesystem::path& target);
 
-// The first failure ends the copy; pairs before it stay copied, the failing
-// pair's target is as it was.
+// The first failing pair ends the copy and is named in the reply (failed_at);
+// pairs before it stay copied, the failing pair's target is as it was. Only a
+// failure before any pair (the counts differ) fails the command.
 Outcome<CopyFilesResult> copy_package_files(const std::vector<std::string>& sources,
                                             const std::vector<std::string>& targets,
                                             std::optional<bool> overwrite);

@@ -11,6 +11,7 @@
 #include "commands/file_ops.h"
 #include "commands/path_containment.h"
 #include "commands/resolve_roots.h"
+#include "commands/save_choices.h"
 #include "core/logger.h"
 #include "core/path_text.h"
 #include "platform/file_manager.h"
@@ -90,6 +91,9 @@ Status reveal_files(const std::vector<std::string>& paths) {
 }
 
 Status write_report(const std::string& path, const std::string& content) {
+  if (!is_save_choice(path))
+    return Status::fail("Refusing to write report to " + path +
+                        ": it was not chosen in the save dialog");
   const Status refused = Status::fail("Refusing to write report outside user home directory");
   const auto home = process_env("HOME");
   if (!home || !is_valid_utf8(*home)) return refused;

@@ -14,6 +14,8 @@ Status delete_file(const std::string& path);
 Status rename_file(const std::string& source, const std::string& dest);
 Status open_folder(const std::string& path);
 Status reveal_files(const std::vector<std::string>& paths);
+// Only to a file the user chose in a save dialog of this run (save_choices.h),
+// under the home folder.
 Status write_report(const std::string& path, const std::string& content);
 Status move_to_trash(const std::string& path);
 // The failure of a trash that cannot take the item (the page then offers to

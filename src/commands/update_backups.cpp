@@ -7,6 +7,8 @@
 
 #include "commands/data_root.h"
 #include "commands/file_ops.h"
+#include "commands/file_places.h"
+#include "commands/package_copy.h"
 #include "commands/path_commands.h"
 #include "commands/update_backup_record.h"
 #include "core/json_values.h"
@@ -97,6 +99,21 @@ Status remove_new_files(const std::vector<std::string>& new_paths,
   return Status::success();
 }
 
+// The record is checked again before use: each path it names keeps to our
+// places, and each copy it names is a file this backup holds itself.
+Status check_record(App& app, const UpdateBackupManifest& record, const fs::path& dir) {
+  const FilePlaces places = file_places(app);
+  for (const auto& entry : record.entries) {
+    if (auto refusal = outside_places(places, {entry.original_path, "restore"}))
+      return Status::fail(*refusal);
+    std::error_code ec;
+    if (entry.backup_name && !fs::is_regular_file(fs::symlink_status(dir / *entry.backup_name, ec)))
+      return Status::fail("Invalid update backup manifest: the backup holds no copy named " +
+                          *entry.backup_name);
+  }
+  return Status::success();
+}
+
 // Second pass: every recorded path back to its state at backup time.
 Status restore_recorded(const UpdateBackupManifest& record, const fs::path& dir) {
   for (const auto& entry : record.entries) {
@@ -109,7 +126,8 @@ Status restore_recorded(const UpdateBackupManifest& record, const fs::path& dir)
       if (ec)
         return Status::fail("Failed to recreate restore directory for " + entry.original_path +
                             ": " + ec.message());
-      fs::copy_file(dir / *entry.backup_name, path, fs::copy_options::overwrite_existing, ec);
+      // Replaced through a copy beside it, so a link at the path is not written through.
+      ec = copy_one_file(dir / *entry.backup_name, path);
       if (ec)
         return Status::fail("Failed to restore " + entry.original_path + ": " + ec.message());
       continue;
@@ -189,6 +207,7 @@ Status restore_update_backup(App& app, const std::string& backup_id,
   auto record = parse_update_backup_record(text, reason);
   if (!record) return Status::fail("Invalid update backup manifest: " + reason);
 
+  if (Status s = check_record(app, *record, dir.value); !s.ok) return s;
   std::unordered_set<std::string> recorded;
   for (const auto& e : record->entries) recorded.insert(e.original_path);
   if (Status s = remove_new_files(new_paths, recorded); !s.ok) return s;

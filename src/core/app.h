@@ -3,6 +3,7 @@
 // the running shell's services, or a test double.
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "core/download_claims.h"
@@ -22,6 +23,15 @@ class App {
 
   // The per-application roaming data folder named by the identifier.
   virtual std::filesystem::path app_data_dir() const = 0;
+
+  // Asks the user, in a native dialog the page cannot answer, whether `path`
+  // becomes the install root of `kind`; blocks until answered. Without a
+  // way to ask, nothing is confirmed.
+  virtual bool confirm_install_root(const std::string& kind, const std::string& path) {
+    (void)kind;
+    (void)path;
+    return false;
+  }
 
   // The downloads in progress, shared by every window's page.
   DownloadClaims& download_claims() { return download_claims_; }

@@ -14,6 +14,7 @@
 #include "config/app_config.h"
 #include "config/app_context.h"
 #include "main/shell/automation.h"
+#include "main/shell/root_confirm.h"
 #include "main/shell/gtk_shell.h"
 #include "main/shell/paint_mode_probe.h"
 #include "main/shell/startup.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   shell::ShellOptions options;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], shell::kAutomationFlag) == 0) options.automation = true;
+  options.root_answer = shell::test_root_answer();
 
   // One instance per user: a second start hands itself over and ends.
   std::string error;

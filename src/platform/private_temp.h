@@ -11,9 +11,10 @@ namespace kivo::platform {
 // <temp>/kivo-<uid> ($TMPDIR, else /tmp); only forms the path.
 std::filesystem::path private_temp_path();
 
-// private_temp_path(), created owner-only when missing.
-// Refused (with the reason in `error`) when it is a link, not a folder, not
-// ours or open to others.
+// private_temp_path(), created owner-only when missing. When it is a link,
+// not a folder, not ours or open to others, a fresh folder of our own beside
+// it instead (one per process); nullopt (with the reason in `error`) when
+// neither can be made.
 std::optional<std::filesystem::path> private_temp_dir(std::string& error);
 
 // Creates the file new (never an existing file, never through a link),

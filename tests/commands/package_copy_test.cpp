@@ -23,6 +23,12 @@ class CopyPackageFiles : public ::testing::Test {
     if (!overwrite.is_null()) args["overwrite"] = overwrite;
     return call_command("copy_package_files", args);
   }
+  // The pair a copy stopped at and why, as its reply names them.
+  static std::pair<std::uint64_t, std::string> stopped(const Reply& r) {
+    EXPECT_TRUE(r.ok) << r.error;
+    if (!r.ok || !r.value.contains("failedAt")) return {~0ull, r.error};
+    return {r.value["failedAt"].get<std::uint64_t>(), r.value["error"].get<std::string>()};
+  }
   TempDir dir;
   ScopedFilePlace place{dir.path()};
 };
@@ -63,25 +69,28 @@ TEST_F(CopyPackageFiles, Errors) {
 
   // The first pair is copied, the missing second ends the command.
   Reply missing = copy({dir / "a", dir / "b", dir / "c"}, {dir / "t1", dir / "t2", dir / "t3"});
-  EXPECT_EQ(missing.error, "Source file does not exist: " + (dir / "b").string());
+  EXPECT_EQ(stopped(missing), std::make_pair(std::uint64_t{1}, "Source file does not exist: " + (dir / "b").string()));
+  EXPECT_EQ(missing.value["copied"], 1);
   EXPECT_TRUE(fs::exists(dir / "t1"));
   EXPECT_FALSE(fs::exists(dir / "t3"));
 
   // A missing source fails even where the target exists and would be skipped.
   Reply before_skip = copy({dir / "b"}, {dir / "t1"});
-  EXPECT_EQ(before_skip.error, "Source file does not exist: " + (dir / "b").string());
+  EXPECT_EQ(stopped(before_skip), std::make_pair(std::uint64_t{0}, "Source file does not exist: " + (dir / "b").string()));
 
   fs::create_directories(dir / "folder");
   Reply onto_folder = copy({dir / "a"}, {dir / "folder"}, true);
   const std::string prefix =
       "Failed to copy " + (dir / "a").string() + " -> " + (dir / "folder").string() + ": ";
-  EXPECT_EQ(onto_folder.error.rfind(prefix, 0), 0u) << onto_folder.error;
-  EXPECT_GT(onto_folder.error.size(), prefix.size());
+  const auto [at, why] = stopped(onto_folder);
+  EXPECT_EQ(at, 0u);
+  EXPECT_EQ(why.rfind(prefix, 0), 0u) << why;
+  EXPECT_GT(why.size(), prefix.size());
   EXPECT_FALSE(fs::exists(partial_copy_path(dir / "folder")));
 
   // "made/" names a folder: the copy fails without making it.
   Reply slash = copy({dir / "a"}, {dir.path().string() + "/made/"});
-  EXPECT_EQ(slash.error.rfind("Failed to copy ", 0), 0u) << slash.error;
+  EXPECT_EQ(stopped(slash).second.rfind("Failed to copy ", 0), 0u) << slash.value;
   EXPECT_FALSE(fs::exists(dir / "made"));
 }
 
@@ -91,7 +100,7 @@ TEST_F(CopyPackageFiles, AFailedCopyLeavesTheTargetAsItWas) {
   write_file(dir / "old.dctl", "old");
   fs::create_directories(partial_copy_path(dir / "old.dctl"));  // the partial copy cannot be made
   Reply r = copy({dir / "new.dctl"}, {dir / "old.dctl"}, true);
-  EXPECT_EQ(r.error.rfind("Failed to copy ", 0), 0u) << r.error;
+  EXPECT_EQ(stopped(r).second.rfind("Failed to copy ", 0), 0u) << r.value;
   EXPECT_EQ(read_file(dir / "old.dctl"), "old");
 
   fs::remove(partial_copy_path(dir / "old.dctl"));
@@ -132,6 +141,7 @@ class WriteMarkerFile : public ::testing::Test {
     return read_file(dir / "plugins" / "kivotek_x" / "kivo-installation.json");
   }
   TempDir dir;
+  ScopedFilePlace place{dir.path()};
 };
 
 TEST_F(WriteMarkerFile, WritesTheEightMembersInTableOrder) {
@@ -209,12 +219,12 @@ TEST_F(WriteMarkerFile, ReportsFolderAndWriteFailures) {
   EXPECT_EQ(file.error.rfind("Failed to write marker file: ", 0), 0u) << file.error;
 }
 
-// An empty folder is treated as create_folder treats it: nothing to create,
-// so the marker lands in the working folder, as a relative folder would.
+// An empty folder names no folder to create; the marker then lands in the
+// working folder, as a relative folder would (here one of our places).
 TEST_F(WriteMarkerFile, AnEmptyFolderIsTheWorkingFolder) {
   const fs::path old = fs::current_path();
   fs::current_path(dir.path());
-  EXPECT_TRUE(call_command("create_folder", {{"path", ""}}).ok);
+  EXPECT_FALSE(call_command("create_folder", {{"path", ""}}).ok);
   Reply r = call_command("write_marker_file",
                          {{"folder", ""}, {"data", Json::array({"1", "2", "3", "4", "5", "6", "7", "8"})}});
   fs::current_path(old);

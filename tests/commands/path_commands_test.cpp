@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "commands/path_commands.h"
+#include "commands/save_choices.h"
 #include "fake_desktop.h"
 #include "support/test_support.h"
 
@@ -153,6 +154,7 @@ TEST_F(PathCommands, WriteReportStaysInsideHome) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
+    remember_save_choice(c.path);
     Reply r = run("write_report", {{"path", c.path}, {"content", "a,b\n"}});
     EXPECT_EQ(r.error, c.error);
     if (c.error.empty()) {
@@ -164,6 +166,14 @@ TEST_F(PathCommands, WriteReportStaysInsideHome) {
   EXPECT_EQ(test::read_file(tmp / "home/u/exports/old.csv"), "a,b\n");
   EXPECT_TRUE(fs::is_symlink(tmp / "home/u/exports/to-old.csv"));
 
+  // Only a file the user chose in the save dialog, however harmless the path.
+  test::write_file(tmp / "home/u/exports/mine.csv", "mine");
+  EXPECT_EQ(error("write_report", {{"path", at("home/u/exports/mine.csv")}, {"content", ""}}),
+            "Refusing to write report to " + at("home/u/exports/mine.csv") +
+                ": it was not chosen in the save dialog");
+  EXPECT_EQ(test::read_file(tmp / "home/u/exports/mine.csv"), "mine");
+
+  remember_save_choice(at("home/u/exports/u.csv"));
   for (std::optional<std::string> value : {std::optional<std::string>(), std::optional<std::string>("")}) {
     test::ScopedEnv no_home("HOME", value);
     EXPECT_EQ(error("write_report", {{"path", at("home/u/exports/u.csv")}, {"content", ""}}), refused);

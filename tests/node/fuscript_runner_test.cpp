@@ -255,15 +255,15 @@ TEST_F(Runner, NeverWritesThroughATakenName) {
   EXPECT_TRUE(logged("_1.lua")) << log();
 }
 
-TEST_F(Runner, RefusesATempFolderOthersCouldWrite) {
+// A temp folder someone planted (here a link) is passed over for a fresh
+// folder of our own beside it.
+TEST_F(Runner, AvoidsATempFolderOthersCouldWrite) {
   std::filesystem::create_directories(dir / "elsewhere");
   std::filesystem::create_directory_symlink(dir / "elsewhere", private_temp());
-  const auto r = run_fuscript("print(1)");
-  EXPECT_EQ(r.error.rfind("Failed to create temp lua file: ", 0), 0u) << r.error;
+  (void)run_fuscript("print(1)");
   EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
-  EXPECT_TRUE(logged("fuscript_call | attempt=1 tmp=" + (private_temp() / "kivo_nt_").string()))
-      << log();
-  EXPECT_FALSE(logged("fuscript_result"));
+  EXPECT_FALSE(logged("tmp=" + (private_temp() / "kivo_nt_").string())) << log();
+  EXPECT_TRUE(logged("fuscript_call | attempt=1 tmp=" + private_temp().string() + "-")) << log();
 }
 
 TEST_F(Runner, PreviewIsCutBeforeAStraddlingCharacter) {

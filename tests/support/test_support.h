@@ -72,6 +72,14 @@ class FakeApp : public App {
   void emit_all(std::string_view event, const Json& payload) override;
   void run_on_main(std::function<void()> work) override { work(); }
   std::filesystem::path app_data_dir() const override { return data_dir_; }
+  // The user's answer to an install root's confirmation; the roots asked about.
+  bool confirm_install_root(const std::string& kind, const std::string& path) override {
+    std::lock_guard lock(mutex_);
+    asked_roots.push_back(kind + " " + path);
+    return root_answer;
+  }
+  bool root_answer = false;
+  std::vector<std::string> asked_roots;
 
   std::vector<std::pair<std::string, Json>> events() const;
 

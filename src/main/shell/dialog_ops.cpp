@@ -1,6 +1,7 @@
 // dialog:* operations: native open, save and message dialogs.
 #include <cctype>
 
+#include "commands/save_choices.h"
 #include "main/shell/gtk_shell.h"
 #include "main/shell/shell_ops.h"
 
@@ -41,6 +42,7 @@ struct DialogJob {
   GtkFileChooserNative* dialog;
   OpDone done;
   bool multiple;
+  bool save;
 };
 
 void on_response(GtkNativeDialog* native, gint response, gpointer data) {
@@ -51,6 +53,8 @@ void on_response(GtkNativeDialog* native, gint response, gpointer data) {
     Json list = Json::array();
     for (GSList* f = files; f; f = f->next) {
       list.push_back(static_cast<const char*>(f->data));
+      // The file a report may now be written to.
+      if (job->save) remember_save_choice(static_cast<const char*>(f->data));
       g_free(f->data);
     }
     g_slist_free(files);
@@ -90,7 +94,8 @@ void run_file_dialog(ShellCall& call, GtkFileChooserAction action, bool multiple
   } else if (!default_path.empty()) {
     gtk_file_chooser_set_current_folder(chooser, default_path.c_str());
   }
-  auto* job = new DialogJob{dialog, std::move(call.done), multiple};
+  auto* job = new DialogJob{dialog, std::move(call.done), multiple,
+                            action == GTK_FILE_CHOOSER_ACTION_SAVE};
   g_signal_connect(dialog, "response", G_CALLBACK(on_response), job);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }

@@ -48,6 +48,9 @@ struct ShellWindow {
 
 struct ShellOptions {
   bool automation = false;  // driven by WebKit's WebDriver
+  // Development builds: the answer the install-root confirmation gives
+  // without showing its dialog (tests), from the environment at start.
+  std::optional<bool> root_answer;
 };
 
 class GtkShell : public App, public ShellWindows {
@@ -59,6 +62,7 @@ class GtkShell : public App, public ShellWindows {
   void emit_all(std::string_view event, const Json& payload) override;
   void run_on_main(std::function<void()> work) override;
   std::filesystem::path app_data_dir() const override;
+  bool confirm_install_root(const std::string& kind, const std::string& path) override;
 
   // --- ShellWindows ---
   std::vector<std::string> labels() const override;

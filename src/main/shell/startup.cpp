@@ -9,6 +9,7 @@
 #include "bilibili_loopback/loopback_server.h"
 #include "bilibili_loopback/loopback_state.h"
 #include "commands/downloads.h"
+#include "commands/install_roots.h"
 #include "commands/resolve_roots.h"
 #include "config/app_config.h"
 #include "main/quit_stamp.h"
@@ -99,6 +100,7 @@ std::optional<std::string> setup_app(GtkShell& shell, StartupState& state) {
   init_logger();
   log_line("startup", "KIVO Manager launched");
   ensure_resolve_roots();
+  adopt_manifest_roots(shell);
   remove_leftovers(shell);
 
   find_fuscript();  // only primes the cached interpreter path

@@ -69,7 +69,8 @@ export async function startHarness({ apiBaseUrl, commands } = {}) {
   const windows = new Map(); // label → page
   const log = []; // every message a page sent: {from, type, op|cmd, args}
   const pageErrors = [];
-  const commandReplies = { get_platform: 'linux' };
+  // The user confirms every root the native side asks about.
+  const commandReplies = { get_platform: 'linux', set_install_root: { applied: true } };
   // The shell's updater: what the feed offers (null: up to date), the
   // download events it plays to the caller, and the failure texts to reject with.
   const updater = { offer: null, events: [], checkFailure: null, installFailure: null };

@@ -83,7 +83,8 @@ export interface InstallState {
   finishInterruptedOperations: () => Promise<void>;
   /** Reads the file as another window (or this one) wrote it, without the start-up migrations. */
   reloadManifest: () => Promise<void>;
-  setInstallRoot: (kind: InstallKind, path: string | null) => Promise<void>;
+  /** False when the user declined the root in the native question; nothing changed then. */
+  setInstallRoot: (kind: InstallKind, path: string | null) => Promise<boolean>;
   setLanguage: (language: ManifestLanguage) => Promise<void>;
   /**
    * Applies `change` to the document as it is when the write's turn comes

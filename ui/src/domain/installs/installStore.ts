@@ -198,9 +198,13 @@ export const createInstallStore = () => create<InstallState>()((set, get) => {
       }),
 
     async setInstallRoot(kind, path) {
+      const blocked = manifestWriteBlock(get());
+      if (blocked) throw new Error(blocked);
+      if (!((await get().adapter.setRoot?.(kind, path)) ?? true)) return false;
       const KIND = kind.toUpperCase();
       const message = path === null ? `${KIND} install root was cleared` : `${KIND} install root set to: ${path}`;
       await get().changeManifest((doc) => appendActivity(withInstallRoot(doc, kind, path), 'install_root_changed', message));
+      return true;
     },
 
     async setLanguage(language) {

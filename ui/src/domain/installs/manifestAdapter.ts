@@ -1,6 +1,6 @@
 // Where the manifest document is kept: the native manifest file in the
 // desktop app, local storage in a plain browser (development only).
-import { isDesktopMode, manifestExists, readManifest, writeManifest } from '@/shared/bridge';
+import { isDesktopMode, manifestExists, readManifest, setInstallRoot, writeManifest } from '@/shared/bridge';
 import { isObject } from './normalizeManifest';
 import { STORAGE_KEYS } from '@/shared/storage';
 
@@ -21,6 +21,12 @@ export interface ManifestAdapter {
    */
   write: (manifest: unknown, revision?: string) => Promise<string | null | undefined | void>;
   exists: () => Promise<boolean>;
+  /**
+   * Asks the keeper of the roots to take a root (null clears it); false when
+   * the user declined. The native side keeps its roots itself and refuses a
+   * document that names one it was not given this way.
+   */
+  setRoot?: (kind: string, path: string | null) => Promise<boolean>;
 }
 
 /** The native store's refusal of a write based on an older revision. */
@@ -75,6 +81,9 @@ export const defaultManifestAdapter: ManifestAdapter = {
     const text = JSON.stringify(manifest);
     if (isDesktopMode()) return (await writeManifest(text, revision)) ?? undefined;
     localStorage.setItem(BROWSER_MANIFEST_KEY, text);
+  },
+  async setRoot(kind, path) {
+    return isDesktopMode() ? (await setInstallRoot(kind, path ?? '')).applied : true;
   },
   async exists() {
     if (isDesktopMode()) return manifestExists();

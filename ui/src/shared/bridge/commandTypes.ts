@@ -39,6 +39,20 @@ export interface SavedDownload {
 export interface CopyFilesResult {
   copied: number;
   skipped: number;
+  /** The pair the copy stopped at (earlier pairs copied, it as it was) and why. */
+  failedAt?: number;
+  error?: string;
+}
+
+/** A copy that stopped at one pair: the targets before `failedAt` were written, no other. */
+export class PackageCopyError extends Error {
+  constructor(
+    message: string,
+    readonly failedAt: number,
+  ) {
+    super(message);
+    this.name = 'PackageCopyError';
+  }
 }
 
 export interface UpdateBackupResult {

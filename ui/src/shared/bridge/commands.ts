@@ -1,15 +1,16 @@
 // One thin wrapper per native command, with the command table's exact
 // argument keys. Every wrapper refuses outside the desktop shell.
 import { invokeNative, type CallOrder } from './nativeBridge';
-import type {
-  AuthTokenPayload,
-  CopyFilesResult,
-  DirListingEntry,
-  DownloadClaim,
-  MarkerFileData,
-  SavedDownload,
-  UpdateBackupResult,
-  WritePermissionResult,
+import {
+  PackageCopyError,
+  type AuthTokenPayload,
+  type CopyFilesResult,
+  type DirListingEntry,
+  type DownloadClaim,
+  type MarkerFileData,
+  type SavedDownload,
+  type UpdateBackupResult,
+  type WritePermissionResult,
 } from './commandTypes';
 
 // Byte buffers travel as JSON arrays of numbers 0 to 255.
@@ -19,6 +20,9 @@ const byteList = (data: ArrayBuffer | Uint8Array): number[] =>
   Array.from(data instanceof Uint8Array ? data : new Uint8Array(data));
 
 export const resolveRoots = () => invokeNative<Record<string, string>>('resolve_roots');
+/** The user's root change; a root the application did not detect takes effect once the user confirms it natively. */
+export const setInstallRoot = (kind: string, path: string) =>
+  invokeNative<{ applied: boolean }>('set_install_root', { kind, path });
 export const readManifest = () => invokeNative<string>('read_manifest');
 /** Writes the document; with the revision it was based on, refused when the file changed since. The new revision. */
 export const writeManifest = (data: string, revision?: string) =>
@@ -85,11 +89,12 @@ export const extractPackage = (packagePath: string) =>
 export const readPackageManifest = (tempDir: string) =>
   invokeNative<string>('read_package_manifest', { tempDir });
 export const calculateSha256 = (path: string) => invokeNative<string>('calculate_sha256', { path });
-export const copyPackageFiles = (
-  sourcePaths: string[],
-  targetPaths: string[],
-  options?: { overwrite?: boolean },
-) => invokeNative<CopyFilesResult>('copy_package_files', { sourcePaths, targetPaths, overwrite: options?.overwrite });
+/** Fails with a PackageCopyError naming the pair it stopped at. */
+export async function copyPackageFiles(sourcePaths: string[], targetPaths: string[], options?: { overwrite?: boolean }) {
+  const result = await invokeNative<CopyFilesResult>('copy_package_files', { sourcePaths, targetPaths, overwrite: options?.overwrite });
+  if (typeof result?.failedAt === 'number') throw new PackageCopyError(result.error ?? 'File copy error', result.failedAt);
+  return result;
+}
 export const cleanupTempPackage = (tempDir: string) =>
   invokeNative<null>('cleanup_temp_package', { tempDir });
 export const savePackageDownload = (data: ArrayBuffer | Uint8Array, fileName: string) =>

@@ -2,6 +2,7 @@ export { canOrderByteCalls, isDesktopMode, invokeNative, nativeInvoke } from './
 export type { CallOrder, NativeArgs } from './nativeBridge';
 export * from './commands';
 export type * from './commandTypes';
+export { PackageCopyError } from './commandTypes';
 export { pickFolder, selectPackageFile } from './filePickers';
 export { authTokenStorage, clearSession, loadSession, saveSession } from './authTokenStorage';
 export {

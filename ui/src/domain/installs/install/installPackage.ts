@@ -8,6 +8,7 @@ import {
   createFolder,
   extractPackage,
   isDesktopMode,
+  PackageCopyError,
   pathExists,
   readDirectory,
   writeMarkerFile,
@@ -24,13 +25,11 @@ import { errorText } from '@/shared/lib/errorText';
 
 /**
  * The targets a failed copy may have written. The copy goes pair by pair and
- * leaves the pair it failed on as it was, naming it ("Failed to copy {source}
- * -> {target}: {cause}"): only the targets before it. Any other failure may
- * have written any of them.
+ * leaves the pair it stopped at as it was, naming its index: only the targets
+ * before it. Any other failure may have written any of them.
  */
-function copiedBefore(failure: string, targets: string[]): string[] {
-  const failed = targets.findIndex((target) => failure.includes(` -> ${target}: `));
-  return failed < 0 ? targets : targets.slice(0, failed);
+function copiedBefore(error: unknown, targets: string[]): string[] {
+  return error instanceof PackageCopyError ? targets.slice(0, error.failedAt) : targets;
 }
 
 export async function installPackage(
@@ -126,7 +125,7 @@ export async function installPackage(
     await cleanup();
     const text = errorText(error, 'File copy error');
     const message = `Failed to copy package files: ${text}`;
-    return fail(message, new InstallMutationError(message, copiedBefore(text, targets), preexisting));
+    return fail(message, new InstallMutationError(message, copiedBefore(error, targets), preexisting));
   }
 
   let sha256: string | undefined;

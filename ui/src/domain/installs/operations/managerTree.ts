@@ -2,7 +2,7 @@
 // file moves. Each ends with a fresh scan so the tree shows the disk.
 import { createFolder, folderExists, isDesktopMode, pathExists, renameFile } from '@/shared/bridge';
 import { INSTALL_KINDS, type InstallationRecord } from '../manifestModel';
-import { parentFolder } from '../manifestPaths';
+import { isSameOrInside, parentFolder } from '../manifestPaths';
 import { isSameFolder, isSharedFolder } from './installPlaces';
 import { assertWritable, patchRecord, placesOf, type StoreAccess } from './storeAccess';
 
@@ -39,7 +39,7 @@ export async function createDirUnder(store: StoreAccess, parent: string, name: s
   const roots = store.get().manifest.hostApps.davinciResolve.installRoots;
   const kind = INSTALL_KINDS.find((k) => {
     const root = roots[k].path;
-    return !!root && path.startsWith(root);
+    return !!root && isSameOrInside(path, root);
   });
   if (kind) {
     store.set((s) => {

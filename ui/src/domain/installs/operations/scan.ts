@@ -16,6 +16,9 @@ import { assertWritable, type StoreAccess } from './storeAccess';
 
 const MAX_DEPTH = 15;
 const fmt = (n: number) => n.toLocaleString();
+// A drive's trash (".Trash", ".Trash-1000") holds what an uninstall moved
+// there when a root lies at the top of its drive: never installed plugins.
+const isTrashFolder = (entry: DirListingEntry) => entry.is_dir && /^\.Trash(-\d+)?$/.test(entry.name);
 const baseName = (name: string) => (name.includes('.') ? name.slice(0, name.lastIndexOf('.')) : name);
 
 function discoveredRecord(
@@ -108,7 +111,7 @@ async function walkRoot(
     const entries = await listOrNull(folder);
     if (!entries) return;
     for (const entry of entries) {
-      if (entry.is_symlink) continue;
+      if (entry.is_symlink || isTrashFolder(entry)) continue;
       if (entry.is_dir) {
         await walk(entry.path, depth + 1);
         continue;
@@ -128,7 +131,7 @@ async function kindFilesBelow(folder: string, depth = 0): Promise<{ entry: DirLi
   if (depth > MAX_DEPTH) return [];
   const out: { entry: DirListingEntry; kind: InstallKind }[] = [];
   for (const entry of (await listOrNull(folder)) ?? []) {
-    if (entry.is_symlink) continue;
+    if (entry.is_symlink || isTrashFolder(entry)) continue;
     if (entry.is_dir) out.push(...(await kindFilesBelow(entry.path, depth + 1)));
     else {
       const kind = kindForFileName(entry.name);
@@ -154,7 +157,7 @@ async function scanManagedFolder(managed: string, known: Set<string>, accounted:
     const entries = await listOrNull(sub.path);
     if (!entries) continue;
     for (const entry of entries) {
-      if (entry.is_symlink) continue;
+      if (entry.is_symlink || isTrashFolder(entry)) continue;
       if (entry.is_dir) {
         if (!isManagedFolderName(entry.name) || accounted(entry.path)) continue;
         for (const file of await kindFilesBelow(entry.path)) {

@@ -43,13 +43,32 @@ beforeEach(() => {
   vi.spyOn(console, 'warn').mockImplementation(() => {});
 });
 
+describe('createDirUnder', () => {
+  it.each([
+    ['/r/LUT', 'Film', ['/r/LUT/Film']],
+    // A folder beside the root whose name starts with the root's is not in it.
+    ['/r', 'LUT2', []],
+  ])('under %s, %s is listed among the LUT folder\'s folders as %j', async (parent, name, listed) => {
+    serveTree({});
+    bridge.respond = (m: BridgeMessage) => (m.cmd === 'folder_exists' ? false : m.cmd === 'read_directory' ? [] : null);
+    load(rooted());
+    useInstallStore.setState({ scannedDirs: { dctl: [], lut: [], powergrade: [], scripts: [] } });
+    await useInstallStore.getState().createDirUnder(parent, name);
+    // The DCTL root is the LUT folder too, and comes first.
+    expect(useInstallStore.getState().scannedDirs.dctl).toEqual(listed);
+  });
+});
+
 describe('scanInstallRoots', () => {
-  it('skips the plugin folders records name, links, unreadable folders and other roots inside; lists plugin folders no record names', async () => {
+  it('skips the plugin folders records name, links, unreadable folders, trash folders and other roots inside; lists plugin folders no record names', async () => {
     serveTree({
       '/r/LUT': [
-        { name: 'kivotek_A', dir: true }, { name: 'kivotek_Lost', dir: true }, { name: 'kivotek_Gone', dir: true }, { name: 'kivotek_Busy', dir: true },
+        { name: '.Trash-1000', dir: true }, { name: '.Trash', dir: true }, { name: 'kivotek_A', dir: true }, { name: 'kivotek_Lost', dir: true }, { name: 'kivotek_Gone', dir: true }, { name: 'kivotek_Busy', dir: true },
         { name: 'Film', dir: true }, { name: 'Locked', dir: true }, { name: 'Grades', dir: true }, { name: 'l.cube', link: true },
       ],
+      '/r/LUT/.Trash-1000': [{ name: 'files', dir: true }],
+      '/r/LUT/.Trash-1000/files': [{ name: 'uninstalled.cube' }],
+      '/r/LUT/.Trash': [{ name: 'old.dctl' }],
       '/r/LUT/kivotek_A': [{ name: 'x.dctl' }],
       '/r/LUT/kivotek_Lost': [{ name: 'lost.dctl' }, { name: 'kivo-installation.json' }],
       '/r/LUT/kivotek_Gone': [{ name: 'back.cube' }],

@@ -50,8 +50,9 @@ export function packageCommands(disk: Disk): PackageCommands {
           const targets = args.targetPaths as string[];
           let copied = 0;
           for (const [i, target] of targets.entries()) {
-            // The native text names the pair it failed on, which it leaves as it was.
-            if (fail && copied === fail.after) throw `Failed to copy ${sources[i]} -> ${target}: No space left on device`;
+            // The native reply names the pair it stopped at, which it leaves as it was.
+            if (fail && copied === fail.after)
+              return { copied, skipped: i - copied, failedAt: i, error: `Failed to copy ${sources[i]} -> ${target}: No space left on device` };
             if (!args.overwrite && existsSync(target)) continue;
             mkdirSync(dirname(target), { recursive: true });
             copyFileSync(sources[i], target);

@@ -30,7 +30,8 @@ export function InstallRootRow({ kind }: { kind: InstallKind }) {
     const text = draft.trim();
     setDraft(null);
     try {
-      await setInstallRoot(kind, text === '' ? null : text);
+      // A declined confirmation changes nothing and needs no word.
+      if (!(await setInstallRoot(kind, text === '' ? null : text))) return;
       toast.success(t('settings.pathUpdated').replace('{KIND}', KIND));
     } catch (error) {
       toast.error(t('settings.pathSaveFailed').replace('{KIND}', KIND).replace('{reason}', reasonOf(error)));
