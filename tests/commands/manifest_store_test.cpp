@@ -274,7 +274,7 @@ TEST_F(ManifestStore, SurvivesAWriterKilledMidWrite) {
 
     auto r = read_manifest(app);
     ASSERT_TRUE(r.ok) << r.error;
-    const Json parsed = Json::parse(r.value);
+    const Json& parsed = r.value;
     const std::string content = parsed["content"];
     ASSERT_TRUE(content == a || content == bb) << "round " << round << ": " << content.size();
     recovered += parsed["recovered"].get<bool>();

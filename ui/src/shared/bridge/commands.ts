@@ -19,7 +19,7 @@ const byteList = (data: ArrayBuffer | Uint8Array): number[] =>
   Array.from(data instanceof Uint8Array ? data : new Uint8Array(data));
 
 export const resolveRoots = () => invokeNative<Record<string, string>>('resolve_roots');
-export const readManifest = () => invokeNative<string>('read_manifest');
+export const readManifest = () => invokeNative<unknown>('read_manifest');
 /** Writes the document; with the revision it was based on, refused when the file changed since. The new revision. */
 export const writeManifest = (data: string, revision?: string) =>
   invokeNative<string | null>('write_manifest', revision ? { data, revision } : { data });
