@@ -95,10 +95,11 @@ Outcome<Json> read_manifest(const App& app) {
 
   // An object, not its text: the bridge then escapes the 50 MB document
   // once on its way to the page, and the page parses it once.
+  std::string revision = manifest_revision(text);
   Json reply = Json::object();
-  reply["revision"] = manifest_revision(text);
   reply["content"] = std::move(text);
   reply["recovered"] = recovered;
+  reply["revision"] = std::move(revision);
   return reply;
 }
 
