@@ -10,6 +10,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
+import { discovered, documentText } from './manifest-document.mjs';
+
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const requireFromUi = createRequire(path.join(root, 'ui/package.json'));
 const RATIO_GOAL = 150;
@@ -35,74 +37,6 @@ async function bundle() {
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
-}
-
-const LUT = '/opt/resolve/LUT';
-/** A discovered LUT file's record, as the scan makes it. */
-const discovered = (i) => {
-  const file = `${LUT}/Set ${String(Math.floor(i / 1000)).padStart(2, '0')}/Look ${String(i).padStart(5, '0')} Rec709.cube`;
-  return {
-    pluginId: `discovered:lut:${file}`,
-    pluginName: `Look ${i}`,
-    pluginType: 'lut',
-    version: '0.0.0',
-    hostApp: 'davinci-resolve',
-    installedAt: '2026-01-01T00:00:00.000Z',
-    installRoot: LUT,
-    installFolder: file,
-    kivoManagedFolder: '',
-    installedFiles: [file],
-    status: 'installed',
-    installStrategy: 'discovered',
-    sourcePackage: 'discovered',
-    fileSize: 1000 + i,
-  };
-};
-
-/** A document of `count` records: half discovered files, half package installs, every other of these written before installFolders existed. */
-function documentText(count) {
-  const now = '2026-01-01T00:00:00.000Z';
-  const root = (p) => ({ path: p, lastValidatedAt: now, status: 'exists' });
-  const installations = [];
-  for (let i = 0; i < count / 2; i++) installations.push(discovered(i));
-  for (let i = 0; i < count / 2; i++) {
-    const name = `Film Emulation Pack ${String(i).padStart(5, '0')}`;
-    const folder = `${LUT}/DCTL/kivotek_${name}`;
-    installations.push({
-      pluginId: `plugin-${i}`,
-      pluginName: name,
-      pluginType: 'DCTL',
-      version: '1.4.2',
-      hostApp: 'davinci-resolve',
-      installedAt: now,
-      installRoot: LUT,
-      installFolder: folder,
-      ...(i % 2 ? { installFolders: [{ type: 'dctl', path: folder }] } : {}),
-      installedLanguage: 'ALL',
-      kivoManagedFolder: folder,
-      installedFiles: Array.from({ length: 8 }, (_, f) => `${folder}/${name} Look ${f} Rec709 to Log conversion.dctl`),
-      packageSha256: 'ab'.repeat(32),
-      status: i % 7 ? 'installed' : 'removed',
-      installStrategy: 'copy-files',
-      sourcePackage: 'catalog',
-    });
-  }
-  const activity = Array.from({ length: 300 }, (_, i) => ({ id: `act_${i}`, type: 'install_succeeded', message: `Installed ${i}`, createdAt: now }));
-  return JSON.stringify({
-    schemaVersion: 1,
-    managerVersion: '0.1.0',
-    createdAt: now,
-    updatedAt: now,
-    settings: { language: 'en' },
-    hostApps: {
-      davinciResolve: {
-        enabled: true,
-        installRoots: { dctl: root(LUT), lut: root(LUT), powergrade: root('/opt/resolve/PowerGrades'), scripts: root('/opt/resolve/Fusion/Scripts') },
-      },
-    },
-    installations,
-    activity,
-  });
 }
 
 async function measure(page, count) {

@@ -70,20 +70,20 @@ std::error_code refresh_backup(const ManifestPaths& p, std::string_view text) {
 
 }  // namespace
 
-Outcome<std::string> read_manifest(const App& app) {
+Outcome<Json> read_manifest(const App& app) {
   const ManifestPaths p = manifest_paths(app);
-  if (!path_exists(p.manifest)) return Outcome<std::string>::fail("Manifest file does not exist");
+  if (!path_exists(p.manifest)) return Outcome<Json>::fail("Manifest file does not exist");
 
   std::string text, error;
   if (read_text(p.manifest, text, error))
-    return Outcome<std::string>::fail("Failed to read manifest: " + error);
+    return Outcome<Json>::fail("Failed to read manifest: " + error);
 
   bool recovered = false;
   if (!is_manifest_text(text)) {
     std::string backup;
     if (!path_exists(p.backup) || read_text(p.backup, backup, error) ||
         !is_manifest_text(backup)) {
-      return Outcome<std::string>::fail(
+      return Outcome<Json>::fail(
           "Manifest file is corrupt or incomplete (no valid backup available): " +
           path_text(p.manifest));
     }
@@ -94,16 +94,14 @@ Outcome<std::string> read_manifest(const App& app) {
     recovered = true;
   }
 
-  try {
-    Json reply = Json::object();
-    reply["content"] = text;
-    reply["recovered"] = recovered;
-    reply["revision"] = manifest_revision(text);
-    return reply.dump();
-  } catch (const std::exception& e) {
-    return Outcome<std::string>::fail("Failed to serialize manifest read result: " +
-                                      json_error_text(e));
-  }
+  // An object, not its text: the bridge then escapes the 50 MB document
+  // once on its way to the page, and the page parses it once.
+  std::string revision = manifest_revision(text);
+  Json reply = Json::object();
+  reply["content"] = std::move(text);
+  reply["recovered"] = recovered;
+  reply["revision"] = std::move(revision);
+  return reply;
 }
 
 Outcome<std::string> write_manifest(const App& app, const std::string& data,

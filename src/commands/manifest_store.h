@@ -36,8 +36,8 @@ std::string manifest_revision(std::string_view text);
 // The text of the error a write based on an older revision fails with.
 inline constexpr std::string_view kManifestChanged = "Manifest changed since it was read";
 
-// The reply text: compact JSON of {content, recovered, revision}.
-Outcome<std::string> read_manifest(const App& app);
+// The reply: {content (the document's text), recovered, revision}.
+Outcome<Json> read_manifest(const App& app);
 // An empty `base_revision` writes unconditionally; the reply is the new
 // text's revision.
 Outcome<std::string> write_manifest(const App& app, const std::string& data,

@@ -96,9 +96,8 @@ TEST_F(ManifestStore, ReadRepairsFromTheBackup) {
       }
       continue;
     }
-    ASSERT_TRUE(r.value.is_string());
-    const Json parsed = Json::parse(r.value.get<std::string>());
-    EXPECT_EQ(parsed.dump(), Json({{"content", c.content_or_error},
+    ASSERT_TRUE(r.value.is_object());
+    EXPECT_EQ(r.value.dump(), Json({{"content", c.content_or_error},
                                    {"recovered", c.recovered},
                                    {"revision", manifest_revision(c.content_or_error)}})
                                  .dump());
@@ -116,7 +115,7 @@ TEST_F(ManifestStore, FailedWriteBackIsOnlyReportedOnTheConsole) {
   Reply r = run("read_manifest");
   const std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.value, R"({"content":"{}","recovered":true,"revision":")" + manifest_revision("{}") + "\"}");
+  EXPECT_EQ(r.value.dump(), R"({"content":"{}","recovered":true,"revision":")" + manifest_revision("{}") + "\"}");
   EXPECT_NE(err.find("[manifest] self-heal write-back failed: Is a directory"), std::string::npos);
 }
 
@@ -161,7 +160,7 @@ TEST_F(ManifestStore, AFailedBackupRefreshKeepsTheOldBackup) {
 // on what is no longer on disk) is refused and changes nothing.
 TEST_F(ManifestStore, AWriteBasedOnAnOlderRevisionIsRefused) {
   put(p, "{\"n\":0}");
-  const Json read = Json::parse(run("read_manifest").value.get<std::string>());
+  const Json read = run("read_manifest").value;
   const std::string seen = read["revision"];
   Reply first = run("write_manifest", {{"data", "{\"n\":1}"}, {"revision", seen}});
   ASSERT_TRUE(first.ok) << first.error;
@@ -274,10 +273,10 @@ TEST_F(ManifestStore, SurvivesAWriterKilledMidWrite) {
 
     auto r = read_manifest(app);
     ASSERT_TRUE(r.ok) << r.error;
-    const Json parsed = Json::parse(r.value);
-    const std::string content = parsed["content"];
+    const Json& parsed = r.value;
+    const std::string content = parsed.at("content");
     ASSERT_TRUE(content == a || content == bb) << "round " << round << ": " << content.size();
-    recovered += parsed["recovered"].get<bool>();
+    recovered += parsed.at("recovered").get<bool>();
   }
   EXPECT_EQ(recovered, 0);  // the manifest itself was never torn
 }

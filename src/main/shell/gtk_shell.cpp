@@ -138,10 +138,38 @@ void make_transparent(GtkWindow* window, WebKitWebView* view) {
   webkit_web_view_set_background_color(view, &clear);
 }
 
+// WebKit's defaults are a browser's: caches sized for many sites and back
+// and forward pages, released only near the machine's memory. This program
+// shows its own few pages, from its own scheme, and waits in the tray: its
+// processes keep smaller caches and give them back once they pass a share
+// of a limit of their own (never killed for it).
+constexpr guint kWebProcessLimitMb = 160;
+constexpr guint kNetworkProcessLimitMb = 64;
+constexpr double kPollSeconds = 5;
+
+WebKitMemoryPressureSettings* memory_settings(guint limit_mb) {
+  WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(settings, limit_mb);
+  webkit_memory_pressure_settings_set_poll_interval(settings, kPollSeconds);
+  return settings;
+}
+
+WebKitWebContext* new_web_context() {
+  // The network process's settings hold for every data manager made after them.
+  WebKitMemoryPressureSettings* network = memory_settings(kNetworkProcessLimitMb);
+  webkit_website_data_manager_set_memory_pressure_settings(network);
+  webkit_memory_pressure_settings_free(network);
+  WebKitMemoryPressureSettings* web = memory_settings(kWebProcessLimitMb);
+  auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", web, nullptr));
+  webkit_memory_pressure_settings_free(web);
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+  return context;
+}
+
 }  // namespace
 
 GtkShell::GtkShell(ShellOptions options) : options_(options) {
-  context_ = webkit_web_context_new();
+  context_ = new_web_context();
   register_app_scheme(context_, this);
   if (options_.automation) enable_automation(*this);
   dispatcher_ = std::make_unique<CommandDispatcher>(command_table(), this);

@@ -415,6 +415,32 @@ describe('the Manager\'s tree follows the installed plugins', () => {
   });
 });
 
+describe('the Manager with a large manifest', () => {
+  it('loads 15,000 plugins from the native store\'s reply object and pages their cards by 200', async () => {
+    const names = Array.from({ length: 15000 }, (_, i) => `Pack ${String(i).padStart(5, '0')}`);
+    const disk = fakeDisk(names.map((name) => [`${R}/LUT/DCTL/kivotek/${name}/${name}.dctl`, 100]));
+    const content = manifest(names.map((name, i) => managedRecord(`pack-${i}`, name)));
+    const h = await startHarness({
+      commands: (cmd, args) => {
+        if (cmd === 'read_manifest') return { content, recovered: false, revision: 'r1' };
+        if (cmd === 'manifest_exists') return true;
+        if (cmd === 'write_manifest') return 'r2';
+        return disk.commands(cmd, args);
+      },
+    });
+    try {
+      const page = await openManager(h);
+      await page.locator('[data-pinned="kivo"]').click();
+      await page.getByRole('navigation').locator('text=1/75').waitFor();
+      assert.equal(await page.locator('[data-card]').count(), 200);
+      await page.getByRole('button', { name: 'Page 75' }).click();
+      await page.locator('[data-card="Pack 14999"]').waitFor();
+    } finally {
+      await h.stop();
+    }
+  });
+});
+
 describe('the Manager\'s own states', () => {
   it('shows the empty view, the load failure with Reload, and Chinese texts', async () => {
     let fail = true;

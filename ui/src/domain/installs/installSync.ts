@@ -12,7 +12,10 @@ export const installSyncChannel = {
   event: INSTALL_CHANGED_EVENT,
   watch: {
     store: useInstallStore,
-    select: (s: InstallState) => s.manifest,
+    // The revision names the text on disk: comparing it spares serialising
+    // a large document twice at each change. A store without revisions
+    // (the plain browser's) compares the document.
+    select: (s: InstallState) => s.manifestRevision ?? s.manifest,
     // The revision written: the window that wrote it (every announcement
     // reaches it too) need not read the file back.
     payload: (s: InstallState) => ({ revision: s.manifestRevision }),

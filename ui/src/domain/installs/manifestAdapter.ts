@@ -37,13 +37,18 @@ export const isManifestChanged = (error: unknown): boolean =>
 
 export const BROWSER_MANIFEST_KEY = STORAGE_KEYS.installManifest;
 
-/** Reads the `read_manifest` reply: the file store's wrapper {content, recovered} or a bare document. */
-export function parseManifestReply(reply: string): NativeRead {
-  let value: unknown;
-  try {
-    value = JSON.parse(reply);
-  } catch {
-    throw new Error('Manifest read returned invalid JSON');
+/**
+ * Reads the `read_manifest` reply: the file store's wrapper {content,
+ * recovered, revision} (as an object, or as its text) or a bare document.
+ */
+export function parseManifestReply(reply: unknown): NativeRead {
+  let value: unknown = reply;
+  if (typeof reply === 'string') {
+    try {
+      value = JSON.parse(reply);
+    } catch {
+      throw new Error('Manifest read returned invalid JSON');
+    }
   }
   if (isObject(value) && 'content' in value) {
     if (typeof value.content !== 'string') throw new Error('Manifest read returned a malformed wrapper');

@@ -23,7 +23,7 @@ export const resolveRoots = () => invokeNative<Record<string, string>>('resolve_
 /** The user's root change; a root the application did not detect takes effect once the user confirms it natively. */
 export const setInstallRoot = (kind: string, path: string) =>
   invokeNative<{ applied: boolean }>('set_install_root', { kind, path });
-export const readManifest = () => invokeNative<string>('read_manifest');
+export const readManifest = () => invokeNative<unknown>('read_manifest');
 /** Writes the document; with the revision it was based on, refused when the file changed since. The new revision. */
 export const writeManifest = (data: string, revision?: string) =>
   invokeNative<string | null>('write_manifest', revision ? { data, revision } : { data });

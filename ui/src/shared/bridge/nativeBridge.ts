@@ -87,6 +87,8 @@ function asJson(args: NativeArgs): NativeArgs {
   const out: NativeArgs = {};
   for (const [key, value] of Object.entries(args)) {
     if (value instanceof Uint8Array) out[key] = { $bytes: bytesToBase64(value) };
+    // A text goes as it is: its round trip would copy a 50 MB manifest twice.
+    else if (typeof value === 'string') out[key] = value;
     else if (value !== undefined) out[key] = JSON.parse(JSON.stringify(value)) as unknown;
   }
   return out;

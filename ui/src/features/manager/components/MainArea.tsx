@@ -2,7 +2,6 @@
 // the group headings and the empty states; eased wheel scrolling.
 import { useEffect, useRef } from 'react';
 import Lenis from 'lenis';
-import type { InstallationRecord } from '@/domain/installs';
 import { t } from '@/shared/i18n';
 import type { ColumnId } from '../lib/columnLayout';
 import type { PageEntry } from '../lib/managerView';
@@ -16,7 +15,6 @@ interface MainAreaProps {
   empty: boolean;
   node: string | null;
   viewMode: ViewMode;
-  plugins: InstallationRecord[];
   entries: PageEntry[];
   columns: ColumnId[];
   onColumns: (next: ColumnId[]) => void;
@@ -65,7 +63,7 @@ function Heading({ entry }: { entry: Extract<PageEntry, { kind: 'heading' }> }) 
 
 const EMPTY_HINT: Record<string, string> = { favorites: 'mgr.hintFavorites', recent: 'mgr.hintRecent' };
 
-export function MainArea({ empty, node, viewMode, plugins, entries, columns, onColumns, env, children, areaRef }: MainAreaProps) {
+export function MainArea({ empty, node, viewMode, entries, columns, onColumns, env, children, areaRef }: MainAreaProps) {
   const scroller = useRef<HTMLDivElement>(null);
   useSmoothScroll(scroller);
   const hasFiles = entries.some((e) => e.kind === 'file');
@@ -76,9 +74,6 @@ export function MainArea({ empty, node, viewMode, plugins, entries, columns, onC
     </div>
   ) : viewMode === 'grid' ? (
     <div data-grid className="grid grid-cols-[repeat(auto-fill,minmax(210px,1fr))] gap-3">
-      {plugins.map((r) => (
-        <FileCard key={r.pluginId} record={r} env={env} />
-      ))}
       {entries.map((e, i) =>
         e.kind === 'heading' ? (
           <Heading key={`h${e.group}`} entry={e} />
@@ -92,9 +87,6 @@ export function MainArea({ empty, node, viewMode, plugins, entries, columns, onC
   ) : (
     <div data-list role="table">
       {hasFiles && <ListHeader columns={columns} multiSelect={env.multiSelect} onReorder={onColumns} />}
-      {plugins.map((r) => (
-        <FileRow key={r.pluginId} record={r} columns={columns} env={env} />
-      ))}
       {entries.map((e, i) =>
         e.kind === 'heading' ? (
           <Heading key={`h${e.group}`} entry={e} />

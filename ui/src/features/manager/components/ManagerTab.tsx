@@ -90,7 +90,10 @@ export function ManagerTab() {
   const plugins = filtered.plugins;
   const files = useMemo(() => (reordered ? sortRecords(filtered.files, sort) : filtered.files), [filtered, reordered, sort]);
   const grouped = !search.trim() && content.grouped;
-  const view = useMemo(() => pageOf(groupFiles(files, grouped, content.baseFolder), page), [files, grouped, content.baseFolder, page]);
+  const view = useMemo(
+    () => pageOf([{ id: 'plugins', items: plugins }, ...groupFiles(files, grouped, content.baseFolder)], page),
+    [plugins, files, grouped, content.baseFolder, page],
+  );
 
   const resetPage = <T,>(set: (v: T) => void) => (v: T) => {
     set(v);
@@ -215,7 +218,6 @@ export function ManagerTab() {
           empty={content.empty}
           node={selectedNode}
           viewMode={viewMode}
-          plugins={plugins}
           entries={view.entries}
           columns={columns}
           onColumns={setColumns}

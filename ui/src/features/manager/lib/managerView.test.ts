@@ -137,6 +137,18 @@ describe('grouping and paging', () => {
     expect(pageOf(groups, 99).page).toBe(3);
   });
 
+  it('thousands of plugin cards are paged too, before the files and with no heading', () => {
+    const plugins = Array.from({ length: 350 }, (_, i) => managed(`p${i}`));
+    const groups = [{ id: 'plugins' as const, items: plugins }, ...groupFiles(many.slice(0, 100), true, null)];
+    const p1 = pageOf(groups, 1);
+    expect(p1.pageCount).toBe(3);
+    expect(p1.entries.length).toBe(200);
+    expect(p1.entries.every((e) => e.kind === 'plugin')).toBe(true);
+    const p2 = pageOf(groups, 2);
+    expect(p2.entries.filter((e) => e.kind === 'plugin').length).toBe(150);
+    expect(p2.entries[150]).toEqual({ kind: 'heading', group: 'direct', count: 100, continued: false });
+  });
+
   it('an empty direct group shows its heading and line on page 1 only', () => {
     const nested = groupFiles([discovered(`${L}/s/a.cube`, L)], true, null);
     expect(pageOf(nested, 1).entries.slice(0, 2)).toEqual([

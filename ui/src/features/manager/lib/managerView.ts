@@ -1,6 +1,6 @@
 // What the Manager's main area lists for a sidebar node, a search and the
 // filters: the managed plugins as cards, the discovered files in groups, and
-// the pages of 200 entries across those groups.
+// the pages of 200 entries across the plugins and those groups.
 import { isSameOrInside, parentFolder as parentOf, type InstallationRecord } from '@/domain/installs';
 
 /** Discovered files may carry their size; nothing else writes it. */
@@ -177,6 +177,12 @@ export interface FileGroup {
   items: ManagerRecord[];
 }
 
+/** The plugins' cards, listed before the files and paged with them: a node may hold thousands. */
+export interface PluginGroup {
+  id: 'plugins';
+  items: readonly ManagerRecord[];
+}
+
 /** Direct files of the base folder (or of each file's root) and files in its subfolders. */
 export function groupFiles(files: readonly ManagerRecord[], grouped: boolean, baseFolder: string | null): FileGroup[] {
   if (!grouped) return [{ id: 'flat', items: [...files] }];
@@ -196,6 +202,7 @@ export function groupFiles(files: readonly ManagerRecord[], grouped: boolean, ba
 export type PageEntry =
   | { kind: 'heading'; group: FileGroup['id']; count: number; continued: boolean }
   | { kind: 'empty-direct' }
+  | { kind: 'plugin'; record: ManagerRecord }
   | { kind: 'file'; record: ManagerRecord };
 
 export interface PageView {
@@ -204,8 +211,8 @@ export interface PageView {
   entries: PageEntry[];
 }
 
-/** One page of the groups' entries, headings before each group's first item on the page. */
-export function pageOf(groups: readonly FileGroup[], requested: number): PageView {
+/** One page of the groups' entries, headings before each file group's first item on the page. */
+export function pageOf(groups: readonly (PluginGroup | FileGroup)[], requested: number): PageView {
   const total = groups.reduce((n, g) => n + g.items.length, 0);
   const pageCount = Math.max(1, Math.ceil(total / PAGE_SIZE));
   const page = Math.min(Math.max(1, Math.floor(requested) || 1), pageCount);
@@ -216,8 +223,9 @@ export function pageOf(groups: readonly FileGroup[], requested: number): PageVie
   for (const group of groups) {
     const start = offset;
     offset += group.items.length;
-    if (group.id === 'flat') {
-      for (const record of group.items.slice(Math.max(0, from - start), Math.max(0, to - start))) entries.push({ kind: 'file', record });
+    if (group.id === 'flat' || group.id === 'plugins') {
+      const kind = group.id === 'plugins' ? 'plugin' : 'file';
+      for (const record of group.items.slice(Math.max(0, from - start), Math.max(0, to - start))) entries.push({ kind, record });
       continue;
     }
     if (group.items.length === 0) {

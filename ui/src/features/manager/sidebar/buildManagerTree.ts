@@ -78,6 +78,8 @@ function buildRoot(root: string, records: InstallationRecord[]): FolderNode {
   const sep = sepOf(root);
   const outside = records.some((r) => relativeParts(parentOf(r.installFolder), root) === null);
   const base = outside ? commonFolder(records.map((r) => parentOf(r.installFolder))) : root;
+  // Folders by path: a root may hold thousands of them.
+  const made = new Map<string, FolderNode>();
   for (const r of records) {
     const rel = relativeParts(parentOf(r.installFolder), base) ?? [];
     if (!rel.length) {
@@ -88,9 +90,10 @@ function buildRoot(root: string, records: InstallationRecord[]): FolderNode {
     let path = trim(base);
     for (const name of rel) {
       path = `${path}${sep}${name}`;
-      let child = at.children.find((c) => c.dirPath === path);
+      let child = made.get(path);
       if (!child) {
         child = folder(name, path);
+        made.set(path, child);
         at.children.push(child);
       }
       child.totalCount += 1;
@@ -99,6 +102,13 @@ function buildRoot(root: string, records: InstallationRecord[]): FolderNode {
     at.files.push(r);
   }
   return node;
+}
+
+/** Adds to the key's list in place: a copy at each record made 20,000 files cost minutes. */
+function pushTo<K, V>(map: Map<K, V[]>, key: K, value: V): void {
+  const list = map.get(key);
+  if (list) list.push(value);
+  else map.set(key, [value]);
 }
 
 function indexFolders(nodes: FolderNode[], into: Map<string, FolderNode>): void {
@@ -119,15 +129,14 @@ export function buildManagerTree(
   for (const r of records) {
     if (r.installStrategy !== 'discovered' || r.status === 'removed' || seen.has(r.pluginId)) continue;
     seen.add(r.pluginId);
-    const kind = r.pluginType.toLowerCase();
-    byKind.set(kind, [...(byKind.get(kind) ?? []), r]);
+    pushTo(byKind, r.pluginType.toLowerCase(), r);
   }
   for (const kind of INSTALL_KINDS) if ((scanned[kind]?.length ?? 0) > 0 && !byKind.has(kind)) byKind.set(kind, []);
 
   const groups: TypeGroup[] = [];
   for (const [kind, list] of byKind) {
     const byRoot = new Map<string, InstallationRecord[]>();
-    for (const r of list) byRoot.set(r.installRoot, [...(byRoot.get(r.installRoot) ?? []), r]);
+    for (const r of list) pushTo(byRoot, r.installRoot, r);
     const tops = [...byRoot].map(([root, rs]) => buildRoot(root, rs));
     const index = new Map<string, FolderNode>();
     indexFolders(tops, index);
