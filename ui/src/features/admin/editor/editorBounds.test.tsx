@@ -74,10 +74,11 @@ describe('editor entry bounds', () => {
     ['list nesting with end tags the parser ignores', { 'text/html': '<ul></i><li></i>'.repeat(100) + 'deep' }, (dom) => expect(dom.querySelectorAll('li').length).toBeLessThanOrEqual(HTML_LIMITS.depth / 2)],
     ['plain text of many lines', { 'text/plain': 'line\n'.repeat(1000) }, (dom) => expect(dom.querySelectorAll('p').length).toBeLessThanOrEqual(HTML_LIMITS.elements + 2)],
   ];
-  it.each(Object.keys(editors).flatMap((door) => pastes.map(([what, clipboard, check]) => [door, what, clipboard, check] as const)))('a paste into %s of %s is cut, with a notice', (door, _what, clipboard, check) => {
+  it.each(Object.keys(editors).flatMap((door) => pastes.map(([what, clipboard, check]) => [door, what, clipboard, check] as const)))('a paste into %s of %s is cut, with a notice', async (door, _what, clipboard, check) => {
     const dom = editors[door as keyof typeof editors]().querySelector('.ProseMirror') as HTMLElement;
     paste(dom, clipboard);
-    expect(dom.textContent).toContain(NOTICE);
+    // A long paste goes in a part at a time.
+    await vi.waitFor(() => expect(dom.textContent).toContain(NOTICE));
     check(dom);
   });
 });

@@ -13,6 +13,7 @@ import { TableKit } from '@tiptap/extension-table';
 import { Placeholder } from '@tiptap/extensions';
 import { boundHtml, boundPlainText, checkLinkAddress } from '@/domain/content';
 import { t } from '@/shared/i18n';
+import { pasteInParts } from './contentInParts';
 import { Callout, Column, Columns, NoteImage } from './noteNodes';
 
 const LINK_TARGET = '_blank';
@@ -29,15 +30,21 @@ const SafeLink = Link.extend({
   },
 });
 
-/** Pasted and dropped content within the bounds an import has, with the same notice where it was cut. */
+/**
+ * Pasted and dropped content within the bounds an import has, with the same
+ * notice where it was cut; a long paste goes in a part at a time, as an
+ * import does.
+ */
 const BoundedPaste = Extension.create({
   name: 'boundedPaste',
   addProseMirrorPlugins() {
+    const editor = this.editor;
     return [
       new Plugin({
         props: {
           transformPastedHTML: (html) => boundHtml(html).html,
           transformPastedText: (text) => boundPlainText(text).text,
+          handlePaste: (_view, _event, slice) => pasteInParts(editor, slice),
         },
       }),
     ];
