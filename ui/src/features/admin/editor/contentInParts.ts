@@ -99,15 +99,18 @@ export function setContentInParts(editor: Editor, doc: JSONContent, { emitUpdate
 }
 
 /**
- * Takes over a paste of many top-level blocks: they go in at the selection in
- * parts, reported once the last is in. Gives false (the paste is left to the
- * editor) for a paste that fits in one part or is not made of whole blocks.
+ * Takes over a paste of many top-level blocks into a top-level paragraph or
+ * heading: they go in at the selection in parts, reported once the last is
+ * in. Gives false (the paste is left to the editor) for a paste that fits in
+ * one part, is not made of whole blocks or goes into a nested block.
  */
 export function pasteInParts(editor: Editor, slice: Slice): boolean {
   const nodes: PmNode[] = [];
   slice.content.forEach((node) => void nodes.push(node));
   const topLevel = editor.schema.topNodeType.contentMatch;
-  if (nodes.length < 2 || !nodes.every((node) => topLevel.matchType(node.type))) return false;
+  const { $from, $to } = editor.state.selection;
+  // Parts follow one another at the top level: a paste inside a cell or an item is left to the editor.
+  if ($from.depth !== 1 || $to.depth !== 1 || nodes.length < 2 || !nodes.every((node) => topLevel.matchType(node.type))) return false;
   const parts = splitParts(nodes, nodeWeight);
   if (parts.length < 2) return false;
   // Where the next part goes: after the top-level block that ends the part before.
