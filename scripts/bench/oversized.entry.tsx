@@ -1,7 +1,9 @@
 // Oversized content through the page's own views: each case takes its data
 // the way the page gets it (a server record read by the page's reader, a
-// value handed to an editor, an export pasted into the import dialog) and
-// draws it. Bundled into the built page by oversized.mjs.
+// value handed to an editor, a paste into an editor, an export pasted into
+// the import dialog) and draws it, in the language the run sets. Controls are
+// found by role and by the page's own labels in that language. Bundled into
+// the built page by oversized.mjs.
 import { createElement as h, type ReactElement } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
@@ -14,6 +16,7 @@ import { ArchiveView } from '@/features/hub/components/ArchiveView';
 import { ArticleView } from '@/features/hub/components/ArticleView';
 import { StoryCard } from '@/features/hub/components/StoryCard';
 import { ContentBlocks } from '@/features/plugin-detail/components/ContentBlocks';
+import { applyLang, getLang, t, type Lang } from '@/shared/i18n';
 
 const MB5 = 5 * 1024 * 1024;
 const words = (size: number) => 'colour grade '.repeat(Math.ceil(size / 13)).slice(0, size);
@@ -41,7 +44,7 @@ const noop = () => {};
 const article = (story: HubPost) => h(ArticleView, { story, onBack: noop, onMarket: noop, onSelectStory: noop });
 const archive = (story: HubPost) => h(ArchiveView, { stories: [story, post({ slug: 'other' })], activeStory: story, onClose: noop, onSetActiveStory: noop });
 const card = (story: HubPost) => h('div', { style: { width: '320px' } }, h(StoryCard, { story, onSelect: noop }));
-const details = (blocks: unknown[]) => h(ContentBlocks, { blocks: plugin(blocks).contentBlocks, language: 'CN' });
+const details = (blocks: unknown[]) => h(ContentBlocks, { blocks: plugin(blocks).contentBlocks, language: getLang() === 'zh' ? 'CN' : 'EN' });
 const noteEditor = (blocks: unknown) => h(NoteEditor, { initialBlocks: blocks as never, placeholder: '', onChange: noop });
 
 type Step = (root: HTMLElement) => void;
@@ -71,22 +74,42 @@ function pasteInto(field: HTMLTextAreaElement | HTMLInputElement, data: DataTran
   if (field.dispatchEvent(event)) typeInto(field, data.getData('text/plain'));
 }
 
-const click = (selector: string) => () => {
-  const el = document.querySelector<HTMLElement>(selector);
-  if (!el) throw new Error(`no ${selector}`);
-  el.click();
-};
+/** The visible button whose accessible name (its text, label or title) is `name`. */
+function button(name: string): HTMLButtonElement {
+  const nameOf = (b: HTMLButtonElement) => b.getAttribute('aria-label') || b.title || b.textContent?.trim();
+  const found = Array.from(document.querySelectorAll('button')).find((b) => nameOf(b) === name);
+  if (!found) throw new Error(`no button named "${name}"`);
+  return found;
+}
 
-/** The note editor with the page export pasted into "导入 Notion HTML" and imported. */
+/** The note editor with the page export pasted into its "Import Notion HTML" dialog and imported. */
 function notionHtmlImport(html: string): Case {
   const clipboard = clipboardWith(html);
   return {
     view: () => noteEditor([]),
     steps: [
-      click('button[title="导入 Notion HTML"]'),
-      () => pasteInto(document.querySelector('textarea[aria-label="Notion HTML"]')!, clipboard),
-      () => Array.from(document.querySelectorAll('button')).find((b) => b.textContent === '导入')!.click(),
+      () => button(t('noteEditor.fromNotionHtml')).click(),
+      () => pasteInto(document.querySelector<HTMLTextAreaElement>('[role="dialog"] textarea')!, clipboard),
+      () => button(t('notionImport.import')).click(),
     ],
+  };
+}
+
+/** What a copy from a web page puts on the clipboard: the markup, and its text. */
+function htmlClipboard(html: string): DataTransfer {
+  const data = new DataTransfer();
+  data.setData('text/html', html);
+  data.setData('text/plain', 'copied');
+  return data;
+}
+
+/** A paste into the editor on screen, as the browser delivers it. */
+function pasteIntoEditor(data: DataTransfer): Step {
+  return (root) => {
+    const editor = root.querySelector<HTMLElement>('[contenteditable="true"]');
+    if (!editor) throw new Error('no editable editor');
+    editor.focus();
+    editor.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
   };
 }
 
@@ -94,6 +117,32 @@ const fiveMbPage = () => `<html><body><div class="page-body">${'<p>'.concat(word
 const columnsPage = () => `<html><body><div class="page-body">${nested('<div class="column-list"><div class="column">', '</div></div>', 10000, '<p>deep</p>')}</div></body></html>`;
 const table = (rows: number, cells: number) => ({ type: 'table', headers: Array.from({ length: cells }, (_, i) => `H${i}`), rows: Array.from({ length: rows }, (_, r) => Array.from({ length: cells }, (_, c) => `${r}:${c}`)) });
 const bigBody = () => Array.from({ length: 4000 }, () => ({ type: 'paragraph', text: words(MB5 / 4000) }));
+const endTagNesting = (levels: number) => '<ul></i><li></i>'.repeat(levels) + 'deep';
+const nestedTables = (levels: number) => nested('<table><tr><td>', '</td></tr></table>', levels, 'deep');
+const links = (n: number) => Array.from({ length: n }, (_, i) => `<a href="https://example.com/${i}">link ${i}</a> `).join('');
+// Right-to-left text with embedding marks, as a bidi paragraph has.
+const bidiParagraph = () => `<p>${'\u202bשלום עולם \u202c colour grade '.repeat(Math.ceil(MB5 / 28)).slice(0, MB5)}</p>`;
+const plainLines = () => 'A line of plain text in the clipboard.\n'.repeat(Math.ceil(MB5 / 38));
+
+/** What each editor is handed on the clipboard, by name. */
+const PASTES: Record<string, () => DataTransfer> = {
+  '5 MB page': () => htmlClipboard(fiveMbPage()),
+  '100,000 links': () => htmlClipboard(`<p>${links(100000)}</p>`),
+  '10,000-level list nesting with end tags the parser ignores': () => htmlClipboard(endTagNesting(10000)),
+  '10,000-level nested tables': () => htmlClipboard(nestedTables(10000)),
+  '5 MB bidi paragraph': () => htmlClipboard(bidiParagraph()),
+  '5 MB plain text': () => clipboardWith(plainLines()),
+};
+const EDITORS: Record<string, () => ReactElement> = {
+  'note editor': () => noteEditor([]),
+  'paragraph field': () => h(RichTextField, { value: '', onChange: noop }),
+};
+const pasteCases = Object.fromEntries(
+  Object.entries(EDITORS).flatMap(([editor, view]) =>
+    Object.entries(PASTES).map(([what, clipboard]) => [`${editor}: paste of ${what}`, (): Case => ({ view, steps: [pasteIntoEditor(clipboard())] })]),
+  ),
+);
+
 const htmlTable = (rows: number, cells: number) => `<table>${`<tr>${'<td>cell</td>'.repeat(cells)}</tr>`.repeat(rows)}</table>`;
 
 // Each case makes its raw data first (not measured), then gives the view that
@@ -101,6 +150,7 @@ const htmlTable = (rows: number, cells: number) => `<table>${`<tr>${'<td>cell</t
 export const CASES: Record<string, () => Case> = {
   'notion html import: 5 MB page': () => notionHtmlImport(fiveMbPage()),
   'notion html import: 10,000-level nested column lists': () => notionHtmlImport(columnsPage()),
+  'notion html import: 10,000-level list nesting with end tags the parser ignores': () => notionHtmlImport(`<div class="page-body">${endTagNesting(10000)}</div>`),
   'notion page import: 10,000-level nested columns taken into the editor': () => {
     const reply = { blocks: [nestedColumns(10000)] };
     return { view: () => noteEditor(readImportResult(reply).blocks) };
@@ -137,6 +187,10 @@ export const CASES: Record<string, () => Case> = {
     const blocks = [paragraphBlock(`<p>${words(MB5)}</p>`)];
     return { view: () => details(blocks) };
   },
+  'plugin: 5 MB heading': () => {
+    const blocks = [{ id: 'h', type: 'heading', data: { text: { CN: words(MB5), EN: words(MB5) } } }];
+    return { view: () => details(blocks) };
+  },
   'plugin: 100,000 paragraphs': () => {
     const blocks = Array.from({ length: 100000 }, (_, i) => paragraphBlock('<p>A paragraph of the detail page.</p>', i));
     return { view: () => details(blocks) };
@@ -157,6 +211,10 @@ export const CASES: Record<string, () => Case> = {
     const value = nested('<ul><li>', '</li></ul>', 10000, 'deep');
     return { view: () => h(RichTextField, { value, onChange: noop }) };
   },
+  'rich-text field: 10,000-level list nesting with end tags the parser ignores': () => {
+    const value = endTagNesting(10000);
+    return { view: () => h(RichTextField, { value, onChange: noop }) };
+  },
   'rich-text field: 5 MB paragraph': () => {
     const value = `<p>${words(MB5)}</p>`;
     return { view: () => h(RichTextField, { value, onChange: noop }) };
@@ -169,6 +227,7 @@ export const CASES: Record<string, () => Case> = {
     const blocks = [nestedColumns(10000)];
     return { view: () => noteEditor(blocks) };
   },
+  ...pasteCases,
 };
 
 const frames = () => new Promise<void>((ok) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(ok, 0))));
@@ -180,8 +239,9 @@ new PerformanceObserver((list) => {
 
 let prepared: Case | null = null;
 
-/** Makes a case's raw data, in a task of its own. */
-export function prepare(name: string): void {
+/** Makes a case's raw data in the given language, in a task of its own. */
+export function prepare(name: string, lang: Lang): void {
+  applyLang(lang);
   prepared = CASES[name]();
 }
 

@@ -1,11 +1,11 @@
 // Oversized content in Chromium: the built page's styles, the page's own
 // views and readers (bundled from oversized.entry.tsx), one case at a time in
-// a quiet page. Prints, per case, the longest stretch the page could not
-// answer while the case was read, drawn and used (goal: under 200 ms each):
-// the best of the runs counts (a busy machine lengthens some runs), the worst
-// is printed beside it, with the machine's load.
-// KIVO_BENCH_ONLY=text runs only the cases whose name contains the text;
-// KIVO_BENCH_RUNS sets the runs per case (3).
+// a quiet page, every case in English and in Chinese. Prints, per case and
+// language, the longest stretch the page could not answer while the case was
+// read, drawn and used, best and worst of the runs (goal: the worst under
+// 200 ms), with the machine's load. Exits 1 when a case misses the goal or
+// fails. KIVO_BENCH_ONLY=text runs only the cases whose name contains the
+// text; KIVO_BENCH_RUNS sets the runs per case (3).
 import os from 'node:os';
 import { pageModuleScript } from '../e2e/page-bundle.mjs';
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
@@ -37,27 +37,34 @@ try {
   await page.addScriptTag({ content: script });
   const names = (await page.evaluate(() => window.__oversized.names())).filter((n) => n.includes(only));
   const width = Math.max(...names.map((n) => n.length));
-  for (const name of names) {
-    const times = [];
-    let error;
-    for (let r = 0; r < runs && !error; r++) {
-      await page.evaluate(quiet);
-      await page.evaluate((n) => window.__oversized.prepare(n), name);
-      await page.evaluate(quiet);
-      const result = await page.evaluate(() => window.__oversized.run());
-      times.push(result.longest);
-      error = result.error;
+  for (const lang of ['en', 'zh']) {
+    for (const name of names) {
+      const times = [];
+      let error;
+      for (let r = 0; r < runs && !error; r++) {
+        await page.evaluate(quiet);
+        await page.evaluate(([n, l]) => window.__oversized.prepare(n, l), [name, lang]);
+        await page.evaluate(quiet);
+        const result = await page.evaluate(() => window.__oversized.run());
+        times.push(result.longest);
+        error = result.error;
+      }
+      const best = Math.min(...times);
+      const worst = Math.max(...times);
+      const over = worst >= GOAL_MS || error;
+      if (over) failed += 1;
+      const verdict = error ? `ERROR ${error.split('\n')[0]}` : over ? 'OVER' : 'ok';
+      console.log(`${lang}  ${name.padEnd(width)}  best ${best.toFixed(0).padStart(5)} ms  worst ${worst.toFixed(0).padStart(5)} ms  ${verdict}`);
     }
-    const best = Math.min(...times);
-    const over = best >= GOAL_MS || error;
-    if (over) failed += 1;
-    const verdict = error ? `ERROR ${error.split('\n')[0]}` : over ? 'OVER' : 'ok';
-    console.log(`${name.padEnd(width)}  ${best.toFixed(0).padStart(6)} ms  (worst ${Math.max(...times).toFixed(0)} ms)  ${verdict}`);
   }
   const errors = h.pageErrors ?? [];
-  if (errors.length) console.log(`page errors: ${errors.length}`);
+  if (errors.length) {
+    console.log(`page errors: ${errors.length}`);
+    failed += 1;
+  }
 } finally {
   await h.stop();
   await api.close();
 }
-console.log(`goal: every case under ${GOAL_MS} ms; ${failed ? `${failed} over` : 'all under'} (load average ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores)`);
+console.log(`goal: every case's worst run under ${GOAL_MS} ms in both languages; ${failed ? `${failed} over or failed` : 'all under'} (load average ${os.loadavg().map((l) => l.toFixed(1)).join(' ')} on ${os.cpus().length} cores)`);
+process.exitCode = failed ? 1 : 0;

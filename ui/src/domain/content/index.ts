@@ -11,7 +11,7 @@ export {
   usableAddress,
 } from './model/addresses';
 export { boundNoteBlocks, NOTE_LIMITS } from './model/noteBlocks';
-export { boundHtml, CUT_NOTICE_HTML, HTML_LIMITS } from './model/htmlBounds';
+export { boundHtml, boundHtmlTree, boundPlainText, CUT_NOTICE_HTML, HTML_LIMITS } from './model/htmlBounds';
 export { POST_TEXT_LIMITS } from './model/postTexts';
 export { entryFromPost, FALLBACK_COVERS, postFromEntry, sortOrderOf } from './model/postConversions';
 export { mergeServerPosts } from './model/mergePosts';

@@ -1,5 +1,7 @@
-import { describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import page from '../demo/film-look-creator.html?raw';
+import { HTML_LIMITS } from '../model/htmlBounds';
+import type { NoteBlock } from '../model/hubPost';
 import { NOTE_LIMITS } from '../model/noteBlocks';
 import { notionHtmlParser } from './notionHtmlParser';
 
@@ -52,13 +54,23 @@ describe('notionHtmlParser', () => {
     ]);
   });
 
-  it('cuts a page nested or sized past the bounds, with a notice', () => {
-    const deep = '<div>'.repeat(400) + '<p>deep</p>' + '</div>'.repeat(400);
-    const blocks = notionHtmlParser(body(deep), '/b');
-    expect(blocks[blocks.length - 1]).toMatchObject({ type: 'callout', icon: '✂' });
-    const many = '<p>x</p>'.repeat(NOTE_LIMITS.blocks + 10);
-    const long = notionHtmlParser(body(many), '/b');
-    expect(long.length).toBeLessThanOrEqual(NOTE_LIMITS.blocks + 1);
-    expect(long[long.length - 1]).toMatchObject({ type: 'callout', icon: '✂' });
+  describe('bounds', () => {
+    // Markup bounds set low show each cut as well as megabytes do.
+    const kept = { ...HTML_LIMITS };
+    beforeAll(() => Object.assign(HTML_LIMITS, { length: 5000, depth: 8, elements: 200, rows: 10 }));
+    afterAll(() => Object.assign(HTML_LIMITS, kept));
+    const textOf = (blocks: NoteBlock[]) => blocks.map((b) => ('text' in b ? b.text : '')).join('');
+
+    it.each<[string, string, (blocks: NoteBlock[]) => void]>([
+      ['nesting', '<div>'.repeat(400) + '<p>deep</p>' + '</div>'.repeat(400), () => {}],
+      ['list nesting with end tags the parser ignores', '<ul></i><li></i>'.repeat(50) + 'bottom', (b) => expect(textOf(b)).not.toContain('bottom')],
+      ['a long paragraph', `<p>${'x'.repeat(50_000)}</p>`, (b) => expect(textOf(b).length).toBeLessThan(HTML_LIMITS.length + 200)],
+      ['table rows', `<table>${'<tr><td>c</td></tr>'.repeat(50)}</table>`, (b) => expect(b[0].type === 'table' && b[0].rows.length).toBeLessThanOrEqual(HTML_LIMITS.rows)],
+      ['blocks', '<p>x</p>'.repeat(NOTE_LIMITS.blocks + 10), (b) => expect(b.length).toBeLessThanOrEqual(NOTE_LIMITS.blocks + 1)],
+    ])('%s past the bound is cut, with a notice', (_name, inner, check) => {
+      const blocks = notionHtmlParser(body(inner), '/b');
+      expect(blocks[blocks.length - 1]).toMatchObject({ type: 'callout', icon: '✂' });
+      check(blocks);
+    });
   });
 });

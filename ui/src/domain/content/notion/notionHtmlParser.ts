@@ -1,6 +1,7 @@
 // An exported documentation page (HTML) as note blocks. Only the page body is
 // read; structure the blocks cannot hold is flattened into its children.
 import type { CalloutTone, NoteBlock } from '../model/hubPost';
+import { boundHtmlTree } from '../model/htmlBounds';
 import { cutNotice, NOTE_LIMITS } from '../model/noteBlocks';
 
 const CALLOUT_TONES: readonly [string, CalloutTone][] = [
@@ -151,18 +152,17 @@ function convert(el: Element, walk: Walk, depth: number): NoteBlock[] {
   }
 }
 
-/** The page's note blocks; none when the page cannot be parsed. */
+/** The page's note blocks, read within the rich-text bounds; none when the page cannot be parsed. */
 export function notionHtmlParser(html: string, basePath: string): NoteBlock[] {
   if (typeof DOMParser === 'undefined') return [];
-  let doc: Document;
+  let page: ReturnType<typeof boundHtmlTree>;
   try {
-    doc = new DOMParser().parseFromString(html, 'text/html');
+    page = boundHtmlTree(html);
   } catch {
     return [];
   }
-  const root = doc.querySelector('.page-body') ?? doc.body;
-  if (!root) return [];
-  const walk: Walk = { basePath: basePath.replace(/\/+$/, ''), left: NOTE_LIMITS.blocks, cut: false };
+  const root = page.body.querySelector('.page-body') ?? page.body;
+  const walk: Walk = { basePath: basePath.replace(/\/+$/, ''), left: NOTE_LIMITS.blocks, cut: page.cut };
   const blocks = convertChildren(root, walk, 0);
   if (walk.cut) blocks.push(cutNotice());
   return blocks;

@@ -1,11 +1,11 @@
 // The fields of one open content block, in the editing language.
 import { Plus, Trash2 } from 'lucide-react';
 import { useRef } from 'react';
-import type { ContentBlock } from '@/domain/catalog';
+import { CONTENT_BLOCK_LIMITS, type ContentBlock } from '@/domain/catalog';
 import { sanitizeNoteHtml } from '@/domain/content';
 import { t } from '@/shared/i18n';
 import { Button } from '@/shared/ui';
-import { ImageField, INPUT } from '../plugins/fields';
+import { ImageField, LimitedText } from '../plugins/fields';
 import type { Localized } from '../api/adminTypes';
 import { readLoc, writeLoc } from '../plugins/pluginForm';
 import { toImageMap, toSingleImage, type EditLang, type FaqItem } from './blockModel';
@@ -15,13 +15,18 @@ type Change = (block: ContentBlock) => void;
 // Block data is outside input: a text field may hold anything.
 const loc = (v: unknown) => (typeof v === 'string' || (v && typeof v === 'object') ? (v as Localized) : undefined);
 
+/** One language's text of a block, within the bound the plugin page reads texts with. */
 export function LocalizedInput({ value, onChange, lang, placeholder, textarea = false, rows = 2 }: { value: unknown; onChange: (v: Record<string, string>) => void; lang: EditLang; placeholder?: string; textarea?: boolean; rows?: number }) {
-  const text = readLoc(loc(value), lang);
-  const write = (next: string) => onChange(writeLoc(loc(value), lang, next));
-  return textarea ? (
-    <textarea aria-label={placeholder} rows={rows} className={INPUT} placeholder={placeholder} value={text} onChange={(e) => write(e.target.value)} />
-  ) : (
-    <input aria-label={placeholder} className={INPUT} placeholder={placeholder} value={text} onChange={(e) => write(e.target.value)} />
+  return (
+    <LimitedText
+      value={readLoc(loc(value), lang)}
+      limit={CONTENT_BLOCK_LIMITS.text}
+      onChange={(next) => onChange(writeLoc(loc(value), lang, next))}
+      label={placeholder}
+      placeholder={placeholder}
+      textarea={textarea}
+      rows={rows}
+    />
   );
 }
 

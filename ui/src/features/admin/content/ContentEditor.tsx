@@ -5,6 +5,7 @@ import { useEffect, useRef, useState, type ReactNode } from 'react';
 import {
   effectivePostStatus,
   POST_STATUSES,
+  POST_TEXT_LIMITS,
   POST_TYPES,
   TONES,
   useContentPostStore,
@@ -19,7 +20,7 @@ import { t } from '@/shared/i18n';
 import { Button, ConfirmDialog, Modal, Switch } from '@/shared/ui';
 import { NoteEditorColumns } from '../editor/NoteEditorColumns';
 import { NotionPreview } from '../editor/NotionPreview';
-import { Field, INPUT } from '../plugins/fields';
+import { Field, INPUT, LimitedText } from '../plugins/fields';
 import { StatusBadge } from './contentBits';
 import { statusLabel, toneLabel, typeLabel, visualLabel } from './contentLabels';
 import { deleteUploads, keepDerived, savePostWithStatus, writePost } from './contentActions';
@@ -145,11 +146,11 @@ export function ContentEditor({ postId, onIdChange, onClose, onCrop }: Props) {
         )}
         <Block title={t('adminContent.sectionBasics')}>
           <Field label={t('adminContent.fieldTitle')}>
-            <input className={INPUT} value={post.title} onChange={(e) => setTitle(e.target.value)} />
+            <LimitedText value={post.title} limit={POST_TEXT_LIMITS.title} onChange={setTitle} />
           </Field>
           <div className="grid grid-cols-2 gap-3">
             <Field label={t('adminContent.fieldKicker')}>
-              <input className={INPUT} lang="en" placeholder={t('adminContent.kickerPlaceholder')} value={post.kicker} onChange={(e) => write({ kicker: e.target.value })} />
+              <LimitedText lang="en" placeholder={t('adminContent.kickerPlaceholder')} value={post.kicker} limit={POST_TEXT_LIMITS.kicker} onChange={(kicker) => write({ kicker })} />
             </Field>
             <Field label={t('adminContent.fieldType')}>
               <select className={INPUT} value={post.type} onChange={(e) => write({ type: e.target.value as PostType })}>
@@ -184,7 +185,7 @@ export function ContentEditor({ postId, onIdChange, onClose, onCrop }: Props) {
             <input className={INPUT} placeholder="https://…" value={post.externalUrl ?? ''} onChange={(e) => write({ externalUrl: e.target.value })} />
           </Field>
           <Field label={t('adminContent.summary')}>
-            <textarea rows={2} className={INPUT} data-user-content value={post.body} onChange={(e) => write({ body: e.target.value })} />
+            <LimitedText textarea rows={2} userContent value={post.body} limit={POST_TEXT_LIMITS.body} onChange={(body) => write({ body })} />
           </Field>
         </Block>
         <Block title={t('adminContent.sectionMedia')}>
@@ -213,7 +214,7 @@ export function ContentEditor({ postId, onIdChange, onClose, onCrop }: Props) {
           <summary className="cursor-pointer text-sm font-semibold text-neutral-100">{t('adminContent.sectionAdvanced')}</summary>
           <div className="mt-3 grid grid-cols-3 gap-3">
             <Field label={t('adminContent.readTime')}>
-              <input className={INPUT} value={post.readTime} onChange={(e) => write({ readTime: e.target.value })} />
+              <LimitedText value={post.readTime} limit={POST_TEXT_LIMITS.readTime} onChange={(readTime) => write({ readTime })} />
             </Field>
             <Field label={t('adminContent.tone')}>
               <select className={INPUT} value={post.tone} onChange={(e) => write({ tone: e.target.value as Tone })}>

@@ -1,12 +1,12 @@
 // The media section: a cover image (upload, crop), a video (address, lookup,
 // display window) or nothing.
 import { useState } from 'react';
-import { cropStyle, fetchVideoView, type HubPost } from '@/domain/content';
+import { cropStyle, fetchVideoView, POST_TEXT_LIMITS, type HubPost } from '@/domain/content';
 import { apiErrorMessage } from '@/shared/api';
 import { t } from '@/shared/i18n';
 import { Button, NumberField, Switch, toast } from '@/shared/ui';
 import { adminApi } from '../api/adminApi';
-import { Field, INPUT } from '../plugins/fields';
+import { Field, INPUT, LimitedText } from '../plugins/fields';
 import { MAX_COVER_BYTES, videoAddressProblem } from './contentModel';
 import { VideoWindow } from './VideoWindow';
 
@@ -126,10 +126,10 @@ export function MediaSection({ post, write, uploads, onCrop }: { post: HubPost; 
               <NumberField min={1} className={INPUT} value={post.videoDurationSec} onChange={(videoDurationSec) => write({ videoDurationSec })} />
             </Field>
             <Field label={t('adminContent.curatedBy')}>
-              <input className={INPUT} value={post.curatedBy ?? ''} onChange={(e) => write({ curatedBy: e.target.value })} />
+              <LimitedText value={post.curatedBy ?? ''} limit={POST_TEXT_LIMITS.curatedBy} onChange={(curatedBy) => write({ curatedBy })} />
             </Field>
             <Field label={t('adminContent.cardCredit')}>
-              <input className={INPUT} value={post.cardCredit ?? ''} onChange={(e) => write({ cardCredit: e.target.value })} />
+              <LimitedText value={post.cardCredit ?? ''} limit={POST_TEXT_LIMITS.cardCredit} onChange={(cardCredit) => write({ cardCredit })} />
             </Field>
           </div>
           <div className="flex flex-wrap items-center gap-4 text-xs text-neutral-300">

@@ -60,6 +60,25 @@ describe('content in parts', () => {
   });
 });
 
+describe('a long paste', () => {
+  it('goes in at the cursor a part at a time, whole, in order and reported once', () => {
+    vi.useFakeTimers();
+    const { editor, updates } = makeEditor();
+    editor.commands.setTextSelection(editor.state.doc.content.size - 1);
+    const pasted = body(NODES_PER_PART * 5);
+    const event = Object.assign(new Event('paste', { bubbles: true, cancelable: true }), {
+      clipboardData: { types: ['text/html'], getData: (type: string) => (type === 'text/html' ? pasted.map((p) => `<p>${p.text}</p>`).join('') : '') },
+    });
+    editor.view.dom.dispatchEvent(event);
+    expect(editor.isEditable).toBe(false);
+    expect(updates).toEqual([]);
+    vi.runAllTimers();
+    expect(editor.isEditable).toBe(true);
+    expect(documentToBlocks(editor.getJSON())).toEqual([{ type: 'paragraph', text: 'before' }, ...pasted]);
+    expect(updates).toEqual([pasted.length + 1]);
+  });
+});
+
 describe('pasting a page export', () => {
   it('keeps a long paste aside, shows its beginning and imports all of it', () => {
     vi.useFakeTimers();

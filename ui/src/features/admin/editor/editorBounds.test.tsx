@@ -1,16 +1,24 @@
 // Oversized content handed to the editors is cut at the shared bounds, with
 // the notice, before the editor reads it (no stack overflow, no frozen page).
 import { Editor, getSchema } from '@tiptap/core';
-import { cleanup, render } from '@testing-library/react';
-import { afterEach, describe, expect, it } from 'vitest';
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { CONTENT_BLOCK_LIMITS } from '@/domain/catalog';
 import { HTML_LIMITS, NOTE_LIMITS } from '@/domain/content';
+import { BlockFields } from '../blocks/BlockFields';
 import { RichTextField } from '../blocks/RichTextField';
+import { NoteEditor } from './NoteEditor';
 import { blocksToDocument, documentToBlocks } from './noteConvert';
 import { richTextExtensions } from './noteExtensions';
 import { readNotionHtml } from './notionHtml';
 import { readImportResult } from './notionImport';
 
 afterEach(cleanup);
+
+// Bounds set low show each cut as well as megabytes do.
+const kept = { ...HTML_LIMITS };
+beforeAll(() => Object.assign(HTML_LIMITS, { length: 5000, depth: 8, elements: 200 }));
+afterAll(() => Object.assign(HTML_LIMITS, kept));
 
 const NOTICE = 'Content past this point was left out';
 const nestedColumns = (levels: number): unknown => {
@@ -48,5 +56,39 @@ describe('editor entry bounds', () => {
     const dom = container.querySelector('.ProseMirror') as HTMLElement;
     expect(dom.textContent).toContain(NOTICE);
     check(dom);
+  });
+
+  const editors = {
+    'the note body editor': () => render(<NoteEditor initialBlocks={undefined} placeholder="" onChange={() => {}} />).container,
+    'the plugin paragraph field': () => render(<RichTextField value="" onChange={() => {}} />).container,
+  };
+  /** A paste as the browser hands it to the editor: the clipboard's types and their texts. */
+  const paste = (dom: HTMLElement, clipboard: Record<string, string>) => {
+    const event = Object.assign(new Event('paste', { bubbles: true, cancelable: true }), {
+      clipboardData: { types: Object.keys(clipboard), getData: (type: string) => clipboard[type] ?? '' },
+    });
+    act(() => void dom.dispatchEvent(event));
+  };
+  const pastes: [string, Record<string, string>, (dom: HTMLElement) => void][] = [
+    ['markup past its length', { 'text/html': `<p>${'x'.repeat(50_000)}</p>` }, (dom) => expect(dom.textContent!.length).toBeLessThan(HTML_LIMITS.length + 200)],
+    ['list nesting with end tags the parser ignores', { 'text/html': '<ul></i><li></i>'.repeat(100) + 'deep' }, (dom) => expect(dom.querySelectorAll('li').length).toBeLessThanOrEqual(HTML_LIMITS.depth / 2)],
+    ['plain text of many lines', { 'text/plain': 'line\n'.repeat(1000) }, (dom) => expect(dom.querySelectorAll('p').length).toBeLessThanOrEqual(HTML_LIMITS.elements + 2)],
+  ];
+  it.each(Object.keys(editors).flatMap((door) => pastes.map(([what, clipboard, check]) => [door, what, clipboard, check] as const)))('a paste into %s of %s is cut, with a notice', async (door, _what, clipboard, check) => {
+    const dom = editors[door as keyof typeof editors]().querySelector('.ProseMirror') as HTMLElement;
+    paste(dom, clipboard);
+    // A long paste goes in a part at a time.
+    await vi.waitFor(() => expect(dom.textContent).toContain(NOTICE));
+    check(dom);
+  });
+});
+
+describe('admin text bounds', () => {
+  it('a heading typed or pasted past its bound is cut, with a notice', () => {
+    const onChange = vi.fn();
+    render(<BlockFields block={{ id: 'h', type: 'heading', data: { text: { CN: '', EN: '' } } }} lang="EN" onChange={onChange} />);
+    fireEvent.change(screen.getByRole('textbox'), { target: { value: 'x'.repeat(CONTENT_BLOCK_LIMITS.text + 10) } });
+    expect(onChange.mock.calls.at(-1)![0].data.text.EN).toHaveLength(CONTENT_BLOCK_LIMITS.text);
+    expect(screen.getByRole('status').textContent).toBe(`Cut at ${CONTENT_BLOCK_LIMITS.text} characters: the rest was left out.`);
   });
 });

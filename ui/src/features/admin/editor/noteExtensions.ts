@@ -3,14 +3,17 @@
 // editor, are recognised while typing and open outside with a safe rel.
 // Whatever enters the editors (a value handed in, a paste, an imported page)
 // is read through this schema, so a link the readers would refuse never
-// becomes a link here, and its target and rel are always ours.
-import type { Extensions } from '@tiptap/core';
+// becomes a link here, and its target and rel are always ours. A paste or a
+// drop is cut to the rich-text bounds before the editor parses it.
+import { Extension, type Extensions } from '@tiptap/core';
 import { Link } from '@tiptap/extension-link';
+import { Plugin } from '@tiptap/pm/state';
 import StarterKit from '@tiptap/starter-kit';
 import { TableKit } from '@tiptap/extension-table';
 import { Placeholder } from '@tiptap/extensions';
-import { checkLinkAddress } from '@/domain/content';
+import { boundHtml, boundPlainText, checkLinkAddress } from '@/domain/content';
 import { t } from '@/shared/i18n';
+import { pasteInParts } from './contentInParts';
 import { Callout, Column, Columns, NoteImage } from './noteNodes';
 
 const LINK_TARGET = '_blank';
@@ -24,6 +27,27 @@ const SafeLink = Link.extend({
       target: { default: LINK_TARGET, parseHTML: () => LINK_TARGET, renderHTML: () => ({ target: LINK_TARGET }) },
       rel: { default: LINK_REL, parseHTML: () => LINK_REL, renderHTML: () => ({ rel: LINK_REL }) },
     };
+  },
+});
+
+/**
+ * Pasted and dropped content within the bounds an import has, with the same
+ * notice where it was cut; a long paste goes in a part at a time, as an
+ * import does.
+ */
+const BoundedPaste = Extension.create({
+  name: 'boundedPaste',
+  addProseMirrorPlugins() {
+    const editor = this.editor;
+    return [
+      new Plugin({
+        props: {
+          transformPastedHTML: (html) => boundHtml(html).html,
+          transformPastedText: (text) => boundPlainText(text).text,
+          handlePaste: (_view, _event, slice) => pasteInParts(editor, slice),
+        },
+      }),
+    ];
   },
 });
 
@@ -46,6 +70,7 @@ export function richTextExtensions(placeholder: string, withNoteNodes: boolean):
     TableKit.configure({ table: { resizable: true } }),
     NoteImage,
     Placeholder.configure({ placeholder }),
+    BoundedPaste,
     ...(withNoteNodes ? [Callout, Columns, Column] : []),
   ];
 }

@@ -3,7 +3,7 @@
 // point at files beside the export rather than at the web.
 import type { JSONContent } from '@tiptap/core';
 import { DOMParser as SchemaParser, type Schema } from '@tiptap/pm/model';
-import { boundHtml } from '@/domain/content';
+import { boundHtmlTree, CUT_NOTICE_HTML } from '@/domain/content';
 
 export interface HtmlImport {
   doc: JSONContent;
@@ -24,9 +24,9 @@ function countRelativeImages(node: JSONContent): number {
  * bounds is cut, with a notice. `schema`: the receiving editor's own.
  */
 export function readNotionHtml(html: string, schema: Schema): HtmlImport | null {
-  const page = new DOMParser().parseFromString(boundHtml(html).html, 'text/html');
-  const root = page.querySelector('.page-body') ?? page.body;
-  if (!root) return null;
+  const { body, cut } = boundHtmlTree(html);
+  const root = body.querySelector('.page-body') ?? body;
+  if (cut) root.insertAdjacentHTML('beforeend', CUT_NOTICE_HTML);
   // Read from the parsed page itself: writing it out and parsing it again costs as much again.
   const doc = SchemaParser.fromSchema(schema).parse(root).toJSON() as JSONContent;
   const content = (doc.content ?? []).filter(hasContent);

@@ -20,6 +20,38 @@ export function Field({ label, note, children }: { label: string; note?: string;
   );
 }
 
+interface TextProps {
+  value: string;
+  limit: number;
+  onChange: (value: string) => void;
+  textarea?: boolean;
+  rows?: number;
+  label?: string;
+  placeholder?: string;
+  lang?: string;
+  userContent?: boolean;
+}
+
+/**
+ * A text field that holds at most `limit` characters: a paste or typing past
+ * it is cut there, and a notice under the field says so, so no text longer
+ * than its views can show reaches the store.
+ */
+export function LimitedText({ value, limit, onChange, textarea = false, rows, label, placeholder, lang, userContent = false }: TextProps) {
+  const [cut, setCut] = useState(false);
+  const change = (next: string) => {
+    setCut(next.length > limit);
+    onChange(next.length > limit ? next.slice(0, limit) : next);
+  };
+  const props = { 'aria-label': label, placeholder, lang, className: INPUT, value, 'data-user-content': userContent || undefined };
+  return (
+    <>
+      {textarea ? <textarea {...props} rows={rows} onChange={(e) => change(e.target.value)} /> : <input {...props} onChange={(e) => change(e.target.value)} />}
+      {cut && <span role="status" className="font-normal text-amber-300">{t('admin.textCut', { n: limit })}</span>}
+    </>
+  );
+}
+
 export function Section({ title, note, children }: { title: string; note?: string; children: ReactNode }) {
   return (
     <section className="flex flex-col gap-3 rounded-xl border border-white/8 bg-white/2 p-4">

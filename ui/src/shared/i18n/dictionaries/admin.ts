@@ -6,6 +6,7 @@ export const adminTexts: PairTable = {
   'admin.exportTitle': ['Export CSV', '导出 CSV'],
   'admin.range': ['Range', '时间范围'],
   'admin.nav': ['Admin', '管理'],
+  'admin.textCut': ['Cut at {n} characters: the rest was left out.', '已截断为 {n} 个字符，其余部分已省略。'],
   'admin.nav.overview': ['Overview', '概览'],
   'admin.nav.content': ['Content', '内容'],
   'admin.nav.plugins': ['Plugins', '插件'],
