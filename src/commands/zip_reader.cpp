@@ -1,5 +1,6 @@
 #include "commands/zip_reader.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
@@ -155,6 +156,13 @@ bool same_apart_from_nuls(const std::string& raw, const char* seen) {
 }  // namespace
 
 std::unique_ptr<ZipArchive> ZipArchive::open(int fd, std::string& error) {
+  FileIdentity file;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0)
+    file = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
+                static_cast<std::uint64_t>(st.st_mtim.tv_nsec)};
   const int raw_fd = ::dup(fd);
   int code = 0;
   zip_t* za = zip_fdopen(fd, ZIP_RDONLY, &code);
@@ -164,11 +172,11 @@ std::unique_ptr<ZipArchive> ZipArchive::open(int fd, std::string& error) {
     error = libzip_error_text(code);
     return nullptr;
   }
-  return std::unique_ptr<ZipArchive>(new ZipArchive(za, raw_fd));
+  return std::unique_ptr<ZipArchive>(new ZipArchive(za, raw_fd, file));
 }
 
-ZipArchive::ZipArchive(::zip* za, int fd)
-    : za_(za), fd_(fd), count_(static_cast<std::uint64_t>(zip_get_num_entries(za, 0))) {}
+ZipArchive::ZipArchive(::zip* za, int fd, FileIdentity file)
+    : za_(za), fd_(fd), file_(file), count_(static_cast<std::uint64_t>(zip_get_num_entries(za, 0))) {}
 
 ZipArchive::~ZipArchive() {
   zip_discard(za_);
