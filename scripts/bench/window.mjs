@@ -119,7 +119,7 @@ async function cpuShares(web, ms = IDLE_MS) {
 function start(name, file, env) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), `kivo-window-${name}-`));
   const child = track(spawn(file, [], { env: { XDG_CACHE_HOME: home, XDG_CONFIG_HOME: home, ...env, DISPLAY: display, NO_AT_BRIDGE: '1' }, stdio: 'ignore' }), name);
-  return { child, t0: performance.now(), cleanup: () => fs.rmSync(home, { recursive: true, force: true }) };
+  return { child, t0: performance.now(), cleanup: () => fs.rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }) };
 }
 async function stop(run) {
   process.kill(run.child.pid, 'SIGTERM');
