@@ -131,12 +131,12 @@ std::optional<EntryFailure> write_planned_files(ZipArchive& archive, const std::
 
   std::vector<std::thread> helpers;
   for (unsigned t = 1; t < threads; ++t) {
-    // Without a reader of its own no helper starts; the threads there are
-    // write every entry still.
-    std::shared_ptr<ZipArchive> reader = open_again(archive, package_path);
-    if (!reader) break;
     try {
-      helpers.emplace_back([&work, reader] { work(*reader); });
+      // Each helper opens its own reader, so that the openings overlap;
+      // one that cannot open the same file leaves the entries to the others.
+      helpers.emplace_back([&] {
+        if (auto reader = open_again(archive, package_path)) work(*reader);
+      });
     } catch (const std::system_error&) {
       break;  // no more threads to be had: fewer do the work
     }
