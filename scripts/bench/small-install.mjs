@@ -3,10 +3,13 @@
 // the click on Install to the card offering Remove (the installed state, its
 // record then on disk), timed in the page, beside curl fetching the same
 // package from the stand-in plus cp copying it into the grading
-// application's folder, in the same run. Also the share of the install the
-// page's main thread spent on the CPU. Goals: at most 10x the anchor, and
-// under 1 s on an idle machine. Run through scripts/bench/small-install;
-// with KIVO_BENCH_CALLS=1 it also lists the native calls of each install.
+// application's folder: timed by one shell around the two alone (no start
+// of the shell itself counted), the best of several runs. Also the share of
+// the install the page's main thread spent on the CPU. Goals: at most 10x
+// the anchor, and under 1 s on an idle machine (the machine counts as idle
+// below a load of one per core); exits 1 on a miss. Run through
+// scripts/bench/small-install; with KIVO_BENCH_CALLS=1 it also lists the
+// native calls of each install.
 import { execFile as execFileCb } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -64,19 +67,22 @@ const clickInstall = (id) => `
   install.click();
   return true;`;
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-
-/** curl fetching the package from the stand-in, then cp copying it into the folder: the median of a few runs. */
+/**
+ * curl fetching the package from the stand-in, then cp copying it into the
+ * folder, timed inside one shell (its own start not counted): the best of a
+ * few runs.
+ */
 async function anchor(api, token, pkg, folders, dir) {
   const out = path.join(folders.runtime, 'tmp', `${pkg}.zip`);
-  const times = [];
+  const script = 'start=$EPOCHREALTIME; curl -sf -o "$1" -H "$2" "$3" && cp "$1" "$4" || exit 1; end=$EPOCHREALTIME; echo "$start $end"';
+  let best = Infinity;
   for (let i = 0; i < ANCHOR_RUNS; i++) {
-    const t0 = performance.now();
-    await execFile('curl', ['-sf', '-o', out, '-H', `Authorization: Bearer ${token}`, `${api.origin}/api/v1/packages/${pkg}/download`]);
-    await execFile('cp', [out, path.join(folders.resolveDir, dir, `anchor-${pkg}.zip`)]);
-    times.push(performance.now() - t0);
+    const { stdout } = await execFile('bash', ['-c', script, 'anchor', out, `Authorization: Bearer ${token}`,
+      `${api.origin}/api/v1/packages/${pkg}/download`, path.join(folders.resolveDir, dir, `anchor-${pkg}.zip`)]);
+    const [start, end] = stdout.trim().split(' ').map(Number);
+    best = Math.min(best, (end - start) * 1000);
   }
-  return { anchorMs: median(times), bytes: fs.statSync(out).size };
+  return { anchorMs: best, bytes: fs.statSync(out).size };
 }
 
 const api = await startApiServer();
@@ -110,13 +116,18 @@ try {
     }
   }
 
-  console.log(`load average at the end: ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores`);
+  const load = os.loadavg()[0];
+  const idle = load < os.cpus().length;
+  console.log(`load average at the end: ${load.toFixed(1)} on ${os.cpus().length} cores (${idle ? 'idle' : 'busy'})`);
   for (const r of rows) {
     console.log(
       `${r.id} (${r.bytes}-byte package): click to installed ${Math.round(r.ms)} ms, curl + cp ${r.anchorMs.toFixed(1)} ms, ` +
         `ratio ${(r.ms / r.anchorMs).toFixed(1)} (goal: at most 10; under 1000 ms idle); page main thread busy ${(r.busy * 100).toFixed(0)}% of it`,
     );
   }
+  // The goal's case is the small DCTL package.
+  const [first] = rows;
+  if (first.ms > 10 * first.anchorMs || (idle && first.ms >= 1000)) process.exitCode = 1;
 } finally {
   if (session) await session.delete().catch(() => {});
   await stopAll();

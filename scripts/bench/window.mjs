@@ -1,18 +1,26 @@
 // The program's window against the minimal WebKitGTK window of
 // scripts/bench/memory, one after the other on one private Xvfb display
 // recorded 30 times a second:
-// - start to a visible page: from the process start to the first frame
-//   that shows the page (the minimal window: its text drawn; the program:
-//   most of its window in the page's dark background), and the ratio
-//   (goal: at most 1.5); also the program's first frame with its page's
-//   light text or logo drawn (no goal);
+// - start to the first drawn text: from the process start to the first
+//   frame with the page's text drawn (the minimal window: its dark text on
+//   white; the program: its page's light text or logo on the dark
+//   background), and the ratio (goal: at most 1.5); also the program's
+//   first frame mostly in its page's dark background (no goal: the shell
+//   paints that colour before any content);
+// - start to the first catalogue card: the program started as a user would
+//   go straight to the Market (its tab clicked as soon as it can be), from
+//   the process start to the first card of the catalogue laid out (no goal);
 // - white before the page: the whitest frame of the program's window before
 //   its page shows (goal: none, its background is the page's);
 // - idle: the share of 10 s the page's main thread (the web process's main
 //   thread) spends on the CPU once the window has settled on the Market
 //   with the stand-in's demo catalogue, beside the minimal window's
-//   (goal: under 2%).
-// Run through scripts/bench/window.
+//   (goal: under 2%), and the whole web process's share (paint threads too);
+// - spinner: the whole web process's share of 5 s while a turning mark shows
+//   (the Market's refresh mark while the stand-in holds the catalogue's
+//   reload: the same animation as a loading toast's; goal: under 5% of a
+//   core beside idle).
+// Exits 1 when a goal is missed. Run through scripts/bench/window.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -21,13 +29,14 @@ import path from 'node:path';
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from '../e2e/program-folders.mjs';
 import { clickScript, Session, sleep, startDriver, startXvfb, stopAll, track, until } from '../e2e/webdriver.mjs';
-import { HZ, ticks, webProcessOn } from './web-process.mjs';
+import { HZ, parentOf, processTicks, startedAt, ticks, webProcessOn } from './web-process.mjs';
 
 const [binary, minimal] = process.argv.slice(2);
 const W = 480;
 const H = 270;
 const FRAME = W * H * 3;
 const IDLE_MS = 10_000;
+const SPINNER_MS = 5_000;
 const SETTLE_MS = 5_000;
 /** The start-up intro ends 8 s after it appears at the latest. */
 const INTRO_MS = 9_000;
@@ -98,18 +107,19 @@ function webProcessOf(pid) {
 }
 
 
-/** The share of IDLE_MS a web process's main thread spent on the CPU. */
-async function idleShare(web) {
-  const before = ticks(web);
+/** The share of `ms` a web process's main thread and the whole process spent on the CPU. */
+async function cpuShares(web, ms = IDLE_MS) {
+  const before = [ticks(web), processTicks(web)];
   const t = performance.now();
-  await sleep(IDLE_MS);
-  return ((ticks(web) - before) / HZ) / ((performance.now() - t) / 1000);
+  await sleep(ms);
+  const s = (performance.now() - t) / 1000;
+  return { main: (ticks(web) - before[0]) / HZ / s, all: (processTicks(web) - before[1]) / HZ / s };
 }
 
 function start(name, file, env) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), `kivo-window-${name}-`));
   const child = track(spawn(file, [], { env: { XDG_CACHE_HOME: home, XDG_CONFIG_HOME: home, ...env, DISPLAY: display, NO_AT_BRIDGE: '1' }, stdio: 'ignore' }), name);
-  return { child, t0: performance.now(), cleanup: () => fs.rmSync(home, { recursive: true, force: true }) };
+  return { child, t0: performance.now(), cleanup: () => fs.rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }) };
 }
 async function stop(run) {
   process.kill(run.child.pid, 'SIGTERM');
@@ -127,7 +137,7 @@ try {
   const base = start('minimal', minimal, { ...process.env });
   const baseShown = await watch(base.t0, (l) => l.ink > 0.0005);
   await sleep(SETTLE_MS);
-  const baseIdle = await idleShare(webProcessOf(base.child.pid));
+  const baseIdle = await cpuShares(webProcessOf(base.child.pid));
   await stop(base);
 
   const prog = start('program', binary, await folders.env(display, { KIVO_API_BASE_URL: api.origin }));
@@ -135,27 +145,50 @@ try {
   const progPainted = await watch(prog.t0, (l) => l.bright > 0.002);
   await stop(prog);
 
-  // Idle on the Market: the program once more, driven to the tab as a user
-  // clicks it, then left alone.
+  // The program once more, driven to the Market as a user clicks its tab as
+  // soon as it can, to its first card; then left alone there.
   session = await Session.create(await startDriver(await folders.env(display, { KIVO_API_BASE_URL: api.origin })), binary, ['--automation']);
-  await until('the page', () => session.run(`return document.readyState === 'complete';`), 60_000);
-  await sleep(INTRO_MS);
-  await session.run(clickScript('button, [role="tab"]', 'Market'));
+  const web = webProcessOn(display);
+  const programStart = startedAt(parentOf(web));
+  await until('the Market tab clicked', () => session.run(clickScript('button, [role="tab"]', 'Market')));
+  // The page's own clock, in ms since the epoch, when a card is laid out.
+  const cardAt = await until('the first catalogue card', () => session.run(`
+    const card = document.querySelector('.m10-surface-active [data-testid="plugin-card"]');
+    return card && card.getBoundingClientRect().height > 0 ? performance.timeOrigin + performance.now() : null;`));
+  const firstCardMs = cardAt - programStart;
   await until('the Market', () => session.run(`return !!document.querySelector('.m10-surface-active [data-testid="market"][aria-busy="false"]');`), 60_000);
-  await sleep(SETTLE_MS);
-  const progIdle = await idleShare(webProcessOn(display));
+  await sleep(INTRO_MS + SETTLE_MS);
+  const progIdle = await cpuShares(web);
+
+  // A turning mark: the Market's refresh mark (the same turning mark as a
+  // loading toast's) while the stand-in holds the catalogue's reload.
+  const release = api.state.inject('GET', '/api/v1/plugins', { delayMs: 60_000, times: 1 });
+  await session.run(clickScript('.m10-surface-active [data-testid="market"] button[aria-label="Refresh catalog"]', ''));
+  await until('the turning mark', () => session.run(`return !!document.querySelector('.m10-surface-active [data-testid="market"] .animate-spin');`));
+  await sleep(1_000);
+  const spinner = await cpuShares(web, SPINNER_MS);
+  const spinnerShown = await session.run(`return !!document.querySelector('.m10-surface-active [data-testid="market"] .animate-spin');`);
+  release();
 
   const load = os.loadavg()[0].toFixed(1);
   const ms = (x) => `${Math.round(x)} ms`.padStart(8);
   const pct = (x) => `${(x * 100).toFixed(1)}%`.padStart(8);
   console.log(`load average at the end: ${load} on ${os.cpus().length} cores`);
   console.log(`${''.padEnd(34)} ${'program'.padStart(8)} ${'minimal'.padStart(8)}`);
-  console.log(`${'start to a visible page'.padEnd(34)} ${ms(progShown.ms)} ${ms(baseShown.ms)}`);
-  console.log(`${'start to the page painted'.padEnd(34)} ${ms(progPainted.ms)} ${ms(baseShown.ms)}`);
-  console.log(`${'page main thread busy when idle'.padEnd(34)} ${pct(progIdle)} ${pct(baseIdle)}`);
-  console.log(`whitest program frame before its page: ${pct(Math.max(progShown.whitest, progPainted.whitest))} of the window white (goal: 0)`);
-  console.log(`ratio program / minimal, start to a visible page: ${(progShown.ms / baseShown.ms).toFixed(2)} (goal: at most 1.5)`);
-  console.log(`idle main thread busy: ${(progIdle * 100).toFixed(1)}% (goal: under 2%)`);
+  console.log(`${'start to the first drawn text'.padEnd(34)} ${ms(progPainted.ms)} ${ms(baseShown.ms)}`);
+  console.log(`${'start to the dark background'.padEnd(34)} ${ms(progShown.ms)} ${''.padStart(8)}`);
+  console.log(`${'start to the first catalogue card'.padEnd(34)} ${ms(firstCardMs)} ${''.padStart(8)}`);
+  console.log(`${'page main thread busy when idle'.padEnd(34)} ${pct(progIdle.main)} ${pct(baseIdle.main)}`);
+  console.log(`${'web process busy when idle'.padEnd(34)} ${pct(progIdle.all)} ${pct(baseIdle.all)}`);
+  console.log(`${'web process busy, turning mark'.padEnd(34)} ${pct(spinner.all)} ${''.padStart(8)}`);
+  const whitest = Math.max(progShown.whitest, progPainted.whitest);
+  const textRatio = progPainted.ms / baseShown.ms;
+  const spinnerCost = spinner.all - progIdle.all;
+  console.log(`whitest program frame before its page: ${pct(whitest)} of the window white (goal: 0)`);
+  console.log(`ratio program / minimal, start to the first drawn text: ${textRatio.toFixed(2)} (goal: at most 1.5)`);
+  console.log(`idle main thread busy: ${(progIdle.main * 100).toFixed(1)}% (goal: under 2%)`);
+  console.log(`spinner's cost: ${(spinnerCost * 100).toFixed(1)}% of a core (goal: under 5%)${spinnerShown ? '' : ' (the toast had gone before the end: not measured whole)'}`);
+  if (textRatio > 1.5 || whitest > 0 || progIdle.main >= 0.02 || spinnerCost >= 0.05 || !spinnerShown) process.exitCode = 1;
 } finally {
   if (session) await session.delete().catch(() => {});
   await stopAll();

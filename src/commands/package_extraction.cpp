@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "commands/path_containment.h"
 #include "core/path_text.h"
 #include "commands/zip_entry_name.h"
+#include "commands/zip_entry_writing.h"
 #include "commands/zip_reader.h"
 
 namespace kivo {
@@ -24,7 +26,6 @@ constexpr std::uint64_t kMaxEntries = 10000;
 constexpr std::uint64_t kMaxEntrySize = 209715200;  // 200 MiB, recorded size
 constexpr std::uint64_t kMaxRatio = 200;
 constexpr std::uint64_t kMaxTotalSize = 209715200;
-constexpr std::size_t kCopyBuffer = 1 << 20;
 
 std::string errno_text() { return std::generic_category().message(errno); }
 
@@ -41,14 +42,32 @@ fs::path create_extraction_folder(const fs::path& temp, std::error_code& ec) {
   }
 }
 
+// Checks the entries one after the other, in the archive's order, making
+// their folders and (empty) files as it goes, then fills the files several
+// at a time. The outcome is that of extracting one entry after the other:
+// the first entry that fails, by a rule or in its bytes, decides it.
 class Extraction {
  public:
   Extraction(fs::path folder, fs::path canonical)
       : folder_(std::move(folder)), folder_text_(folder_.native()),
-        canonical_(std::move(canonical)), buffer_(kCopyBuffer) {}
+        canonical_(std::move(canonical)) {}
 
-  // Runs the entry loop; on a refusal by a safety rule sets `remove`.
-  Outcome<std::string> run(ZipArchive& archive) {
+  // On a refusal by a safety rule sets `remove`.
+  Outcome<std::string> run(ZipArchive& archive, const std::string& package_path) {
+    Outcome<std::string> planned = plan(archive);
+    // The entries before the one the checks stopped at are written still.
+    const bool refused = remove;
+    remove = false;
+    if (auto failure = write_planned_files(archive, package_path, std::move(files_)))
+      return fail(std::move(failure->error));
+    remove = refused;
+    return planned;
+  }
+
+  bool remove = false;
+
+ private:
+  Outcome<std::string> plan(ZipArchive& archive) {
     const std::uint64_t count = archive.entry_count();
     if (count > kMaxEntries)
       return refuse("Package contains too many entries (" + std::to_string(count) + " > " +
@@ -56,8 +75,7 @@ class Extraction {
     std::uint64_t total = 0;
     for (std::uint64_t i = 0; i < count; ++i) {
       std::string error;
-      auto stream = archive.open_entry(i, error);
-      if (!stream) return fail("Failed to read zip entry: " + error);
+      if (!archive.open_entry(i, error)) return fail("Failed to read zip entry: " + error);
       const ZipEntryRecord entry = archive.record(i);
       const std::string& name = entry.name;
       if (zip_name_unsafe(name)) return refuse("Unsafe zip entry name: " + name);
@@ -81,14 +99,11 @@ class Extraction {
         continue;
       }
       if (auto result = check_parent(target, name); !result.ok) return result;
-      if (auto result = write_entry(target, *stream); !result.ok) return result;
+      if (auto result = create_file(target, i, entry); !result.ok) return result;
     }
     return path_text(folder_);
   }
 
-  bool remove = false;
-
- private:
   Outcome<std::string> fail(std::string error) { return Outcome<std::string>::fail(std::move(error)); }
   Outcome<std::string> refuse(std::string error) {
     remove = true;
@@ -110,45 +125,45 @@ class Extraction {
     return std::string();
   }
 
-  Outcome<std::string> write_entry(const std::string& target, ZipEntryStream& stream) {
+  // Made now, so that later entries meet it as they would meet the written
+  // file; an earlier entry that made the same file only has its bytes
+  // checked, as the later one's stay.
+  Outcome<std::string> create_file(const std::string& target, std::uint64_t index,
+                                   const ZipEntryRecord& entry) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return fail("Failed to create file: " + errno_text());
-    std::string error;
-    for (;;) {
-      const std::ptrdiff_t n = stream.read(buffer_.data(), buffer_.size());
-      if (n < 0) {
-        error = stream.error();
-        break;
-      }
-      if (n == 0) break;
-      if (!write_all(fd, buffer_.data(), static_cast<std::size_t>(n))) {
-        error = errno_text();
-        break;
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    if (::close(fd) != 0) return fail("Failed to write file: " + errno_text());
+    if (known) {
+      const auto [at, fresh] = file_slots_.try_emplace({st.st_dev, st.st_ino}, files_.size());
+      if (!fresh) {
+        files_[at->second].keep = false;
+        at->second = files_.size();
       }
     }
-    if (::close(fd) != 0 && error.empty()) error = errno_text();
-    if (!error.empty()) return fail("Failed to write file: " + error);
+    files_.push_back({index, target, entry.size, entry.comp_size});
     return std::string();
   }
 
-  static bool write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-      const ssize_t n = ::write(fd, data, size);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      data += n;
-      size -= static_cast<std::size_t>(n);
+  struct FileId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileId&) const = default;
+  };
+  struct FileIdHash {
+    std::size_t operator()(const FileId& id) const {
+      return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(id.inode) * 31u +
+                                        static_cast<std::uint64_t>(id.device));
     }
-    return true;
-  }
+  };
 
   fs::path folder_;
   std::string folder_text_;
   fs::path canonical_;
-  std::vector<char> buffer_;
   std::unordered_set<std::string> checked_parents_;
+  std::vector<PlannedFile> files_;
+  std::unordered_map<FileId, std::size_t, FileIdHash> file_slots_;  // a file's latest entry in files_
 };
 
 }  // namespace
@@ -170,7 +185,7 @@ Outcome<std::string> extract_package(App& app, const std::string& package_path) 
   if (!archive) return Result::fail("Failed to read zip: " + error);
 
   Extraction extraction(folder, canonical);
-  Result result = extraction.run(*archive);
+  Result result = extraction.run(*archive, package_path);
   if (extraction.remove) fs::remove_all(folder, ec);
   return result;
 }

@@ -1,9 +1,11 @@
 #include "commands/zip_reader.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +15,8 @@ namespace kivo {
 namespace {
 
 constexpr std::int32_t kMethodZstd = 93;
+// Reads in whole chunks when the stored size is not known.
+constexpr std::uint64_t kUnknownStored = UINT64_MAX - 1;
 
 std::string libzip_error_text(int code) {
   zip_error_t e;
@@ -72,18 +76,22 @@ class LibzipStream : public ZipEntryStream {
 class DecodedStream : public ZipEntryStream {
  public:
   DecodedStream(zip_file_t* file, std::unique_ptr<ZipDecoder> decoder, std::uint64_t declared,
-                std::uint32_t crc)
+                std::uint32_t crc, std::uint64_t stored)
       : file_(file), decoder_(std::move(decoder)), cap_(declared), expected_crc_(crc),
-        in_buffer_(kInputChunk) {}
+        // No larger than the stored bytes (plus one read that finds the end):
+        // most entries are small, and a stream may be opened only to see
+        // that it opens.
+        in_capacity_(static_cast<std::size_t>(std::min<std::uint64_t>(kInputChunk, stored + 1))) {}
   ~DecodedStream() override { zip_fclose(file_); }
 
   std::ptrdiff_t read(char* buffer, std::size_t capacity) override {
     for (;;) {
       if (decoder_->ended()) return finish();
       if (in_size_ == 0 && !input_done_) {
-        const zip_int64_t n = zip_fread(file_, in_buffer_.data(), in_buffer_.size());
+        if (!in_buffer_) in_buffer_.reset(new char[in_capacity_]);
+        const zip_int64_t n = zip_fread(file_, in_buffer_.get(), in_capacity_);
         if (n < 0) return fail(zip_file_strerror(file_));
-        in_ = in_buffer_.data();
+        in_ = in_buffer_.get();
         in_size_ = static_cast<std::size_t>(n);
         input_done_ = n == 0;
       }
@@ -116,7 +124,8 @@ class DecodedStream : public ZipEntryStream {
   std::unique_ptr<ZipDecoder> decoder_;
   SizeCap cap_;
   std::uint32_t expected_crc_;
-  std::vector<char> in_buffer_;
+  std::size_t in_capacity_;
+  std::unique_ptr<char[]> in_buffer_;  // made at the first read
   const char* in_ = nullptr;
   std::size_t in_size_ = 0;
   bool input_done_ = false;
@@ -155,6 +164,13 @@ bool same_apart_from_nuls(const std::string& raw, const char* seen) {
 }  // namespace
 
 std::unique_ptr<ZipArchive> ZipArchive::open(int fd, std::string& error) {
+  FileIdentity file;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0)
+    file = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
+                static_cast<std::uint64_t>(st.st_mtim.tv_nsec)};
   const int raw_fd = ::dup(fd);
   int code = 0;
   zip_t* za = zip_fdopen(fd, ZIP_RDONLY, &code);
@@ -164,11 +180,11 @@ std::unique_ptr<ZipArchive> ZipArchive::open(int fd, std::string& error) {
     error = libzip_error_text(code);
     return nullptr;
   }
-  return std::unique_ptr<ZipArchive>(new ZipArchive(za, raw_fd));
+  return std::unique_ptr<ZipArchive>(new ZipArchive(za, raw_fd, file));
 }
 
-ZipArchive::ZipArchive(::zip* za, int fd)
-    : za_(za), fd_(fd), count_(static_cast<std::uint64_t>(zip_get_num_entries(za, 0))) {}
+ZipArchive::ZipArchive(::zip* za, int fd, FileIdentity file)
+    : za_(za), fd_(fd), file_(file), count_(static_cast<std::uint64_t>(zip_get_num_entries(za, 0))) {}
 
 ZipArchive::~ZipArchive() {
   zip_discard(za_);
@@ -235,7 +251,8 @@ std::unique_ptr<ZipEntryStream> ZipArchive::open_entry(std::uint64_t index, std:
   const std::uint64_t declared = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
   if (decoder) {
     const std::uint32_t crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
-    return std::make_unique<DecodedStream>(file, std::move(decoder), declared, crc);
+    const std::uint64_t stored = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : kUnknownStored;
+    return std::make_unique<DecodedStream>(file, std::move(decoder), declared, crc, stored);
   }
   return std::make_unique<LibzipStream>(file, declared);
 }

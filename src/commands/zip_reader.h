@@ -56,12 +56,21 @@ class ZipArchive {
 
   ZipEntryRecord record(std::uint64_t index);
 
+  // Whether both read the same file, unchanged in between as far as its
+  // size and modification time tell.
+  bool same_file_as(const ZipArchive& other) const { return file_ == other.file_; }
+
  private:
-  ZipArchive(::zip* za, int fd);
+  struct FileIdentity {
+    std::uint64_t device = 0, inode = 0, size = 0, modified_ns = 0;
+    bool operator==(const FileIdentity&) const = default;
+  };
+  ZipArchive(::zip* za, int fd, FileIdentity file);
   void load_raw_names();
 
   ::zip* za_;
   int fd_;  // a duplicate kept for reading the raw central directory
+  FileIdentity file_;
   std::uint64_t count_;
   bool raw_loaded_ = false;
   std::vector<CentralDirectoryName> raw_names_;  // empty when the directory could not be parsed

@@ -30,10 +30,9 @@ std::error_code send_all(int fd, std::string_view first, std::string_view second
 }
 
 void close_after_reply(int fd, std::chrono::milliseconds linger) {
-  if (::shutdown(fd, SHUT_WR) == 0) {
+  if (end_reply(fd)) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + linger;
-    char sink[4096];
     for (;;) {
       // poll, not a receive time-out: a time-out that rounds to zero would
       // mean no limit at all.
@@ -43,13 +42,24 @@ void close_after_reply(int fd, std::chrono::milliseconds linger) {
       pollfd ready{fd, POLLIN, 0};
       const int n = ::poll(&ready, 1, static_cast<int>(left));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      const ssize_t got = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
-      if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-      if (got <= 0) break;  // the peer closed, or the connection failed
+      if (n <= 0 || drain_input(fd)) break;
     }
   }
   ::close(fd);
+}
+
+bool end_reply(int fd) { return ::shutdown(fd, SHUT_WR) == 0; }
+
+bool drain_input(int fd) {
+  char sink[4096];
+  // A bounded number of reads: a peer that never stops sending must not
+  // keep the caller from its deadline.
+  for (int reads = 0; reads < 16; ++reads) {
+    const ssize_t got = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+    if (got > 0 || (got < 0 && errno == EINTR)) continue;
+    return !(got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+  }
+  return false;
 }
 
 AcceptStep accept_step(int error) {

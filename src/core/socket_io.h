@@ -23,6 +23,14 @@ std::error_code send_all(int fd, std::string_view first, std::string_view second
 // reply bytes the peer has not read yet.
 void close_after_reply(int fd, std::chrono::milliseconds linger = std::chrono::milliseconds(200));
 
+// The same in steps, for a loop that watches many connections at once:
+// end_reply shuts the write side (false when the connection is already gone,
+// so there is nothing to drain); drain_input reads and drops what has come
+// without waiting (a bounded amount) and says whether the peer has closed (or the connection
+// failed), after which the caller closes.
+bool end_reply(int fd);
+bool drain_input(int fd);
+
 // What an accept loop does after accept() failed with `error`.
 enum class AcceptStep {
   retry,  // this one connection failed (aborted while queued, interrupted): go on

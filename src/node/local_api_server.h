@@ -1,7 +1,6 @@
 #pragma once
 // The local HTTP API's sockets: the listener on 127.0.0.1, the accept loop
 // that serves one request at a time, and the one response per connection.
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,12 +21,13 @@ int bind_local_api(std::uint16_t port, std::error_code& error);
 // shut down (shutdown(2)). The caller closes the listener.
 void sd_api_accept_loop(int listener);
 
-// One receive (at most 4096 bytes), one answer, close.
-void handle_sd_api_request(int connection);
+// One receive (at most 4096 bytes), one answer; the caller closes. Whether
+// the peer may have sent bytes that were not read (a full buffer, or a
+// receive that failed).
+bool handle_sd_api_request(int connection);
 
-// Head, then body; closes the connection once the peer has closed or
-// `linger` has passed; the first send error, if any.
-std::error_code write_json_response(int connection, std::uint16_t status, std::string_view body,
-                                    std::chrono::milliseconds linger = std::chrono::milliseconds(200));
+// Head, then body; the first send error, if any. The caller closes the
+// connection.
+std::error_code write_json_response(int connection, std::uint16_t status, std::string_view body);
 
 }  // namespace kivo

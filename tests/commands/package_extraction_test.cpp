@@ -302,6 +302,59 @@ TEST_F(ExtractPackage, ChecksumAndDataFailuresLeaveThePartialFolder) {
   }
 }
 
+// Packages large enough that several entries are decoded at once: the
+// outcome is still that of one entry after the other.
+TEST_F(ExtractPackage, LargePackagesComeOutAsIfExtractedInOrder) {
+  const std::uint16_t methods[] = {kStored, kDeflate, kZstd};
+  std::vector<ZipItem> items;
+  for (int i = 0; i < 9; ++i)
+    items.push_back(file("part/" + std::to_string(i) + ".bin", varied_text(700000 + 1000 * i), methods[i % 3]));
+  // The same file twice: the later entry's bytes stay.
+  items.push_back(file("part/twice.txt", varied_text(900000), kDeflate));
+  items.push_back(file("part/./twice.txt", "second", kZstd));
+  Reply r = extract(items);
+  ASSERT_TRUE(r.ok) << r.error;
+  const fs::path folder = r.value.get<std::string>();
+  for (int i = 0; i < 9; ++i)
+    EXPECT_EQ(read_file(folder / items[static_cast<size_t>(i)].name), items[static_cast<size_t>(i)].content) << i;
+  EXPECT_EQ(read_file(folder / "part" / "twice.txt"), "second");
+  fs::remove_all(folder);
+
+  // The first entry that fails decides, whichever is decoded first; the
+  // entries before it are written whole, and a data failure leaves the
+  // folder even when a later entry breaks a rule.
+  ZipItem bad_crc = items[4];
+  bad_crc.crc = 0x12345678;
+  ZipItem cut = items[7];
+  const std::string frame = deflate_raw(cut.content);
+  cut.method = kDeflate;
+  cut.compressed = frame.substr(0, frame.size() / 2);
+  std::vector<ZipItem> failing(items.begin(), items.begin() + 9);
+  failing[4] = bad_crc;
+  failing[7] = cut;
+  failing.push_back(file("../escape.txt"));
+  Reply first = extract(failing);
+  EXPECT_EQ(first.error, "Failed to write file: CRC error");
+  const fs::path left = only_folder();
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(read_file(left / items[static_cast<size_t>(i)].name), items[static_cast<size_t>(i)].content) << i;
+  fs::remove_all(left);
+
+  // A bad copy of a file that a later entry writes again still fails.
+  std::vector<ZipItem> shadowed(items.begin(), items.begin() + 9);
+  ZipItem bad_twice = items[9];
+  bad_twice.crc = 0x12345678;
+  shadowed.push_back(bad_twice);
+  shadowed.push_back(items[10]);
+  EXPECT_EQ(extract(shadowed).error, "Failed to write file: CRC error");
+  fs::remove_all(only_folder());
+
+  // A rule broken before any data failure: refused, and the folder goes.
+  failing.insert(failing.begin() + 2, file("../escape.txt"));
+  EXPECT_EQ(extract(failing).error, "Unsafe zip entry name: ../escape.txt");
+  EXPECT_TRUE(folders().empty());
+}
+
 TEST_F(ExtractPackage, EncryptedAndUnknownMethodEntriesFailToOpen) {
   ZipItem encrypted = file("../secret.txt", "xxxxxxxxxxxxsecret");  // opened before names are checked
   encrypted.encrypted = true;

@@ -393,12 +393,28 @@ TEST_F(LocalApi, SilentAndSlowClientsDoNotHoldTheApi) {
   for (const int fd : silent)
     EXPECT_EQ(test::body_of(test::read_until_close(fd)), R"({"error":"empty request"})");
 
-  // Only the first receive counts: a token that arrives later is not seen.
+  // Only the first receive counts: a token that arrives once the answer
+  // has come is not seen.
   const int slow = test::connect_local(api_port());
   test::send_text(slow, "GET /api/ping HTTP/1.1\r\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  char byte;
+  ASSERT_EQ(::recv(slow, &byte, 1, MSG_PEEK), 1) << "no answer to the first piece";
   test::send_text(slow, "Authorization: Bearer " + kToken + "\r\n\r\n");
   EXPECT_EQ(test::status_of(test::read_until_close(slow)), 401);
+}
+
+TEST_F(LocalApi, ARequestLongerThanOneReceiveGetsItsWholeAnswer) {
+  // The bytes past the first receive stay unread; the peer goes on sending
+  // after the answer, and the answer still arrives whole, while other
+  // clients are served.
+  const int chatty = test::connect_local(api_port());
+  test::send_text(chatty, "GET /api/ping HTTP/1.1\r\nAuthorization: Bearer " + kToken +
+                              "\r\nX-Pad: " + std::string(8000, 'x') + "\r\n\r\n");
+  char byte;
+  ASSERT_EQ(::recv(chatty, &byte, 1, MSG_PEEK), 1) << "no answer";
+  test::send_text(chatty, std::string(4000, 'y'));
+  EXPECT_EQ(test::body_of(with_token("GET", "/api/ping")), R"({"ok":true})");
+  EXPECT_EQ(test::body_of(test::read_until_close(chatty)), R"({"ok":true})");
 }
 
 }  // namespace
