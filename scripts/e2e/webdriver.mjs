@@ -79,7 +79,7 @@ export async function startXvfb(size = '1920x1080') {
   );
   return new Promise((resolve, reject) => {
     let text = '';
-    const timer = setTimeout(() => reject(new Error('Xvfb did not report a display')), 10000);
+    const timer = setTimeout(() => reject(new Error('Xvfb did not report a display')), FAILSAFE_MS);
     child.stdout.on('data', (chunk) => {
       text += chunk;
       if (text.includes('\n')) {
@@ -98,15 +98,9 @@ export async function startDriver(env) {
     'WebKitWebDriver',
   );
   const base = `http://127.0.0.1:${port}`;
-  for (let i = 0; i < 100; i++) {
-    try {
-      const r = await fetch(`${base}/status`);
-      if (r.ok) return base;
-    } catch {}
-    if (child.exitCode !== null) throw new Error(`WebKitWebDriver ended with ${child.exitCode}`);
-    await sleep(100);
-  }
-  throw new Error('WebKitWebDriver did not answer');
+  await until('WebKitWebDriver to answer', async () => child.exitCode !== null || (await fetch(`${base}/status`)).ok);
+  if (child.exitCode !== null) throw new Error(`WebKitWebDriver ended with ${child.exitCode}`);
+  return base;
 }
 
 async function call(method, url, body, timeoutMs = FAILSAFE_MS) {
@@ -217,7 +211,7 @@ export class Session {
   }
 
   async delete() {
-    await call('DELETE', this.url, undefined, 15000);
+    await call('DELETE', this.url);
   }
 }
 
