@@ -31,12 +31,18 @@ export async function windowShot(session, name) {
   fs.writeFileSync(path.join(results, `${name}.png`), await session.screenshot());
 }
 
-/** Ends a test file's run: its WebDriver session, the driver and Xvfb, the stand-in API, its folders. */
+/**
+ * Ends a test file's run: its WebDriver session, the driver and Xvfb, the
+ * stand-in API, its folders; fails if the program asked for a host off this machine.
+ */
 export async function endRun({ session, api, folders = [] }) {
   if (session) await session.delete().catch(() => {});
-  await stopAll();
-  await api?.close();
-  for (const folder of folders) if (folder) fs.rmSync(folder, { recursive: true, force: true });
+  try {
+    await stopAll();
+  } finally {
+    await api?.close();
+    for (const folder of folders) if (folder) fs.rmSync(folder, { recursive: true, force: true });
+  }
 }
 
 /** Signs in through the dialog and waits until the top bar names the user. */

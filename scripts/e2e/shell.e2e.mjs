@@ -372,7 +372,7 @@ async function main() {
     console.log(`FAIL start: ${error.message}`);
   } finally {
     if (ctx.session) await ctx.session.delete().catch(() => {});
-    await stopAll();
+    await stopAll().catch((error) => outcomes.push({ name: 'the program stays on this machine', ms: 0, error }));
     for (const site of Object.values(ctx.sites || {})) site.server.close();
     fs.rmSync(runtime, { recursive: true, force: true });
   }

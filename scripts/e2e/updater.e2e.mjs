@@ -15,6 +15,7 @@ import { fileURLToPath } from 'node:url';
 import { releaseTestKey } from '../../tests/fakes/api-server/minisign.mjs';
 import { MANIFEST_PATH, publishRelease, withdrawRelease } from '../../tests/fakes/api-server/routes/releases.mjs';
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
+import { stayHome } from './program-folders.mjs';
 import { Session, sleep, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -77,6 +78,7 @@ describe('self-update in the program window', () => {
     const display = await startXvfb();
     env = {
       ...process.env,
+      ...(await stayHome()),
       DISPLAY: display,
       XDG_RUNTIME_DIR: path.join(tmp, 'runtime'),
       XDG_DATA_HOME: path.join(tmp, 'data'),
@@ -94,9 +96,12 @@ describe('self-update in the program window', () => {
     if (session) await session.delete().catch(() => {});
     const pid = program && processOf(program);
     if (pid) process.kill(pid, 'SIGTERM');
-    await stopAll();
-    await api?.close();
-    if (tmp) fs.rmSync(tmp, { recursive: true, force: true });
+    try {
+      await stopAll();
+    } finally {
+      await api?.close();
+      if (tmp) fs.rmSync(tmp, { recursive: true, force: true });
+    }
   });
 
   it('answers "up to date" while the feed has nothing newer', async () => {

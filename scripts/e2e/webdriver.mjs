@@ -3,6 +3,8 @@
 import { spawn } from 'node:child_process';
 import net from 'node:net';
 
+import { assertStayedHome } from './off-machine.mjs';
+
 const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
 
 export function sleep(ms) {
@@ -50,6 +52,7 @@ export function track(child, name) {
   return child;
 }
 
+// Then fails if a program asked for a host off this machine (off-machine.mjs).
 export async function stopAll() {
   for (const { child } of started.reverse()) {
     if (child.exitCode !== null || child.signalCode !== null) continue;
@@ -66,6 +69,7 @@ export async function stopAll() {
       } catch {}
     }
   }
+  assertStayedHome();
 }
 
 // Xvfb on a display it picks itself, its screen `size` wide and high;
