@@ -16,6 +16,7 @@ import { releaseTestKey } from '../../tests/fakes/api-server/minisign.mjs';
 import { MANIFEST_PATH, publishRelease, withdrawRelease } from '../../tests/fakes/api-server/routes/releases.mjs';
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { stayHome } from './program-folders.mjs';
+import { settledScript } from './program-window.mjs';
 import { Session, sleep, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -59,7 +60,7 @@ describe('self-update in the program window', () => {
   let originalHash;
 
   const shotInto = async (name) => {
-    await session.run(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);
+    await session.run(settledScript);
     fs.mkdirSync(results, { recursive: true });
     fs.writeFileSync(path.join(results, `${name}.png`), await session.screenshot());
   };
@@ -209,7 +210,6 @@ describe('self-update in the program window', () => {
     await shotInto('e2e-settings-en');
     await session.run(`document.querySelector('[role=radio][data-lang=zh]').click(); return true;`);
     await until('the Chinese settings', () => session.run(`return !!document.querySelector('[role=dialog][aria-label="设置"]');`));
-    await sleep(400);
     await shotInto('e2e-settings-zh');
     await session.run(`document.querySelector('[role=dialog] button[aria-label="关闭设置"]').click(); return true;`);
     await session.run(`document.querySelector('button[aria-label="Account"], button[aria-label="账号"]').click(); return true;`);

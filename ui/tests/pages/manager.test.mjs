@@ -244,10 +244,13 @@ describe('the Manager in Chromium', () => {
     await page.getByPlaceholder('Search installed files').fill('night sky');
     await page.locator('[data-card="Night Sky"], [data-row="Night Sky"]').first().waitFor();
     await page.getByRole('button', { name: 'Clear search' }).click();
-    await new Promise((ok) => setTimeout(ok, 350));
+    // A drop soon after the last one is the same drop told twice; later ones,
+    // on the page's clock, are new.
+    await page.clock.install();
+    await page.clock.fastForward(1000);
     await h.deliver('drag-drop', { type: 'drop', paths, position });
     await page.getByRole('alert').filter({ hasText: 'skipped 1' }).waitFor();
-    await new Promise((ok) => setTimeout(ok, 350));
+    await page.clock.fastForward(1000);
     await h.deliver('drag-drop', { type: 'drop', paths: ['/home/u/Downloads/photo.png'], position: { x: position.x, y: position.y } });
     await page.getByRole('alert').filter({ hasText: 'Unsupported format' }).waitFor();
   });

@@ -105,7 +105,6 @@ describe('the Market in Chromium', () => {
     assert.ok(ids.length >= 3, ids.join());
     await rail.getByRole('button', { name: 'Show "Plugin spotlight"' }).click();
     await rail.locator('[data-current][data-story-id="market-rotator-mock"]').waitFor();
-    await main.waitForTimeout(600); // the cross-fade
     await screenshot(main, 'market-rail-spotlight-en');
 
     const story = rail.locator(`[data-story-id="${ids[2]}"]`);
