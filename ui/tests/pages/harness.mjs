@@ -171,6 +171,15 @@ export async function startHarness({ apiBaseUrl, commands } = {}) {
     addInitScript,
     updater,
     dialogs,
+    /** The native manifest file's text (null: no file), for a test to seed or read. */
+    manifest: {
+      get text() {
+        return manifestText;
+      },
+      set text(value) {
+        manifestText = value;
+      },
+    },
     shellOps: (op) => log.filter((m) => m.type === 'shell' && m.op === op),
     commandsSent: (cmd) => log.filter((m) => m.type !== 'shell' && m.cmd === cmd).map((m) => m.args),
     deliver,
