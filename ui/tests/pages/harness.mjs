@@ -29,6 +29,10 @@ export async function screenshot(page, name) {
 // long enough for a machine at several times its cores' load.
 export const FAILSAFE_MS = 120_000;
 
+/** Resolves once `page` has drawn two more frames: what an input started (a scroll) has begun by then. */
+export const nextFrames = (page) =>
+  page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r()))));
+
 /** Polls `check` until it gives a truthy value, which it returns. */
 export async function waitFor(check, timeoutMs = FAILSAFE_MS) {
   const end = Date.now() + timeoutMs;

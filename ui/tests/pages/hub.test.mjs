@@ -12,7 +12,7 @@ import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
 import { defaultContentEntries } from '../../../tests/fakes/api-server/routes/content-fixtures.mjs';
-import { screenshot, startHarness, waitFor } from './harness.mjs';
+import { nextFrames, screenshot, startHarness, waitFor } from './harness.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const root = resolve(here, '../../..');
@@ -160,7 +160,9 @@ describe('the Hub with server content', () => {
     await stage.focus();
     const scroll = await main.evaluate(() => document.querySelector('.m10-surface-active .m10-scroll-area').scrollTop);
     await main.keyboard.press('Space');
-    await main.waitForTimeout(300);
+    // Whatever the key set off has reached the shell, and a scroll it began would show.
+    await h.messagesIn(main);
+    await nextFrames(main);
     assert.equal(h.shellOps('webview:create_webview_window').length, before);
     assert.equal(await main.evaluate(() => document.querySelector('.m10-surface-active .m10-scroll-area').scrollTop), scroll);
     assert.equal(await stage.locator('video').evaluate((v) => v.paused), false);

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
-import { apiSession, screenshot, startHarness, waitFor } from './harness.mjs';
+import { apiSession, nextFrames, screenshot, startHarness, waitFor } from './harness.mjs';
 import { manifest, R } from './managerFixtures.mjs';
 
 
@@ -283,7 +283,7 @@ describe('the Market in Chromium', () => {
     const scrolled = () => main.evaluate(() => document.querySelector('[data-testid="market-grid"]').closest('.m10-scroll-area').scrollTop);
     await main.getByTestId('market-rail').hover();
     await main.mouse.wheel(0, 600);
-    await main.waitForTimeout(200);
+    await nextFrames(main);
     assert.equal(await scrolled(), 0);
     await cards().first().hover();
     await main.mouse.wheel(0, 600);
