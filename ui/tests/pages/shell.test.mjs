@@ -96,9 +96,11 @@ describe('main window in Chromium', () => {
 
     const toast = main.getByRole('alert').filter({ hasText: '语言已切换为中文' });
     await toast.waitFor();
-    await screenshot(main, 'main-settings-zh');
+    // Closed before the screenshot: the toast goes by itself after a few
+    // seconds, which a screenshot on a busy machine can outlast.
     await toast.getByRole('button', { name: '关闭' }).click();
     assert.equal(await main.getByRole('alert').count(), 0);
+    await screenshot(main, 'main-settings-zh');
 
     await popout.getByRole('heading', { name: '归档' }).waitFor();
     assert.equal(await popout.evaluate(() => localStorage.getItem('kivo_lang')), 'zh');
