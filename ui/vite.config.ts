@@ -20,5 +20,6 @@ export default defineConfig({
     // times its cores' load) can take minutes for a first render of the shell.
     testTimeout: 300_000,
     hookTimeout: 300_000,
+    teardownTimeout: 300_000,
   },
 });

@@ -12,7 +12,7 @@ import { fileURLToPath } from 'node:url';
 
 import { startApiServer, totpCode } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from './program-folders.mjs';
-import { endRun, submitSignIn, waitForShell, windowShot } from './program-window.mjs';
+import { endRun, programRuns, submitSignIn, waitForShell, windowShot } from './program-window.mjs';
 import { Session, clickScript, invokeScript, sleep, startDriver, startXvfb, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -46,7 +46,7 @@ describe('accounts in the program window', () => {
   async function quitProgram() {
     await session.delete();
     session = null;
-    await sleep(500);
+    await until('the program to end', () => !programRuns(binary, runtime));
   }
 
   async function openAccountPanel() {

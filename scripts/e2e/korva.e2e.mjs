@@ -13,7 +13,7 @@ import { fileURLToPath } from 'node:url';
 
 import { programFolders } from './program-folders.mjs';
 import { endRun, waitForShell, windowShot } from './program-window.mjs';
-import { freePort, Session, sleep, startDriver, startXvfb, track, until } from './webdriver.mjs';
+import { freePort, Session, startDriver, startXvfb, track, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -55,6 +55,14 @@ describe('KORVA+ in the program window', () => {
   const xdotool = (args) =>
     new Promise((resolve) => spawn('xdotool', args, { env, stdio: 'ignore' }).once('exit', resolve));
   const shot = (name) => windowShot(session, `korva-${name}`);
+  // The program log's lines of the last sync of the global hotkeys (the
+  // registrations, then the "hotkey_map synced" line that ends them).
+  const lastHotkeySync = () => {
+    const log = path.join(runtime, 'appdata', 'KORVA+', 'nodetoggle.log');
+    const lines = fs.existsSync(log) ? fs.readFileSync(log, 'utf8').split('\n') : [];
+    const ends = lines.flatMap((l, i) => (l.includes('hotkey_map synced') ? [i] : []));
+    return ends.length ? lines.slice((ends.at(-2) ?? -1) + 1, ends.at(-1) + 1).join('\n') : '';
+  };
   const groupSwitchOn = () => session.run(`return document.querySelector('[data-testid="group-switch"]').checked;`);
 
   before(async () => {
@@ -115,7 +123,7 @@ describe('KORVA+ in the program window', () => {
   it('switches the group by the global hotkey while the grading window is in front', async () => {
     const window = track(spawn(resolveWindow, [], { env, stdio: ['ignore', 'pipe', 'inherit'] }), 'resolve window');
     const id = await new Promise((resolve) => window.stdout.once('data', (d) => resolve(String(d).trim())));
-    await sleep(300); // the registration of the synced hotkey on the hotkey thread
+    await until('the synced hotkey registered on the hotkey thread', () => lastHotkeySync().includes('hk="Ctrl+Shift+G"'));
     await xdotool(['windowfocus', '--sync', id]);
     assert.equal(await groupSwitchOn(), true);
     await xdotool(['key', '--clearmodifiers', 'ctrl+shift+g']);
@@ -197,16 +205,21 @@ describe('KORVA+ in the program window', () => {
     await until('"Second" saved in batch mode', () => presetText('Second').includes('"batch":true'));
     const first = presetText('Preset 01');
     await session.run(openMenu);
-    await session.run(click('[data-testid="preset-item"][data-name="Second"] [data-testid="preset-delete"]'));
-    await sleep(1600);
-    await session.run(click('[data-testid="preset-item"][data-name="Second"] [data-testid="preset-delete"]'));
+    const deleteSecond = '[data-testid="preset-item"][data-name="Second"] [data-testid="preset-delete"]';
+    await session.run(click(deleteSecond));
+    await until('the delete armed', () => session.run(`return document.querySelector('${deleteSecond}')?.dataset.state === 'armed';`));
+    await session.run(click(deleteSecond));
     await session.run(click('[role=alertdialog] button', 'Delete'));
     await until('"Preset 01" active', async () =>
       (await session.run(`return document.querySelector('[data-testid="preset-trigger"]').textContent;`)) === 'Preset 01');
-    await sleep(1000);
+    const batchBox = `return document.querySelector('[data-testid="group-card"] footer input[type=checkbox]').checked;`;
+    assert.equal(await session.run(batchBox), false);
+    // A change on "Preset 01" is saved after any save still due from before:
+    // once it is on disk, nothing of the deleted preset was written.
+    await session.run(click('[data-testid="group-card"] footer input[type=checkbox]'));
+    await until('"Preset 01" saved in batch mode', () => presetText('Preset 01').includes('"batch":true'));
     assert.deepEqual(presetFiles(), ['Preset 01.json']);
-    assert.equal(presetText('Preset 01'), first);
-    assert.equal(await session.run(`return document.querySelector('[data-testid="group-card"] footer input[type=checkbox]').checked;`), false);
+    assert.equal(presetText('Preset 01').replace('"batch":true', '"batch":false'), first);
 
     await session.run(click('[data-testid="panel-lang"]'));
     await until('Chinese', async () => (await session.run(panelText)).includes('总开关'));

@@ -6,19 +6,23 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
+import { offMachineProxy } from './off-machine.mjs';
 import { freePort } from './webdriver.mjs';
 
 /**
  * Tests never leave this machine: unless a test names its stand-ins, the API,
- * the update feed and the video site point at a loopback port nothing listens on.
+ * the update feed, the video site and its player point at a loopback port
+ * nothing listens on, and any other host goes to the guard (off-machine.mjs).
  */
 export async function stayHome() {
   const nowhere = `http://127.0.0.1:${await freePort()}`;
   return {
+    ...(await offMachineProxy()),
     KIVO_API_BASE_URL: nowhere,
     KIVO_UPDATER_ENDPOINT: `${nowhere}/latest.json`,
     KIVO_VIDEO_API_ORIGIN: nowhere,
     KIVO_VIDEO_SITE_ORIGIN: nowhere,
+    KIVO_VIDEO_PLAYER_ORIGIN: nowhere,
   };
 }
 

@@ -3,6 +3,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { settled } from '../../ui/tests/pages/settled.mjs';
 import { clickScript, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -24,19 +25,42 @@ export async function reloadShell(session, before = '') {
   await until('the reloaded shell', () => session.run(`return !window.__reloading && !!document.querySelector('.m10-shell-surface') && !document.querySelector('[data-testid="boot-overlay"]');`));
 }
 
-/** Saves the window as `<name>.png` in the results folder once two frames have painted. */
+/** Page code that resolves once the page has settled (settled.mjs), for a screenshot. */
+export const settledScript = `return await (${settled})();`;
+
+/** Saves the window as `<name>.png` in the results folder once the page has settled. */
 export async function windowShot(session, name) {
-  await session.run(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);
+  await session.run(settledScript);
   fs.mkdirSync(results, { recursive: true });
   fs.writeFileSync(path.join(results, `${name}.png`), await session.screenshot());
 }
 
-/** Ends a test file's run: its WebDriver session, the driver and Xvfb, the stand-in API, its folders. */
+/**
+ * Ends a test file's run: its WebDriver session, the driver and Xvfb, the
+ * stand-in API, its folders; fails if the program asked for a host off this machine.
+ */
 export async function endRun({ session, api, folders = [] }) {
   if (session) await session.delete().catch(() => {});
-  await stopAll();
-  await api?.close();
-  for (const folder of folders) if (folder) fs.rmSync(folder, { recursive: true, force: true });
+  try {
+    await stopAll();
+  } finally {
+    await api?.close();
+    for (const folder of folders) if (folder) fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+/** Whether a process of program file `binary` runs with `runtime` as its XDG_RUNTIME_DIR (one test file's program). */
+export function programRuns(binary, runtime) {
+  const marker = `\0XDG_RUNTIME_DIR=${runtime}\0`;
+  const file = fs.realpathSync(binary);
+  return fs.readdirSync('/proc').some((pid) => {
+    if (!/^\d+$/.test(pid)) return false;
+    try {
+      return fs.readlinkSync(`/proc/${pid}/exe`) === file && `\0${fs.readFileSync(`/proc/${pid}/environ`, 'latin1')}`.includes(marker);
+    } catch {
+      return false;
+    }
+  });
 }
 
 /** Signs in through the dialog and waits until the top bar names the user. */

@@ -9,7 +9,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { stayHome } from './program-folders.mjs';
-import { Session, sleep, startDriver, startXvfb, stopAll, track, until } from './webdriver.mjs';
+import { FAILSAFE_MS, Session, sleep, startDriver, startXvfb, stopAll, track, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -204,7 +204,7 @@ test('closing the main window hides it; a second start shows it again', async ()
   second.stderr.on('data', (c) => (output += c));
   const code = await Promise.race([
     new Promise((resolve) => second.once('exit', resolve)),
-    sleep(10000).then(() => 'still running'),
+    sleep(FAILSAFE_MS).then(() => 'still running'),
   ]);
   assert.equal(code, 0, `the second start should hand over and end: ${output}`);
   await until('the main window to be shown', () => ctx.session.run(shellOp('window:is_visible')));
@@ -372,7 +372,7 @@ async function main() {
     console.log(`FAIL start: ${error.message}`);
   } finally {
     if (ctx.session) await ctx.session.delete().catch(() => {});
-    await stopAll();
+    await stopAll().catch((error) => outcomes.push({ name: 'the program stays on this machine', ms: 0, error }));
     for (const site of Object.values(ctx.sites || {})) site.server.close();
     fs.rmSync(runtime, { recursive: true, force: true });
   }

@@ -10,7 +10,7 @@ import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { programFolders } from './program-folders.mjs';
-import { endRun, results, waitForShell } from './program-window.mjs';
+import { endRun, results, waitForShell, windowShot } from './program-window.mjs';
 import { Session, clickScript, shellOpScript, sleep, startDriver, startXvfb, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -138,13 +138,13 @@ describe('the page in the program window', () => {
     await until('the toast', () =>
       session.run(`return [...document.querySelectorAll('[role=alert]')].some((a) => a.textContent.includes('语言已切换为中文'));`),
     );
-    await sleep(500);
-    assert.deepEqual(await session.run(`return window.__langEvents;`), ['zh']);
     assert.equal(await session.run(`return localStorage.getItem('kivo_lang');`), 'zh');
+    await windowShot(session, 'e2e-ui-settings-zh');
 
-    await session.run(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));`);
-    fs.mkdirSync(results, { recursive: true });
-    fs.writeFileSync(path.join(results, 'e2e-ui-settings-zh.png'), await session.screenshot());
+    // One broadcast per choice: the next choice's broadcast follows the first with none between.
+    await session.run(`document.querySelector('[role=radio][data-lang=en]').click(); return true;`);
+    await until('the second broadcast', async () => (await session.run(`return window.__langEvents;`)).length >= 2);
+    assert.deepEqual(await session.run(`return window.__langEvents;`), ['zh', 'en']);
   });
 
   it('closes the popout through the shell', async () => {

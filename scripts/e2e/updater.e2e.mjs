@@ -15,6 +15,8 @@ import { fileURLToPath } from 'node:url';
 import { releaseTestKey } from '../../tests/fakes/api-server/minisign.mjs';
 import { MANIFEST_PATH, publishRelease, withdrawRelease } from '../../tests/fakes/api-server/routes/releases.mjs';
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
+import { stayHome } from './program-folders.mjs';
+import { settledScript } from './program-window.mjs';
 import { Session, sleep, startDriver, startXvfb, stopAll, until } from './webdriver.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -58,7 +60,7 @@ describe('self-update in the program window', () => {
   let originalHash;
 
   const shotInto = async (name) => {
-    await session.run(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;`);
+    await session.run(settledScript);
     fs.mkdirSync(results, { recursive: true });
     fs.writeFileSync(path.join(results, `${name}.png`), await session.screenshot());
   };
@@ -77,6 +79,7 @@ describe('self-update in the program window', () => {
     const display = await startXvfb();
     env = {
       ...process.env,
+      ...(await stayHome()),
       DISPLAY: display,
       XDG_RUNTIME_DIR: path.join(tmp, 'runtime'),
       XDG_DATA_HOME: path.join(tmp, 'data'),
@@ -94,9 +97,12 @@ describe('self-update in the program window', () => {
     if (session) await session.delete().catch(() => {});
     const pid = program && processOf(program);
     if (pid) process.kill(pid, 'SIGTERM');
-    await stopAll();
-    await api?.close();
-    if (tmp) fs.rmSync(tmp, { recursive: true, force: true });
+    try {
+      await stopAll();
+    } finally {
+      await api?.close();
+      if (tmp) fs.rmSync(tmp, { recursive: true, force: true });
+    }
   });
 
   it('answers "up to date" while the feed has nothing newer', async () => {
@@ -204,7 +210,6 @@ describe('self-update in the program window', () => {
     await shotInto('e2e-settings-en');
     await session.run(`document.querySelector('[role=radio][data-lang=zh]').click(); return true;`);
     await until('the Chinese settings', () => session.run(`return !!document.querySelector('[role=dialog][aria-label="设置"]');`));
-    await sleep(400);
     await shotInto('e2e-settings-zh');
     await session.run(`document.querySelector('[role=dialog] button[aria-label="关闭设置"]').click(); return true;`);
     await session.run(`document.querySelector('button[aria-label="Account"], button[aria-label="账号"]').click(); return true;`);

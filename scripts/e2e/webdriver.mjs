@@ -3,6 +3,8 @@
 import { spawn } from 'node:child_process';
 import net from 'node:net';
 
+import { assertStayedHome } from './off-machine.mjs';
+
 const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
 
 export function sleep(ms) {
@@ -50,6 +52,7 @@ export function track(child, name) {
   return child;
 }
 
+// Then fails if a program asked for a host off this machine (off-machine.mjs).
 export async function stopAll() {
   for (const { child } of started.reverse()) {
     if (child.exitCode !== null || child.signalCode !== null) continue;
@@ -66,6 +69,7 @@ export async function stopAll() {
       } catch {}
     }
   }
+  assertStayedHome();
 }
 
 // Xvfb on a display it picks itself, its screen `size` wide and high;
@@ -79,7 +83,7 @@ export async function startXvfb(size = '1920x1080') {
   );
   return new Promise((resolve, reject) => {
     let text = '';
-    const timer = setTimeout(() => reject(new Error('Xvfb did not report a display')), 10000);
+    const timer = setTimeout(() => reject(new Error('Xvfb did not report a display')), FAILSAFE_MS);
     child.stdout.on('data', (chunk) => {
       text += chunk;
       if (text.includes('\n')) {
@@ -98,15 +102,9 @@ export async function startDriver(env) {
     'WebKitWebDriver',
   );
   const base = `http://127.0.0.1:${port}`;
-  for (let i = 0; i < 100; i++) {
-    try {
-      const r = await fetch(`${base}/status`);
-      if (r.ok) return base;
-    } catch {}
-    if (child.exitCode !== null) throw new Error(`WebKitWebDriver ended with ${child.exitCode}`);
-    await sleep(100);
-  }
-  throw new Error('WebKitWebDriver did not answer');
+  await until('WebKitWebDriver to answer', async () => child.exitCode !== null || (await fetch(`${base}/status`)).ok);
+  if (child.exitCode !== null) throw new Error(`WebKitWebDriver ended with ${child.exitCode}`);
+  return base;
 }
 
 async function call(method, url, body, timeoutMs = FAILSAFE_MS) {
@@ -217,7 +215,7 @@ export class Session {
   }
 
   async delete() {
-    await call('DELETE', this.url, undefined, 15000);
+    await call('DELETE', this.url);
   }
 }
 

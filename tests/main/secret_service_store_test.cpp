@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -110,22 +112,58 @@ TEST(LockedKeyring, SessionCommandsNameTheLock) {
       << saved.error;
 }
 
-// A Secret Service that takes calls and never answers (its daemon stopped):
-// every session command ends at the keyring's time limit with that said,
-// never as "signed out" or "cleared". Runs only in the child the test below
-// starts, with a short limit.
+// Each session command against a keyring that no longer answers, with a
+// limit of 0.3 seconds: each ends at the limit with that said, never as
+// "signed out" or "cleared". A call the limit does not reach still ends, at
+// the bus's own timeout of 25 s, with the same words (the limit has passed by
+// then); only how long it took tells them apart, so each must end well before
+// that timeout. The bound is a failsafe of seconds, not a speed target.
+void expect_each_command_ends_at_the_time_limit() {
+  const std::string silent = "The keyring did not answer within 0.3 seconds; unlock it and try again "
+                             "(0x800705B4)";
+  const Json token = {{"token", "t"}, {"expiresAt", 1893456000000}, {"cachedUser", nullptr}};
+  const struct {
+    const char* command;
+    Json args;
+    const char* failed;
+  } cases[] = {
+      {"load_auth_token", Json::object(), "Loading auth token from Windows Credential Manager failed: "},
+      {"clear_auth_token", Json::object(), "Clearing auth token from Windows Credential Manager failed: "},
+      {"save_auth_token", {{"token", token}}, "Saving auth token to Windows Credential Manager failed: "},
+  };
+  for (const auto& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    const Reply reply = test::call_command(c.command, c.args);
+    EXPECT_EQ(reply.error, c.failed + silent) << c.command;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15))
+        << c.command << " was ended by the bus's timeout, not by the keyring's time limit";
+  }
+}
+
+// A Secret Service that takes calls and never answers (its daemon stopped
+// before the first call): connecting is what waits. Runs only in the child
+// the test further below starts, with a short limit.
 TEST(SilentKeyring, SessionCommandsEndAtTheTimeLimit) {
   if (!std::getenv("KIVO_SILENT_KEYRING_CHILD")) GTEST_SKIP() << "runs in its own keyring session";
   platform::install_credential_store(nullptr);
-  const std::string silent = "The keyring did not answer within 0.3 seconds; unlock it and try again "
-                             "(0x800705B4)";
-  const Reply loaded = test::call_command("load_auth_token", Json::object());
-  EXPECT_EQ(loaded.error, "Loading auth token from Windows Credential Manager failed: " + silent);
-  const Reply cleared = test::call_command("clear_auth_token", Json::object());
-  EXPECT_EQ(cleared.error, "Clearing auth token from Windows Credential Manager failed: " + silent);
-  const Json token = {{"token", "t"}, {"expiresAt", 1893456000000}, {"cachedUser", nullptr}};
-  const Reply saved = test::call_command("save_auth_token", {{"token", token}});
-  EXPECT_EQ(saved.error, "Saving auth token to Windows Credential Manager failed: " + silent);
+  expect_each_command_ends_at_the_time_limit();
+}
+
+// A Secret Service that stops once the session to it is open: the read, the
+// save and the clear themselves are what wait. Runs only in the child the
+// test further below starts; $KIVO_KEYRING_PID is the daemon.
+TEST(SilentKeyring, CommandsOnAnOpenSessionEndAtTheTimeLimit) {
+  if (!std::getenv("KIVO_STOPPING_KEYRING_CHILD")) GTEST_SKIP() << "runs in its own keyring session";
+  platform::install_credential_store(nullptr);
+  {
+    // Opening the session may take long on a busy machine: only a failsafe limit here.
+    test::ScopedEnv failsafe("KIVO_KEYRING_TIMEOUT_MS", "300000");
+    const Reply first = test::call_command("load_auth_token", Json::object());
+    ASSERT_TRUE(first.ok) << first.error;
+  }
+  ASSERT_EQ(::kill(std::atoi(std::getenv("KIVO_KEYRING_PID")), SIGSTOP), 0);
+  test::ScopedEnv limit("KIVO_KEYRING_TIMEOUT_MS", "300");
+  expect_each_command_ends_at_the_time_limit();
 }
 
 // Runs `filter` of this program in a private D-Bus session with its own
@@ -144,7 +182,7 @@ void run_in_own_keyring(const std::string& prepare, const char* filter,
 export XDG_DATA_HOME="$KIVO_KEYRING_DIR/data" XDG_RUNTIME_DIR="$KIVO_KEYRING_DIR" HOME="$KIVO_KEYRING_DIR"
 mkdir -p "$XDG_DATA_HOME"
 eval "$(printf 'pw' | gnome-keyring-daemon --unlock --components=secrets)"
-gdbus wait --session --timeout 10 org.freedesktop.secrets || exit 90
+gdbus wait --session --timeout 300 org.freedesktop.secrets || exit 90
 keyring=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
   --method org.freedesktop.DBus.GetConnectionUnixProcessID org.freedesktop.secrets |
   sed -n 's/.*uint32 \([0-9]*\).*/\1/p')
@@ -192,6 +230,13 @@ TEST(SilentKeyring, InItsOwnSession) {
   run_in_own_keyring(R"sh(kill -STOP "$keyring" || exit 92)sh",
                      "SilentKeyring.SessionCommandsEndAtTheTimeLimit",
                      {{"KIVO_SILENT_KEYRING_CHILD", "1"}, {"KIVO_KEYRING_TIMEOUT_MS", "300"}});
+}
+
+// The daemon answers until the program's session to it is open, then stops.
+TEST(SilentKeyring, AfterConnectingInItsOwnSession) {
+  run_in_own_keyring(R"sh(export KIVO_KEYRING_PID="$keyring")sh",
+                     "SilentKeyring.CommandsOnAnOpenSessionEndAtTheTimeLimit",
+                     {{"KIVO_STOPPING_KEYRING_CHILD", "1"}});
 }
 
 }  // namespace

@@ -115,23 +115,32 @@ describe('main window shell', () => {
     act(() => useAuthStore.setState({ user: null }));
   });
 
-  it('sends the usage events: the launch once, each tab change and each overlay opening', async () => {
-    const fetchSpy = vi.spyOn(globalThis, 'fetch');
+  it('reads the posts and the catalogue again on each tab change, not on a click of the current tab', () => {
     render(<App search="" />);
-    // Every later tab change also reads the posts and the catalogue again.
     const hydrate = vi.fn(async () => undefined);
     const fetchCatalog = vi.fn(async () => undefined);
     const stores = { content: useContentPostStore.getState(), catalog: useCatalogStore.getState() };
     useContentPostStore.setState({ hydrateFromApi: hydrate });
     useCatalogStore.setState({ fetchCatalog });
-    const reads = () => [hydrate.mock.calls.length, fetchCatalog.mock.calls.length];
+    try {
+      const reads = () => [hydrate.mock.calls.length, fetchCatalog.mock.calls.length];
+      fireEvent.click(screen.getByRole('tab', { name: 'Market' }));
+      expect(reads()).toEqual([1, 1]);
+      fireEvent.click(screen.getByRole('tab', { name: 'Market' }));
+      fireEvent.click(screen.getByRole('tab', { name: 'KORVA+' }));
+      expect(reads()).toEqual([2, 2]);
+    } finally {
+      useContentPostStore.setState({ hydrateFromApi: stores.content.hydrateFromApi });
+      useCatalogStore.setState({ fetchCatalog: stores.catalog.fetchCatalog });
+    }
+  });
+
+  it('sends the usage events: the launch once, each tab change and each overlay opening', async () => {
+    const fetchSpy = vi.spyOn(globalThis, 'fetch');
+    render(<App search="" />);
     fireEvent.click(screen.getByRole('tab', { name: 'Market' }));
-    expect(reads()).toEqual([1, 1]);
     fireEvent.click(screen.getByRole('tab', { name: 'Market' }));
     fireEvent.click(screen.getByRole('tab', { name: 'KORVA+' }));
-    expect(reads()).toEqual([2, 2]);
-    useContentPostStore.setState({ hydrateFromApi: stores.content.hydrateFromApi });
-    useCatalogStore.setState({ fetchCatalog: stores.catalog.fetchCatalog });
     fireEvent.click(screen.getByRole('button', { name: 'Account' }));
     fireEvent.click(screen.getByRole('menuitem', { name: 'Settings' }));
     const events = fetchSpy.mock.calls

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
 import { makeZip } from '../../../tests/fakes/api-server/routes/package-fixtures.mjs';
-import { screenshot, startHarness } from './harness.mjs';
+import { screenshot, startHarness, waitFor } from './harness.mjs';
 
 
 describe('admin console in Chromium', () => {
@@ -171,15 +171,16 @@ describe('admin console in Chromium', () => {
     for (const label of ['Plugin created', 'Package uploaded', 'Plugin updated', 'User updated by admin']) await rows.filter({ hasText: label }).first().waitFor();
     await screenshot(admin, 'admin-audit-en');
 
-    // A cancelled dialog writes nothing.
+    // A cancelled dialog writes nothing: the next export's file is the only one written.
     h.dialogs.save = null;
+    const asked = h.shellOps('dialog:save').length;
     await admin.getByRole('button', { name: 'Export CSV' }).click();
-    await new Promise((r) => setTimeout(r, 300));
-    assert.equal(reports.length, 0);
+    await waitFor(() => h.shellOps('dialog:save').length === asked + 1);
 
     h.dialogs.save = '/home/u/audit.csv';
     await admin.getByRole('button', { name: 'Export CSV' }).click();
     await admin.getByText('Exported', { exact: true }).waitFor();
+    assert.equal(h.shellOps('dialog:save').length, asked + 2);
     assert.equal(reports.length, 1);
     assert.equal(reports[0].path, '/home/u/audit.csv');
     const lines = reports[0].content.split('\n');

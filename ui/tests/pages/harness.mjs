@@ -6,6 +6,8 @@ import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
+import { settled } from './settled.mjs';
+
 const here = dirname(fileURLToPath(import.meta.url));
 const dist = resolve(here, '../../dist');
 const MIME = {
@@ -16,12 +18,20 @@ const MIME = {
 const shots = process.env.KIVO_RESULTS ? `${process.env.KIVO_RESULTS}/ui-pages` : null;
 if (shots) mkdirSync(shots, { recursive: true });
 
-/** Saves a screenshot into the results folder of a CI run; nothing otherwise. */
-export const screenshot = (page, name) => (shots ? page.screenshot({ path: `${shots}/${name}.png` }) : undefined);
+/** Saves a screenshot into the results folder of a CI run, once the page has settled; nothing otherwise. */
+export async function screenshot(page, name) {
+  if (!shots) return;
+  await page.evaluate(settled);
+  await page.screenshot({ path: `${shots}/${name}.png` });
+}
 
 // Tests wait on conditions; this limit is only a failsafe against a hang,
 // long enough for a machine at several times its cores' load.
 export const FAILSAFE_MS = 120_000;
+
+/** Resolves once `page` has drawn two more frames: what an input started (a scroll) has begun by then. */
+export const nextFrames = (page) =>
+  page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r()))));
 
 /** Polls `check` until it gives a truthy value, which it returns. */
 export async function waitFor(check, timeoutMs = FAILSAFE_MS) {
@@ -166,9 +176,26 @@ export async function startHarness({ apiBaseUrl, commands } = {}) {
     addInitScript,
     updater,
     dialogs,
+    /** The native manifest file's text (null: no file), for a test to seed or read. */
+    manifest: {
+      get text() {
+        return manifestText;
+      },
+      set text(value) {
+        manifestText = value;
+      },
+    },
     shellOps: (op) => log.filter((m) => m.type === 'shell' && m.op === op),
     commandsSent: (cmd) => log.filter((m) => m.type !== 'shell' && m.cmd === cmd).map((m) => m.args),
     deliver,
+    /**
+     * Resolves once every message `page` posted before the call has reached
+     * the shell (they reach it in order): the later event that shows a page
+     * sent nothing more.
+     */
+    async messagesIn(page) {
+      await page.evaluate(() => window.webkit.messageHandlers.kivo.postMessage({ type: 'invoke', cmd: 'get_platform', args: {} }));
+    },
     async openMain(query = '') {
       const page = await context.newPage();
       watch(page);

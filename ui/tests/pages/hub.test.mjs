@@ -12,7 +12,7 @@ import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
 import { defaultContentEntries } from '../../../tests/fakes/api-server/routes/content-fixtures.mjs';
-import { screenshot, startHarness, waitFor } from './harness.mjs';
+import { nextFrames, screenshot, startHarness, waitFor } from './harness.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const root = resolve(here, '../../..');
@@ -123,7 +123,6 @@ describe('the Hub with server content', () => {
     assert.equal(latest.length, 8); // the window is wider than 1,180 px
     assert.deepEqual(latest.slice(0, 4), ['server-grain-study', 'server-night-city-clip', 'server-support-folders', 'server-external-lut-pack']);
     assert.ok(!latest.includes('server-scheduled-release'));
-    await main.waitForTimeout(400);
     await screenshot(main, 'hub-en');
   });
 
@@ -161,7 +160,9 @@ describe('the Hub with server content', () => {
     await stage.focus();
     const scroll = await main.evaluate(() => document.querySelector('.m10-surface-active .m10-scroll-area').scrollTop);
     await main.keyboard.press('Space');
-    await main.waitForTimeout(300);
+    // Whatever the key set off has reached the shell, and a scroll it began would show.
+    await h.messagesIn(main);
+    await nextFrames(main);
     assert.equal(h.shellOps('webview:create_webview_window').length, before);
     assert.equal(await main.evaluate(() => document.querySelector('.m10-surface-active .m10-scroll-area').scrollTop), scroll);
     assert.equal(await stage.locator('video').evaluate((v) => v.paused), false);
@@ -187,7 +188,6 @@ describe('the Hub with server content', () => {
     await article.getByRole('dialog', { name: 'Grain study: matching 16 mm texture hub article' }).waitFor();
     await article.getByRole('heading', { name: 'Grain size and delivery resolution' }).waitFor();
     await waitFor(() => api.state.events.some((e) => e.body?.event === 'content_view' && e.body.postId === 'server-grain-study'));
-    await article.waitForTimeout(300);
     await screenshot(article, 'article-en');
   });
 
@@ -246,7 +246,6 @@ describe('the Hub with server content', () => {
     await archive.getByRole('searchbox', { name: 'Search posts' }).fill('');
     await archive.locator('aside button[data-story-id="server-night-city-clip"]').click();
     await archive.locator('.hub-archive-reader video').waitFor();
-    await archive.waitForTimeout(800);
     await screenshot(archive, 'archive-en');
 
     await main.evaluate(() => localStorage.setItem('kivo_lang', 'zh'));
@@ -254,16 +253,13 @@ describe('the Hub with server content', () => {
       await page.evaluate(() => window.__KIVO__.dispatch('sync:lang-changed', 'zh'));
     }
     await archive.getByRole('heading', { name: '归档' }).waitFor();
-    await archive.waitForTimeout(300);
     await screenshot(archive, 'archive-zh');
     await main.getByRole('region', { name: '最新笔记' }).waitFor();
     await main.evaluate(() => document.querySelector('.m10-surface-active .m10-scroll-area').scrollTo(0, 0));
-    await main.waitForTimeout(300);
     await screenshot(main, 'hub-zh');
     const article = h.windows.get('kivo-popout-article');
     await main.locator('.hub-grid .hub-story-card[data-story-id="server-grain-study"] h3').click();
     await article.getByRole('heading', { name: '颗粒大小与交付分辨率' }).waitFor();
-    await article.waitForTimeout(300);
     await screenshot(article, 'article-zh');
   });
 
@@ -331,10 +327,8 @@ describe('the Hub when the content service fails, is empty or is long', () => {
       const archive = h.windows.get('kivo-popout-archive');
       await archive.locator('aside button[data-story-id="server-long-39"]').waitFor();
       assert.equal(await archive.locator('aside button[data-story-id]').count(), 40 + 9);
-      await archive.waitForTimeout(300);
       await screenshot(archive, 'archive-long-en');
       await main.evaluate(() => document.querySelector('.m10-surface-active .m10-scroll-area').scrollTo(0, 99999));
-      await main.waitForTimeout(300);
       await screenshot(main, 'hub-long-en');
     } finally {
       await h.stop();

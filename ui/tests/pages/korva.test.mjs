@@ -16,11 +16,15 @@ afterEach(async () => {
   h = null;
 });
 
-/** Opens the main window on the KORVA+ tab with the stand-in `k`, panel language `lang`. */
-async function openPanel(k, lang = 'en') {
+/**
+ * Opens the main window on the KORVA+ tab with the stand-in `k`, panel
+ * language `lang`; with `clock`, on a page clock the test can move.
+ */
+async function openPanel(k, lang = 'en', { clock = false } = {}) {
   h = await startHarness({ commands: (cmd, args) => k.command(cmd, args) });
   page = await h.openMain();
   await page.evaluate((l) => localStorage.setItem('kivo_nt_lang', l), lang);
+  if (clock) await page.clock.install();
   await page.reload();
   await page.waitForSelector('[data-testid="boot-overlay"]', { state: 'detached' });
   await page.getByRole('tab', { name: 'KORVA+', exact: true }).click();
@@ -29,11 +33,14 @@ async function openPanel(k, lang = 'en') {
   return page;
 }
 
-const screenshot = async (name) => {
-  await page.waitForTimeout(150);
-  await pageScreenshot(page, `korva-${name}`);
-};
+const screenshot = (name) => pageScreenshot(page, `korva-${name}`);
 const toast = () => page.locator('[data-testid="panel-toast"]').textContent();
+// The automatic save's delay passed on the page's clock and whatever the page
+// sent meanwhile reached the stand-in: a save that was due has been asked for.
+const afterAutosave = async () => {
+  await page.clock.runFor(2000);
+  await h.messagesIn(page);
+};
 const cards = () => page.locator('[data-testid="group-card"]');
 
 describe('KORVA+ panel states', () => {
@@ -52,7 +59,7 @@ describe('KORVA+ panel states', () => {
 
       const failing = korvaStandIn();
       failing.state.failing.list_presets = 'Failed to read presets dir: Permission denied (os error 13)';
-      await openPanel(failing, lang);
+      await openPanel(failing, lang, { clock: true });
       await page.waitForSelector('[data-testid="presets-error"]');
       assert.match(await page.textContent('[data-testid="presets-error"]'), /Permission denied/);
       // Resolve answered the check: the title bar says so, and names what failed.
@@ -60,7 +67,7 @@ describe('KORVA+ panel states', () => {
       assert.equal((await page.textContent('[data-testid="connection-status"]')).trim(), lang === 'en' ? 'Connected' : '已连接');
       assert.equal(await page.textContent('[data-testid="presets-status"]'), lang === 'en' ? 'Presets unavailable' : '无法读取预设');
       await page.getByRole('button', { name: lang === 'en' ? '+ Group' : '新建组' }).isDisabled();
-      await page.waitForTimeout(700);
+      await afterAutosave();
       assert.equal(h.commandsSent('save_preset').length, 0, 'nothing written after a failed listing');
       await screenshot(`presets-failed-${lang}`);
 
@@ -270,7 +277,7 @@ describe('KORVA+ presets', () => {
     await page.clock.resume();
     await page.locator('[role=alertdialog]').getByRole('button', { name: 'Delete', exact: true }).click();
     await page.waitForFunction(() => document.querySelector('[data-testid="preset-trigger"]').textContent === 'A');
-    await page.waitForTimeout(700);
+    await afterAutosave();
     assert.deepEqual([...k.state.presets.keys()].sort(), ['A', 'B']);
     assert.equal(k.state.presets.get('A'), beforeA);
     assert.match(await cards().first().textContent(), /from A/);

@@ -98,7 +98,6 @@ describe('the Manager in Chromium', () => {
   let h;
   let page;
   let disk;
-  let manifestText;
   let preview = '';
 
   before(async () => {
@@ -110,18 +109,8 @@ describe('the Manager in Chromium', () => {
     files.push([`${R}/kivotek/disabled/Old Contrast.dctl`, 500]);
     files.push([`${R}/LUT/DCTL/kivotek/Film Print/Film Print.dctl`, 3000]);
     disk = fakeDisk(files);
-    manifestText = manifest([
-      managedRecord('kivo-film-print', 'Film Print'),
-      managedRecord('kivo-broken', 'Broken Glow', { status: 'failed', lastError: 'checksum mismatch', installedFiles: [] }),
-    ]);
     h = await startHarness({
       commands: (cmd, args) => {
-        if (cmd === 'read_manifest') return manifestText;
-        if (cmd === 'manifest_exists') return true;
-        if (cmd === 'write_manifest') {
-          manifestText = args.data;
-          return null;
-        }
         if (cmd === 'save_drag_preview') {
           preview = args.dataUrl;
           return '/tmp/kivo/drag-preview.png';
@@ -129,6 +118,10 @@ describe('the Manager in Chromium', () => {
         return disk.commands(cmd, args);
       },
     });
+    h.manifest.text = manifest([
+      managedRecord('kivo-film-print', 'Film Print'),
+      managedRecord('kivo-broken', 'Broken Glow', { status: 'failed', lastError: 'checksum mismatch', installedFiles: [] }),
+    ]);
     // The kept catalogue knows Film Print at a newer version, in two languages.
     const catalog = { items: [{ slug: 'kivo-film-print', name: 'Film Print', type: 'DCTL', latestVersion: '1.3.0', languages: ['CN', 'EN'] }] };
     await h.addInitScript(`localStorage.setItem('kivo-http-cache:catalog', ${JSON.stringify(JSON.stringify({ etag: '', data: JSON.stringify(catalog), savedAt: Date.now() }))})`);
@@ -244,10 +237,13 @@ describe('the Manager in Chromium', () => {
     await page.getByPlaceholder('Search installed files').fill('night sky');
     await page.locator('[data-card="Night Sky"], [data-row="Night Sky"]').first().waitFor();
     await page.getByRole('button', { name: 'Clear search' }).click();
-    await new Promise((ok) => setTimeout(ok, 350));
+    // A drop soon after the last one is the same drop told twice; later ones,
+    // on the page's clock, are new.
+    await page.clock.install();
+    await page.clock.fastForward(1000);
     await h.deliver('drag-drop', { type: 'drop', paths, position });
     await page.getByRole('alert').filter({ hasText: 'skipped 1' }).waitFor();
-    await new Promise((ok) => setTimeout(ok, 350));
+    await page.clock.fastForward(1000);
     await h.deliver('drag-drop', { type: 'drop', paths: ['/home/u/Downloads/photo.png'], position: { x: position.x, y: position.y } });
     await page.getByRole('alert').filter({ hasText: 'Unsupported format' }).waitFor();
   });
@@ -350,18 +346,8 @@ describe('the Manager in Chromium', () => {
 describe('the Manager\'s tree follows the installed plugins', () => {
   it('shows a plugin installed in another window without a refresh, and follows its disable and enable here', async () => {
     const disk = fakeDisk([[`${R}/LUT/Look.cube`, 100]]);
-    let manifestText = manifest([]);
-    const h = await startHarness({
-      commands: (cmd, args) => {
-        if (cmd === 'read_manifest') return manifestText;
-        if (cmd === 'manifest_exists') return true;
-        if (cmd === 'write_manifest') {
-          manifestText = args.data;
-          return null;
-        }
-        return disk.commands(cmd, args);
-      },
-    });
+    const h = await startHarness({ commands: (cmd, args) => disk.commands(cmd, args) });
+    h.manifest.text = manifest([]);
     try {
       const page = await openManager(h);
       await page.locator('[data-group="lut"]').waitFor();
@@ -380,9 +366,9 @@ describe('the Manager\'s tree follows the installed plugins', () => {
         installedFiles: [file],
         installedLanguageFiles: { CN: [file] },
       };
-      const written = JSON.parse(manifestText);
+      const written = JSON.parse(h.manifest.text);
       written.installations.push(grain);
-      manifestText = JSON.stringify(written);
+      h.manifest.text = JSON.stringify(written);
       await page.evaluate(() => window.__KIVO__.dispatch('sync:install-changed', null));
       await page.locator('[data-group="dctl"]').waitFor();
       await page.locator('[data-folder="DCTL"]').waitFor();

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 import { startApiServer } from '../../../tests/fakes/api-server/server.mjs';
-import { apiSession, screenshot, startHarness, waitFor } from './harness.mjs';
+import { apiSession, nextFrames, screenshot, startHarness, waitFor } from './harness.mjs';
 import { manifest, R } from './managerFixtures.mjs';
 
 
@@ -108,7 +108,6 @@ describe('the Market in Chromium', () => {
     assert.ok(ids.length >= 3, ids.join());
     await rail.getByRole('button', { name: 'Show "Plugin spotlight"' }).click();
     await rail.locator('[data-current][data-story-id="market-rotator-mock"]').waitFor();
-    await main.waitForTimeout(600); // the cross-fade
     await screenshot(main, 'market-rail-spotlight-en');
 
     const story = rail.locator(`[data-story-id="${ids[2]}"]`);
@@ -357,7 +356,7 @@ describe('the Market in Chromium', () => {
     const scrolled = () => main.evaluate(() => document.querySelector('[data-testid="market-grid"]').closest('.m10-scroll-area').scrollTop);
     await main.getByTestId('market-rail').hover();
     await main.mouse.wheel(0, 600);
-    await main.waitForTimeout(200);
+    await nextFrames(main);
     assert.equal(await scrolled(), 0);
     await cards().first().hover();
     await main.mouse.wheel(0, 600);

@@ -108,7 +108,6 @@ describe('settings, support and updates in Chromium', () => {
     await settings.getByRole('radio', { name: '中文' }).click();
     await main.getByRole('alert').filter({ hasText: '语言已切换为中文' }).waitFor();
     await main.getByRole('dialog', { name: '设置' }).waitFor();
-    await main.waitForTimeout(300);
     await screenshot(main, 'settings-zh');
     await main.keyboard.press('Escape');
 

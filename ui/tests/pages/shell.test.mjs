@@ -96,17 +96,21 @@ describe('main window in Chromium', () => {
 
     const toast = main.getByRole('alert').filter({ hasText: '语言已切换为中文' });
     await toast.waitFor();
-    await main.waitForTimeout(300); // let the choice's colour transition settle
-    await screenshot(main, 'main-settings-zh');
+    // Closed before the screenshot: the toast goes by itself after a few
+    // seconds, which a screenshot on a busy machine can outlast.
     await toast.getByRole('button', { name: '关闭' }).click();
     assert.equal(await main.getByRole('alert').count(), 0);
+    await screenshot(main, 'main-settings-zh');
 
     await popout.getByRole('heading', { name: '归档' }).waitFor();
     assert.equal(await popout.evaluate(() => localStorage.getItem('kivo_lang')), 'zh');
 
-    await new Promise((ok) => setTimeout(ok, 300));
+    // One broadcast per choice: the next choice's broadcast, once the popout
+    // has it, follows the first with none between.
+    await main.getByRole('radio', { name: 'EN' }).click();
+    await popout.getByRole('heading', { name: 'Archive' }).waitFor();
     const emits = h.shellOps('event:emit').filter((m) => m.args.event === 'sync:lang-changed');
-    assert.deepEqual(emits.map((m) => [m.from, m.args]), [['main', { event: 'sync:lang-changed', payload: 'zh' }]]);
+    assert.deepEqual(emits.map((m) => [m.from, m.args.payload]), [['main', 'zh'], ['main', 'en']]);
 
     await main.keyboard.press('Escape');
     assert.equal(await main.getByRole('dialog').count(), 0);

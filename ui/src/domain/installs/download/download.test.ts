@@ -275,7 +275,11 @@ describe('downloadPackage against the stand-in', () => {
 });
 
 // The main window and a popout may start the same package's download at
-// once; each download holds the package's claim until it ends.
+// once; each download holds the package's claim until it ends. The claims
+// here are the test bridge's copy of the shell's rule (testing/nativeFiles.ts):
+// this test shows how a download meets a refusal, not that the shell refuses.
+// The shell's own rule is guarded by its native test
+// (tests/commands/downloads_test.cpp, APackageHasOneDownloadAndAFileOneWriter).
 describe('two downloads at once', () => {
   it('a second download of a package is refused while the first runs, and runs into a file of its own once it has ended', async () => {
     const { data } = serve('twice', 200_000);

@@ -55,33 +55,16 @@ describe('story rotator', () => {
     expect(currentStage()).toBe('a');
   });
 
-  it('holds still while the window is hidden or another tab is shown, and resumes with a full period', () => {
+  // How the rotation holds still and resumes: useStoryRotation's test.
+  it('holds still while another tab is shown', () => {
     vi.useFakeTimers();
-    let state: DocumentVisibilityState = 'visible';
-    const spy = vi.spyOn(document, 'visibilityState', 'get').mockImplementation(() => state);
-    const setVisibility = (next: DocumentVisibilityState) => {
-      state = next;
-      act(() => void document.dispatchEvent(new Event('visibilitychange')));
-    };
     const stories = [post('a'), post('b'), post('c')];
-    const { rerender } = render(<StoryRotator stories={stories} onSelect={() => {}} placementKey="hub feature" />);
-    act(() => vi.advanceTimersByTime(ROTATE_MS - 1000));
-    setVisibility('hidden');
+    const { rerender } = render(<StoryRotator stories={stories} onSelect={() => {}} placementKey="hub feature" paused />);
     act(() => vi.advanceTimersByTime(ROTATE_MS * 5));
     expect(currentStage()).toBe('a');
-    setVisibility('visible');
-    act(() => vi.advanceTimersByTime(ROTATE_MS - 1));
-    expect(currentStage()).toBe('a');
-    act(() => vi.advanceTimersByTime(1));
-    expect(currentStage()).toBe('b');
-
-    rerender(<StoryRotator stories={stories} onSelect={() => {}} placementKey="hub feature" paused />);
-    act(() => vi.advanceTimersByTime(ROTATE_MS * 5));
-    expect(currentStage()).toBe('b');
     rerender(<StoryRotator stories={stories} onSelect={() => {}} placementKey="hub feature" />);
     act(() => vi.advanceTimersByTime(ROTATE_MS));
-    expect(currentStage()).toBe('c');
-    spy.mockRestore();
+    expect(currentStage()).toBe('b');
   });
 
   it('gives only the shown stage its picture, and the one fading out until the fade ends', () => {

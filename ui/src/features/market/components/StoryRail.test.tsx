@@ -83,33 +83,16 @@ describe('the Market rail', () => {
     expect(opened.at(-1)).toMatchObject({ id: 'c', title: 'Title c' });
   });
 
-  it('holds still while the window is hidden or the Market tab is not shown, and resumes with a full period', () => {
+  // How the rotation holds still and resumes: useStoryRotation's test.
+  it('holds still while the Market tab is not shown', () => {
     vi.useFakeTimers();
-    let state: DocumentVisibilityState = 'visible';
-    const spy = vi.spyOn(document, 'visibilityState', 'get').mockImplementation(() => state);
-    const setVisibility = (next: DocumentVisibilityState) => {
-      state = next;
-      act(() => void document.dispatchEvent(new Event('visibilitychange')));
-    };
     useContentPostStore.setState({ posts: [post('a'), post('b')] });
-    const { rerender } = render(<StoryRail />);
-    act(() => vi.advanceTimersByTime(STORY_ROTATE_MS - 1000));
-    setVisibility('hidden');
+    const { rerender } = render(<StoryRail paused />);
     act(() => vi.advanceTimersByTime(STORY_ROTATE_MS * 3));
     expect(stage()).toBe('a');
-    setVisibility('visible');
-    act(() => vi.advanceTimersByTime(STORY_ROTATE_MS - 1));
-    expect(stage()).toBe('a');
-    act(() => vi.advanceTimersByTime(1));
-    expect(stage()).toBe('market-rotator-mock');
-
-    rerender(<StoryRail paused />);
-    act(() => vi.advanceTimersByTime(STORY_ROTATE_MS * 3));
-    expect(stage()).toBe('market-rotator-mock');
     rerender(<StoryRail />);
     act(() => vi.advanceTimersByTime(STORY_ROTATE_MS));
-    expect(stage()).toBe('a');
-    spy.mockRestore();
+    expect(stage()).toBe('market-rotator-mock');
   });
 
   it('speaks the kickers and the spotlight in Chinese', () => {
