@@ -63,7 +63,7 @@ try {
        const progress = (p) => { if (p.phase === 'downloading' && p.bytesDownloaded > 0) spent.chunks++; };
        const t0 = performance.now();
        try {
-         const r = await I.downloadVerifiedPackage(url, sha, 'bench.zip', null, undefined, progress, { Authorization: 'Bearer ' + token });
+         const r = await I.downloadVerifiedPackage({ url, sha256: sha, fileName: 'bench.zip', onProgress: progress, headers: { Authorization: 'Bearer ' + token } });
          return { ms: performance.now() - t0, bytes: r.bytesDownloaded, path: r.filePath, ...spent };
        } finally { handler.postMessage = original; }`,
       url,

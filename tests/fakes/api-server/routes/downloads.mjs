@@ -16,7 +16,7 @@
 // `ranges: 'ignored'` (a Range asked is answered with the whole body)
 // or `ranges: 'none'` (that, and Accept-Ranges: none), and `times` (default:
 // every request). Requests are logged in
-// state.data.downloads.requests as {kind, id, range, authorization}.
+// state.data.downloads.requests as {kind, id, range, authorization, status}.
 import { gzipSync } from 'node:zlib';
 import { CORS_HEADERS, fail } from '../router.mjs';
 import { LANGUAGE_FILE_FIXTURES, PACKAGE_FIXTURES, makeZip, sha256Hex } from './package-fixtures.mjs';
@@ -75,8 +75,12 @@ async function writeBody(res, body, chunk, gapMs) {
 function serve(ctx, downloads, kind) {
   const { req, res, params } = ctx;
   const file = downloads.get(kind, params.id);
-  downloads.requests.push({ at: new Date().toISOString(), kind, id: params.id, method: req.method, range: req.headers.range ?? null, authorization: req.headers.authorization ?? null });
-  if (!file) throw fail(404, 'NOT_FOUND', `No ${kind} ${params.id}`);
+  const logged = { at: new Date().toISOString(), kind, id: params.id, method: req.method, range: req.headers.range ?? null, authorization: req.headers.authorization ?? null, status: null };
+  downloads.requests.push(logged);
+  if (!file) {
+    logged.status = 404;
+    throw fail(404, 'NOT_FOUND', `No ${kind} ${params.id}`);
+  }
   // A size probe (HEAD) never uses up a control meant for the transfer.
   const control = (req.method === 'GET' ? downloads.takeControl(kind, params.id) : null) ?? {};
   const body = file.body;
@@ -105,6 +109,7 @@ function serve(ctx, downloads, kind) {
     const m = /^bytes=(\d+)-$/.exec(req.headers.range ?? '');
     const start = m && control.mode !== 'ignore-range' && !control.ranges ? Number(m[1]) : 0;
     if (start > 0 && start >= size) {
+      logged.status = 416;
       res.writeHead(416, { ...headers, 'content-range': `bytes */${size}`, 'content-length': 0 });
       res.end();
       return;
@@ -125,7 +130,8 @@ function serve(ctx, downloads, kind) {
       headers['content-encoding'] = 'gzip';
     }
     if (control.mode !== 'no-length') headers['content-length'] = part.length;
-    res.writeHead(partial ? 206 : 200, headers);
+    logged.status = partial ? 206 : 200;
+    res.writeHead(logged.status, headers);
     if (req.method === 'HEAD') {
       res.end();
       return;

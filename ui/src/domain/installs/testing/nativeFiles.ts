@@ -114,7 +114,7 @@ export interface StandIn {
         clearControls(): void;
         ready(): Promise<void>;
         get(kind: string, id: string): { fileName: string; body: Buffer; sha256: string } | undefined;
-        requests: { kind: string; id: string; method: string; range: string | null; authorization: string | null }[];
+        requests: { kind: string; id: string; method: string; range: string | null; authorization: string | null; status: number | null }[];
       };
     };
   };
