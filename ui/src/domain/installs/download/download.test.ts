@@ -253,13 +253,13 @@ describe('downloadPackage against the stand-in', () => {
     expect(record('blocked')).toEqual({ path, bytes: 10 });
   });
 
-  it('retries once when no head arrives in time, then fails', async () => {
+  it('retries once when no head arrives in time, then fails: the server could not be reached', async () => {
     serve('hang', 100);
     api.state.data.downloads.control('package', 'hang', { mode: 'hang', holdMs: 5000 });
     const progress: DownloadProgress[] = [];
     await expect(
       downloadPackage(request('hang', { onProgress: (p) => progress.push(p), timeoutMs: 150, limits: FAST })),
-    ).rejects.toThrow(/^Download failed: /);
+    ).rejects.toThrow('Download failed: Could not reach the server. Check your internet connection and try again.');
     expect(progress.map((p) => p.message).filter(Boolean)).toContain('Network error, retrying (1/1)…');
     expect(api.state.data.downloads.requests.filter((r) => r.id === 'hang')).toHaveLength(2);
   });

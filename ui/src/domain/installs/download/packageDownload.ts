@@ -1,7 +1,7 @@
 // Streams a package from the API server to disk chunk by chunk, resuming an
 // interrupted transfer with a Range request, and checks its length.
 import { isDesktopMode, resumePackageDownload } from '@/shared/bridge';
-import { handleTerminalBlockedCode } from '@/shared/api';
+import { handleTerminalBlockedCode, remoteFetch, timeoutReason } from '@/shared/api';
 import { errorText } from '@/shared/lib/errorText';
 import { fileSink, memorySink, type BodySink } from './bodySinks';
 import { claimFile, discardUnheld, type ClaimedFile } from './claimedFile';
@@ -112,13 +112,13 @@ interface Resolved extends Required<Pick<DownloadRequest, 'url' | 'timeoutMs' | 
 async function requestHead(req: Resolved, offset: number): Promise<{ response: Response; controller: AbortController }> {
   for (let attempt = 1; ; attempt++) {
     const controller = new AbortController();
-    const timer = setTimeout(() => controller.abort(), req.timeoutMs);
+    const timer = setTimeout(() => controller.abort(timeoutReason(req.timeoutMs)), req.timeoutMs);
     const sent: Record<string, string> | undefined =
       offset > 0 ? { ...(req.headers ?? {}), Range: `bytes=${offset}-` } : req.headers;
     try {
       // Kept out of the HTTP cache: the body goes to disk once anyway, and
       // WebKit reads a body it may cache about three times more slowly.
-      const response = await fetch(req.url, { method: 'GET', headers: sent, signal: controller.signal, cache: 'no-store' });
+      const response = await remoteFetch(req.url, { method: 'GET', headers: sent, signal: controller.signal, cache: 'no-store' });
       return { response, controller };
     } catch (error) {
       if (attempt < ATTEMPTS) {
