@@ -20,7 +20,8 @@ import path from 'node:path';
 
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from '../e2e/program-folders.mjs';
-import { clickScript, Session, sleep, startDriver, startXvfb, stopAll, track, until } from '../e2e/webdriver.mjs';
+import { clickScript, Session, sleep, startDriver, stopAll, track, until } from '../e2e/webdriver.mjs';
+import { benchPlaces } from './places.mjs';
 import { HZ, ticks, webProcessOn } from './web-process.mjs';
 
 const [binary, minimal] = process.argv.slice(2);
@@ -32,7 +33,8 @@ const SETTLE_MS = 5_000;
 /** The start-up intro ends 8 s after it appears at the latest. */
 const INTRO_MS = 9_000;
 
-const display = await startXvfb();
+const places = await benchPlaces('window');
+const display = places.display;
 
 // What each frame shows, with its arrival time.
 const frames = [];
@@ -130,14 +132,14 @@ try {
   const baseIdle = await idleShare(webProcessOf(base.child.pid));
   await stop(base);
 
-  const prog = start('program', binary, await folders.env(display, { KIVO_API_BASE_URL: api.origin }));
+  const prog = start('program', binary, await folders.env(display, { ...places.env, KIVO_API_BASE_URL: api.origin }));
   const progShown = await watch(prog.t0, (l) => l.dark > 0.5);
   const progPainted = await watch(prog.t0, (l) => l.bright > 0.002);
   await stop(prog);
 
   // Idle on the Market: the program once more, driven to the tab as a user
   // clicks it, then left alone.
-  session = await Session.create(await startDriver(await folders.env(display, { KIVO_API_BASE_URL: api.origin })), binary, ['--automation']);
+  session = await Session.create(await startDriver(await folders.env(display, { ...places.env, KIVO_API_BASE_URL: api.origin })), binary, ['--automation']);
   await until('the page', () => session.run(`return document.readyState === 'complete';`), 60_000);
   await sleep(INTRO_MS);
   await session.run(clickScript('button, [role="tab"]', 'Market'));

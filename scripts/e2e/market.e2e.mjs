@@ -86,6 +86,21 @@ describe('the Market in the program window', () => {
     assert.deepEqual(cubes(), []);
   });
 
+  it('a connection dropped mid-package fails the install with a message, and Install again resumes the rest', async () => {
+    const downloads = api.state.data.downloads;
+    // Half the package, then the connection closes (WebKitGTK ends such a body as if it were whole).
+    downloads.control('package', 'pkg-film-look-dctl', { mode: 'cut', chunk: 48, times: 1 });
+    downloads.requests.length = 0;
+    await run(clickInCard('film-look', 'Install'));
+    const alert = await until('the failure on the card', () => run(`return ${card('film-look')}.querySelector('[role=alert]')?.textContent;`));
+    assert.match(alert, /^Failed: Download failed: the connection closed after \d+ of \d+ bytes$/);
+    const cutAt = downloads.get('package', 'pkg-film-look-dctl').body.length >> 1;
+    await run(clickInCard('film-look', 'Install'));
+    await until('installed', async () => (await run(cardButtons('film-look')))[0] === 'Remove');
+    const asked = downloads.requests.filter((r) => r.id === 'pkg-film-look-dctl' && r.method === 'GET').map((r) => [r.range, r.status]);
+    assert.deepEqual(asked, [[null, 200], [`bytes=${cutAt}-`, 206]]);
+  });
+
   it('shows the Market in Chinese', async () => {
     await reloadShell(session, `localStorage.setItem('kivo_lang', 'zh');`);
     await click('Market', '[role=tab]');
