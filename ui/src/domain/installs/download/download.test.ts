@@ -6,7 +6,7 @@ import { installFakeBridge } from '@/shared/bridge/fakeBridge';
 import { nativeFiles, startStandIn, type StandIn } from '../testing/nativeFiles';
 import { formatDownloadSize, localDownloadName } from './downloadNames';
 import { LARGE_DOWNLOAD_BYTES, sizeNeedingApproval } from './largeDownload';
-import { SAVE_PIECE_BYTES, SAVE_PIECES_IN_FLIGHT } from './chunkSaver';
+import { SAVE_BYTES_IN_FLIGHT, SAVE_PIECE_BYTES } from './chunkSaver';
 import { downloadPackage, type DownloadLimits, type DownloadProgress, type DownloadRequest, type DownloadResult } from './packageDownload';
 import { RESUME_KEY_PREFIX } from './resumeRecords';
 import { downloadVerifiedPackage } from './verifiedDownload';
@@ -181,7 +181,7 @@ describe('downloadPackage against the stand-in', () => {
     { name: 'a record naming a file that is gone starts over', disk: -1, rec: {}, control: null,
       firstError: null, kept: null, asked: [[null, 200]], resumed: false },
     { name: 'a connection dropped mid-body (a read error) resumes', disk: -1, rec: null, control: { mode: 'cut', at: 2000, chunk: 500, times: 1 },
-      firstError: /^Download failed: /, kept: true, asked: [[null, 200], ['bytes=2000-', 206]], resumed: true },
+      firstError: 'Download failed: the connection closed after 2000 of 4000 bytes', kept: true, asked: [[null, 200], ['bytes=2000-', 206]], resumed: true },
     { name: 'a connection dropped mid-body, ended as if whole, resumes', disk: -1, rec: null, control: { mode: 'cut', at: 2000, chunk: 500, times: 1 }, quiet: true,
       firstError: 'Download failed: the connection closed after 2000 of 4000 bytes', kept: true, asked: [[null, 200], ['bytes=2000-', 206]], resumed: true },
     { name: 'a resumed answer dropped mid-body, ended as if whole, resumes again', disk: 1000, rec: {}, control: { mode: 'cut', at: 1000, chunk: 500, times: 1 }, quiet: true,
@@ -285,18 +285,23 @@ describe('downloadPackage against the stand-in', () => {
     bridge.sent.length = 0;
     bridge.bodies.length = 0;
     let onTheirWay = 0;
+    let bytesOnTheirWay = 0;
     let most = 0;
+    let mostBytes = 0;
     bridge.respond = async (m) => {
       const n = bridge.sent.filter((x) => x.cmd === 'save_package_chunk').indexOf(m);
+      const bytes = (m.args.data as number[] | undefined)?.length ?? 0;
       most = Math.max(most, ++onTheirWay);
+      mostBytes = Math.max(mostBytes, (bytesOnTheirWay += bytes));
       await new Promise((r) => setTimeout(r, 5));
       onTheirWay--;
+      bytesOnTheirWay -= bytes;
       if (n === failAt) throw 'No space left on device';
       return files.answer(m);
     };
     const progress: DownloadProgress[] = [];
     try {
-      return { data, progress, result: await run('pieces', progress).catch((e: unknown) => e), most };
+      return { data, progress, result: await run('pieces', progress).catch((e: unknown) => e), most, mostBytes };
     } finally {
       window.__KIVO__!.invokeBytes = invokeBytes;
       fetchSpy.mockRestore();
@@ -304,17 +309,20 @@ describe('downloadPackage against the stand-in', () => {
     }
   }
 
-  it('saves large reads in ordered pieces, several on their way at once, with one progress report per read', async () => {
-    const { data, progress, result, most } = await saveInPieces([SAVE_PIECE_BYTES + 12_345, 3 * SAVE_PIECE_BYTES]);
+  it('saves large reads in ordered pieces, as many on their way at once as the memory bound allows, with one progress report per read', async () => {
+    const wholePieces = SAVE_BYTES_IN_FLIGHT / SAVE_PIECE_BYTES + 1;
+    const { data, progress, result, mostBytes } = await saveInPieces([SAVE_PIECE_BYTES + 12_345, wholePieces * SAVE_PIECE_BYTES]);
     expect(files.read((result as { filePath: string }).filePath).equals(data)).toBe(true);
     const saved = bridge.sent.filter((m) => m.cmd === 'save_package_chunk').map((m) => (m.args.data as number[]).length);
-    expect(saved).toEqual([0, SAVE_PIECE_BYTES, 12_345, SAVE_PIECE_BYTES, SAVE_PIECE_BYTES, SAVE_PIECE_BYTES]);
+    expect(saved).toEqual([0, SAVE_PIECE_BYTES, 12_345, ...Array(wholePieces).fill(SAVE_PIECE_BYTES)]);
     // The empty start runs alone; the pieces go in one chain numbered from 0.
     const orders = bridge.bodies.map((b) => b.order);
     expect(orders[0]).toBeUndefined();
-    expect(orders.slice(1).map((o) => o?.seq)).toEqual([0, 1, 2, 3, 4]);
+    expect(orders.slice(1).map((o) => o?.seq)).toEqual(saved.slice(1).map((_, i) => i));
     expect(new Set(orders.slice(1).map((o) => o?.chain)).size).toBe(1);
-    expect(most).toBe(SAVE_PIECES_IN_FLIGHT);
+    // The reader runs ahead up to the bound, never a whole piece past it.
+    expect(mostBytes).toBeGreaterThanOrEqual(SAVE_BYTES_IN_FLIGHT);
+    expect(mostBytes).toBeLessThan(SAVE_BYTES_IN_FLIGHT + SAVE_PIECE_BYTES);
     expect(progress.filter((p) => p.phase === 'downloading' && p.bytesDownloaded > 0).map((p) => p.bytesDownloaded)).toEqual([
       SAVE_PIECE_BYTES + 12_345,
       data.length,
@@ -333,7 +341,7 @@ describe('downloadPackage against the stand-in', () => {
     expect(result).toBe('No space left on device');
     expect(last(progress).phase).toBe('failed');
     // Nothing is sent after the failure is known.
-    expect(bridge.sent.filter((m) => m.cmd === 'save_package_chunk').length).toBeLessThanOrEqual(2 + SAVE_PIECES_IN_FLIGHT);
+    expect(bridge.sent.filter((m) => m.cmd === 'save_package_chunk').length).toBeLessThanOrEqual(2 + SAVE_BYTES_IN_FLIGHT / SAVE_PIECE_BYTES);
   });
 
   it('refuses a blank address', async () => {
