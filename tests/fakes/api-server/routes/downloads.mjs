@@ -8,6 +8,7 @@
 //   wrong-total    206 whose Content-Range total is one too many
 //   no-range       206 without Content-Range
 //   cut            sends `at` bytes (default half) of a full-length answer, then drops the connection
+//                  (once `release` settles, when given)
 //   stall          sends `at` bytes (default half), then nothing until the client gives up
 //   hang           never answers the head (until `holdMs`, default 10 minutes)
 // Every control may add `chunk` (bytes per write) and `gapMs` (pause between
@@ -141,7 +142,7 @@ function serve(ctx, downloads, kind) {
       const at = control.at ?? Math.floor(part.length / 2);
       await writeBody(res, part.subarray(0, at), chunk, control.gapMs);
       if (control.mode === 'cut') {
-        await sleep(20);
+        await (control.release ?? sleep(20));
         res.destroy();
         return;
       }

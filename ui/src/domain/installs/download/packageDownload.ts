@@ -134,11 +134,19 @@ async function requestHead(req: Resolved, offset: number): Promise<{ response: R
   }
 }
 
-/** One body read, or a stall after `stallMs` without data (the request is then aborted). */
+/** The failure of a body the connection ended early, whether as a read error or as its end. */
+const connectionClosed = (received: number, announced: number | undefined) =>
+  new DownloadError(`Download failed: the connection closed after ${received}${announced === undefined ? '' : ` of ${announced}`} bytes`);
+
+/**
+ * One body read, or a stall after `stallMs` without data (the request is then
+ * aborted); a read error fails with `lost()`.
+ */
 async function readWithStallLimit(
   reader: ReadableStreamDefaultReader<Uint8Array>,
   controller: AbortController,
   stallMs: number,
+  lost: () => DownloadError,
 ): Promise<ReadableStreamReadResult<Uint8Array>> {
   let timer: ReturnType<typeof setTimeout> | undefined;
   const stall = new Promise<never>((_, reject) => {
@@ -153,7 +161,7 @@ async function readWithStallLimit(
     return await Promise.race([reader.read(), stall]);
   } catch (error) {
     if (error instanceof DownloadError) throw error;
-    throw new DownloadError(`Download failed: ${errorText(error, 'Network error')}`);
+    throw lost();
   } finally {
     clearTimeout(timer);
   }
@@ -279,8 +287,9 @@ async function openResponse(req: Resolved, record: ResumeRecord | null): Promise
 /** Reads the body into the sink until its end (or a stall, a read error, a failed store). */
 async function readBody(opened: Opened, sink: BodySink, stallMs: number): Promise<number> {
   let received = 0;
+  const lost = () => connectionClosed(received, opened.head.announced);
   for (;;) {
-    const { done, value } = await readWithStallLimit(opened.reader, opened.controller, stallMs);
+    const { done, value } = await readWithStallLimit(opened.reader, opened.controller, stallMs, lost);
     if (done) break;
     if (!value || value.length === 0) continue;
     received += value.length;
@@ -360,9 +369,9 @@ async function transfer(req: Resolved, file: ClaimedFile | null): Promise<Downlo
   // WebKit ends a body the server cut off as if it were whole: an end short
   // of the announced length is a read error, and the partial stays for a resume.
   if (head.announced !== undefined && received < head.announced) {
-    const message = `Download failed: the connection closed after ${received} of ${head.announced} bytes`;
-    fail(message);
-    throw new DownloadError(message);
+    const error = connectionClosed(received, head.announced);
+    fail(error.message);
+    throw error;
   }
   clearResumeRecord(downloadId);
 
