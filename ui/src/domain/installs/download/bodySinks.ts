@@ -39,7 +39,10 @@ export function fileSink(file: ClaimedFile, onStored: (size: number) => void): B
     add: (read) => saver.add(read),
     settle: () => saver.finish(),
     abandon: () => saver.abandon(),
-    finish: async () => ({ filePath: await file.finish() }),
+    finish: async () => {
+      const { path, sha256 } = await file.finish();
+      return sha256 ? { filePath: path, sha256 } : { filePath: path };
+    },
   };
 }
 

@@ -452,6 +452,8 @@ describe('downloadVerifiedPackage', () => {
     const progress: DownloadProgress[] = [];
     const result = await downloadVerifiedPackage(request('ok', { sha256: ` ${sha256.toUpperCase()} `, onProgress: (p) => progress.push(p) }));
     expect(result).toMatchObject({ bytesDownloaded: 5000, sha256: sha256.toUpperCase(), verified: true });
+    // The shell hashed the pieces as they came: the file is not read again.
+    expect(bridge.sent.some((m) => m.cmd === 'calculate_sha256')).toBe(false);
     expect(progress.map((p) => p.phase)).toEqual(expect.arrayContaining(['downloading', 'verifying', 'verified']));
     expect(last(progress)).toEqual({ phase: 'verified', bytesDownloaded: 5000, totalBytes: 5000, percent: 100, message: 'Package verified successfully' });
   });
@@ -463,9 +465,11 @@ describe('downloadVerifiedPackage', () => {
   ])('refuses a file whose digest %s', async (_, unreadable) => {
     const { sha256 } = serve('bad', 5000);
     if (unreadable) {
+      // The shell took no digest while saving, and cannot read the file.
       bridge.respond = (m) => {
         if (m.cmd === 'calculate_sha256') throw 'Failed to open file: Permission denied';
-        return files.answer(m);
+        const answer = files.answer(m);
+        return m.cmd === 'finish_download' ? { path: (answer as { path: string }).path } : answer;
       };
     }
     const progress: DownloadProgress[] = [];
