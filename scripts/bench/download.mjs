@@ -73,6 +73,9 @@ try {
        try {
          const r = await I.downloadVerifiedPackage({ url, sha256: sha, fileName: 'bench.zip', onProgress: progress, headers: { Authorization: 'Bearer ' + token } });
          return { ms: performance.now() - t0, bytes: r.bytesDownloaded, path: r.filePath, ...spent };
+       } catch (e) {
+         // Said as text: a thrown object WebDriver cannot carry would hide it.
+         return { error: String(e?.message ?? e) };
        } finally { handler.postMessage = original; }`,
       url,
       pkg.sha256,
@@ -151,6 +154,7 @@ try {
   for (let i = 0; i < runs; i++) {
     await alone();
     const measured = await memoryDuring(pageRun);
+    if (measured.result.error) throw new Error(`the page's download failed: ${measured.result.error}`);
     const ours = { ...measured.result, others };
     if (measured.peak() - measured.before > memory.peak - memory.before || i === 0) memory = { before: measured.before, peak: measured.peak() };
     if (ours.bytes !== SIZE) throw new Error(`page downloaded ${ours.bytes} bytes`);
