@@ -24,7 +24,8 @@ import { makeZip } from '../../tests/fakes/api-server/routes/package-fixtures.mj
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { pageModuleScript } from '../e2e/page-bundle.mjs';
 import { programFolders } from '../e2e/program-folders.mjs';
-import { Session, startDriver, startXvfb, stopAll, until } from '../e2e/webdriver.mjs';
+import { Session, startDriver, stopAll, until } from '../e2e/webdriver.mjs';
+import { benchPlaces } from './places.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager');
@@ -54,7 +55,8 @@ try {
     latestPackageFileName: pkg.fileName,
   });
 
-  const env = await folders.env(await startXvfb(), { KIVO_API_BASE_URL: api.origin });
+  const places = await benchPlaces('install');
+  const env = await folders.env(places.display, { ...places.env, KIVO_API_BASE_URL: api.origin });
   session = await Session.create(await startDriver(env), binary, ['--automation']);
   await until('the page', () => session.run(`return !!window.__KIVO__ && document.readyState === 'complete';`), 20000);
   await session.run(`${await pageModuleScript('scripts/e2e/install-engine.entry.ts', '__kivoInstalls', { minify: true })}\nreturn true;`);

@@ -19,7 +19,8 @@ import { makeZip } from '../../tests/fakes/api-server/routes/package-fixtures.mj
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { pageModuleScript } from '../e2e/page-bundle.mjs';
 import { programFolders } from '../e2e/program-folders.mjs';
-import { Session, invokeScript, sleep, startDriver, startXvfb, stopAll, until } from '../e2e/webdriver.mjs';
+import { Session, invokeScript, sleep, startDriver, stopAll, until } from '../e2e/webdriver.mjs';
+import { benchPlaces } from './places.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = fs.realpathSync(process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager'));
@@ -70,8 +71,9 @@ async function main() {
     return { ...plugin, latestVersion: version, latestPackageId: `pkg-kill-${version}`, latestPackageSha256: entry.sha256, latestPackageFileName: entry.fileName };
   }
 
-  const display = await startXvfb();
-  const env = await folders.env(display, { KIVO_API_BASE_URL: api.origin });
+  const places = await benchPlaces('kill-install');
+  const display = places.display;
+  const env = await folders.env(display, { ...places.env, KIVO_API_BASE_URL: api.origin });
   const driver = await startDriver(env);
   const engine = await pageModuleScript('scripts/e2e/install-engine.entry.ts', '__kivoInstalls', { minify: true });
   const token = api.state.openSession('u-member');

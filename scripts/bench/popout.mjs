@@ -15,8 +15,9 @@ import { promisify } from 'node:util';
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from '../e2e/program-folders.mjs';
 import { waitForShell } from '../e2e/program-window.mjs';
-import { Session, clickScript, shellOpScript, sleep, startDriver, startXvfb, stopAll, until } from '../e2e/webdriver.mjs';
+import { Session, clickScript, shellOpScript, sleep, startDriver, stopAll, until } from '../e2e/webdriver.mjs';
 import { mainThreadSched, webProcessOn } from './web-process.mjs';
+import { benchPlaces } from './places.mjs';
 
 const execFile = promisify(execFileCb);
 const [binary] = process.argv.slice(2);
@@ -73,8 +74,9 @@ const api = await startApiServer();
 const folders = programFolders('kivo-popout-bench-');
 let session;
 try {
-  const display = await startXvfb();
-  session = await Session.create(await startDriver(await folders.env(display, { KIVO_API_BASE_URL: api.origin })), binary, ['--automation']);
+  const places = await benchPlaces('popout');
+  const display = places.display;
+  session = await Session.create(await startDriver(await folders.env(display, { ...places.env, KIVO_API_BASE_URL: api.origin })), binary, ['--automation']);
   const run = (script) => session.run(script);
   await waitForShell(session);
   const main = await session.currentWindow();

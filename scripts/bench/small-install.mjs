@@ -19,7 +19,8 @@ import { promisify } from 'node:util';
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from '../e2e/program-folders.mjs';
 import { signInAs, waitForShell } from '../e2e/program-window.mjs';
-import { Session, clickScript, invokeScript, startDriver, startXvfb, stopAll, until } from '../e2e/webdriver.mjs';
+import { Session, clickScript, invokeScript, startDriver, stopAll, until } from '../e2e/webdriver.mjs';
+import { benchPlaces } from './places.mjs';
 import { HZ, ticks, webProcessOn } from './web-process.mjs';
 
 // The stand-in serves from this process: curl must not block its event loop.
@@ -90,8 +91,9 @@ const folders = programFolders('kivo-small-install-bench-');
 let session;
 try {
   for (const dir of ['LUT', 'PowerGrades']) fs.mkdirSync(path.join(folders.resolveDir, dir));
-  const display = await startXvfb();
-  session = await Session.create(await startDriver(await folders.env(display, { KIVO_API_BASE_URL: api.origin })), binary, ['--automation']);
+  const places = await benchPlaces('small-install');
+  const display = places.display;
+  session = await Session.create(await startDriver(await folders.env(display, { ...places.env, KIVO_API_BASE_URL: api.origin })), binary, ['--automation']);
   const run = (script) => session.run(script);
   await waitForShell(session);
   await run(invokeScript('clear_auth_token'));

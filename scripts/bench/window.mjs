@@ -28,8 +28,9 @@ import path from 'node:path';
 
 import { startApiServer } from '../../tests/fakes/api-server/server.mjs';
 import { programFolders } from '../e2e/program-folders.mjs';
-import { clickScript, Session, sleep, startDriver, startXvfb, stopAll, track, until } from '../e2e/webdriver.mjs';
+import { clickScript, Session, sleep, startDriver, stopAll, track, until } from '../e2e/webdriver.mjs';
 import { HZ, parentOf, processTicks, startedAt, ticks, webProcessOn } from './web-process.mjs';
+import { benchPlaces } from './places.mjs';
 
 const [binary, minimal] = process.argv.slice(2);
 const W = 480;
@@ -41,7 +42,8 @@ const SETTLE_MS = 5_000;
 /** The start-up intro ends 8 s after it appears at the latest. */
 const INTRO_MS = 9_000;
 
-const display = await startXvfb();
+const places = await benchPlaces('window');
+const display = places.display;
 
 // What each frame shows, with its arrival time.
 const frames = [];
@@ -140,14 +142,14 @@ try {
   const baseIdle = await cpuShares(webProcessOf(base.child.pid));
   await stop(base);
 
-  const prog = start('program', binary, await folders.env(display, { KIVO_API_BASE_URL: api.origin }));
+  const prog = start('program', binary, await folders.env(display, { ...places.env, KIVO_API_BASE_URL: api.origin }));
   const progShown = await watch(prog.t0, (l) => l.dark > 0.5);
   const progPainted = await watch(prog.t0, (l) => l.bright > 0.002);
   await stop(prog);
 
   // The program once more, driven to the Market as a user clicks its tab as
   // soon as it can, to its first card; then left alone there.
-  session = await Session.create(await startDriver(await folders.env(display, { KIVO_API_BASE_URL: api.origin })), binary, ['--automation']);
+  session = await Session.create(await startDriver(await folders.env(display, { ...places.env, KIVO_API_BASE_URL: api.origin })), binary, ['--automation']);
   const web = webProcessOn(display);
   const programStart = startedAt(parentOf(web));
   await until('the Market tab clicked', () => session.run(clickScript('button, [role="tab"]', 'Market')));

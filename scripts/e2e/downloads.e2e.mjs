@@ -36,7 +36,7 @@ describe('one package downloaded from two windows', () => {
   const startDownload = () =>
     session.run(
       `window.__download = null;
-       window.__kivoInstalls.downloadPackage(args[0], 'two.zip', 'pkg-two', undefined, undefined, args[1], { stallMs: 600000, retryDelayMs: 1000 })
+       window.__kivoInstalls.downloadPackage({ url: args[0], fileName: 'two.zip', downloadId: 'pkg-two', headers: args[1], limits: { stallMs: 600000, retryDelayMs: 1000 } })
          .then((r) => { window.__download = { ok: true, path: r.filePath, resumed: r.resumed }; },
                (e) => { window.__download = { ok: false, error: e.message }; });
        return true;`,

@@ -92,4 +92,29 @@ describe('the Market in the program window', () => {
     await until('the cards in Chinese', () => run(`return /胶片质感/.test(document.body.innerText) && /重新安装/.test(document.body.innerText);`));
     await shot('market-zh');
   });
+
+  it('a connection dropped mid-package fails the install with a message, and Install again resumes the rest', async () => {
+    const downloads = api.state.data.downloads;
+    // Half the package, then the connection closes: WebKitGTK fails the read
+    // (or, as some servers close, ends the body as if it were whole).
+    // The cut waits until the bytes sent are on disk and in the resume record.
+    let cut = () => {};
+    downloads.control('package', 'pkg-film-look-dctl', { mode: 'cut', times: 1, release: new Promise((r) => (cut = r)) });
+    downloads.requests.length = 0;
+    await reloadShell(session, `localStorage.setItem('kivo_lang', 'en');`);
+    await click('Market', '[role=tab]');
+    await until('the card', () => run(`return !!${card('film-look')};`));
+    await run(clickInCard('film-look', 'Install'));
+    await until('the first bytes in the resume record', () => run(`return JSON.parse(localStorage.getItem('kivo_dl_resume_pkg-film-look-dctl') ?? 'null')?.bytes > 0;`));
+    cut();
+    const alert = await until('the failure on the card', () => run(`return ${card('film-look')}.querySelector('[role=alert]')?.textContent;`));
+    assert.match(alert, /^Failed: Download failed: the connection closed after \d+ of \d+ bytes$/);
+    await run(clickInCard('film-look', 'Install'));
+    await until('installed', async () => (await run(cardButtons('film-look')))[0] === 'Remove');
+    const asked = downloads.requests.filter((r) => r.id === 'pkg-film-look-dctl' && r.method === 'GET').map((r) => [r.range, r.status]);
+    // The rest from what reached the disk, at most the half the stand-in sent.
+    const from = Number(/^bytes=(\d+)-$/.exec(asked[1]?.[0] ?? '')?.[1]);
+    assert.ok(from > 0 && from <= downloads.get('package', 'pkg-film-look-dctl').body.length >> 1, JSON.stringify(asked));
+    assert.deepEqual(asked, [[null, 200], [`bytes=${from}-`, 206]]);
+  });
 });

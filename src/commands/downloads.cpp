@@ -7,10 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 #include "commands/base64_strict.h"
 #include "commands/data_root.h"
+#include "commands/file_hash.h"
 #include "commands/file_ops.h"
 #include "core/path_text.h"
 
@@ -73,6 +77,60 @@ bool in_downloads(const App& app, const std::string& name) {
   return fs::exists(downloads_dir(app) / name, ec);
 }
 
+// The SHA-256 of each claimed download's file, fed as its pieces are
+// written, so the digest is ready when the last one lands. A claim's digest
+// exists only while it covers the whole file: a failed or unexpected write
+// drops it, and the page then asks for the file's digest.
+class RunningDigests {
+ public:
+  void start(const std::string& claim, Sha256Stream sha, std::uint64_t bytes) {
+    std::lock_guard lock(mutex_);
+    digests_.insert_or_assign(claim, Running{std::move(sha), bytes});
+  }
+  // `data` was appended and the file now holds `size` bytes.
+  void appended(const std::string& claim, std::string_view data, std::uint64_t size) {
+    std::lock_guard lock(mutex_);
+    const auto it = digests_.find(claim);
+    if (it == digests_.end()) return;
+    if (it->second.bytes + data.size() != size) {
+      digests_.erase(it);
+      return;
+    }
+    it->second.sha.add(data.data(), data.size());
+    it->second.bytes = size;
+  }
+  std::optional<std::string> take(const std::string& claim) {
+    std::lock_guard lock(mutex_);
+    const auto it = digests_.find(claim);
+    if (it == digests_.end()) return std::nullopt;
+    std::string hex = it->second.sha.finish();
+    digests_.erase(it);
+    return hex;
+  }
+  void drop(const std::string& claim) {
+    std::lock_guard lock(mutex_);
+    digests_.erase(claim);
+  }
+  // Claims that ended without a word (their page went away).
+  void keep_only(const std::function<bool(const std::string&)>& held) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(digests_, [&](const auto& entry) { return !held(entry.first); });
+  }
+
+ private:
+  struct Running {
+    Sha256Stream sha;
+    std::uint64_t bytes = 0;
+  };
+  std::mutex mutex_;
+  std::map<std::string, Running> digests_;
+};
+
+RunningDigests& running_digests() {
+  static RunningDigests digests;
+  return digests;
+}
+
 // The file a write goes to, or the reason it may not be written.
 Outcome<std::string> writable_file(App& app, const std::string& file_name, const std::string& claim) {
   auto& claims = app.download_claims();
@@ -103,6 +161,7 @@ Outcome<Json> claim_download(App& app, const std::string& key, const std::string
                                                : "This package is already being downloaded in another window");
   }
   const auto& c = std::get<DownloadClaim>(granted);
+  running_digests().keep_only([&](const std::string& id) { return app.download_claims().find(id).has_value(); });
   Json r = Json::object();
   r["claim"] = c.id;
   r["fileName"] = c.file;
@@ -110,20 +169,27 @@ Outcome<Json> claim_download(App& app, const std::string& key, const std::string
   return r;
 }
 
-Outcome<std::string> finish_download(App& app, const std::string& claim) {
+Outcome<Json> finish_download(App& app, const std::string& claim) {
   auto& claims = app.download_claims();
   const auto held = claims.find(claim);
-  if (!held) return Outcome<std::string>::fail("Failed to finish download: the download is no longer claimed");
+  if (!held) return Outcome<Json>::fail("Failed to finish download: the download is no longer claimed");
+  const auto digest = running_digests().take(claim);
   const fs::path dir = downloads_dir(app);
   const fs::path aside = dir / claims.free_name_beside(held->file, [&](const std::string& n) { return in_downloads(app, n); });
   std::error_code ec;
   fs::rename(dir / held->file, aside, ec);
   claims.release(claim);
-  if (ec) return Outcome<std::string>::fail("Failed to finish download: " + ec.message());
-  return path_text(aside);
+  if (ec) return Outcome<Json>::fail("Failed to finish download: " + ec.message());
+  Json r = Json::object();
+  r["path"] = path_text(aside);
+  if (digest) r["sha256"] = *digest;
+  return r;
 }
 
-void release_download(App& app, const std::string& claim) { app.download_claims().release(claim); }
+void release_download(App& app, const std::string& claim) {
+  running_digests().drop(claim);
+  app.download_claims().release(claim);
+}
 
 Status discard_download(App& app, const std::string& claim, const std::string& path) {
   auto& claims = app.download_claims();
@@ -133,6 +199,7 @@ Status discard_download(App& app, const std::string& claim, const std::string& p
     const auto held = claims.find(claim);
     if (!held) return Status::fail("Failed to discard download: the download is no longer claimed");
     target = dir / held->file;
+    running_digests().drop(claim);
     claims.release(claim);
   } else {
     target = fs::path(path);
@@ -165,12 +232,15 @@ Outcome<Json> save_package_chunk(App& app, const std::string& file_name,
     return r;
   };
   if (data.empty() && !resume_at) {
+    if (!claim.empty()) running_digests().drop(claim);
     if (auto ec = write_whole_file(path, {}))
       return Outcome<Json>::fail("Failed to reset download file: " + ec.message());
+    if (!claim.empty()) running_digests().start(claim, Sha256Stream(), 0);
     return reply(0);
   }
 
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | (resume_at ? 0 : O_CREAT), 0666);
+  // Read too when resuming: the kept part goes into the running digest.
+  const int fd = ::open(path.c_str(), (resume_at ? O_RDWR : O_WRONLY) | O_APPEND | O_CLOEXEC | (resume_at ? 0 : O_CREAT), 0666);
   if (fd < 0) {
     const std::string step = resume_at ? "Failed to resume download file: " : "Failed to open download file: ";
     return Outcome<Json>::fail(step + last_error().message());
@@ -193,6 +263,12 @@ Outcome<Json> save_package_chunk(App& app, const std::string& file_name,
       ::close(fd);
       return Outcome<Json>::fail("Failed to resume download file: " + fault);
     }
+    // The digest of what is kept, so the resumed pieces continue it.
+    if (!claim.empty()) {
+      Sha256Stream kept;
+      if (kept.add_file_start(fd, *resume_at)) running_digests().start(claim, std::move(kept), *resume_at);
+      else running_digests().drop(claim);
+    }
   }
   std::string_view rest = bytes_view(data);
   while (!rest.empty()) {
@@ -201,6 +277,7 @@ Outcome<Json> save_package_chunk(App& app, const std::string& file_name,
     if (n < 0) {
       const auto ec = last_error();
       ::close(fd);
+      if (!claim.empty()) running_digests().drop(claim);
       return Outcome<Json>::fail("Failed to append chunk: " + ec.message());
     }
     rest.remove_prefix(static_cast<std::size_t>(n));
@@ -211,6 +288,10 @@ Outcome<Json> save_package_chunk(App& app, const std::string& file_name,
   // state here.
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
+  if (!claim.empty()) {
+    if (ec) running_digests().drop(claim);
+    else running_digests().appended(claim, bytes_view(data), size);
+  }
   return reply(ec ? 0 : size);
 }
 

@@ -39,8 +39,10 @@ Outcome<Json> save_package_chunk(App& app, const std::string& file_name,
 
 // A whole download moves aside under a name no later claim is given, so the
 // install reads it while another download of the package may start; the
-// claim ends. Replies the new path.
-Outcome<std::string> finish_download(App& app, const std::string& claim);
+// claim ends. Replies {path, sha256}: the new path and, when every byte of
+// the file was written through the claim, the file's SHA-256 (64 lower-case
+// hexadecimal digits), taken as the pieces were written.
+Outcome<Json> finish_download(App& app, const std::string& claim);
 
 // The claim ends and its file stays, for a later resume.
 void release_download(App& app, const std::string& claim);

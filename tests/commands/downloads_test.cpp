@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 
 #include "commands/downloads.h"
+#include "commands/file_hash.h"
 #include "main/command_dispatcher.h"
 #include "main/command_table.h"
 #include "support/test_support.h"
@@ -127,7 +129,7 @@ TEST_F(Downloads, AFinishedDownloadMovesAsideAndAReleasedOneStays) {
   ASSERT_TRUE(save(first.value["claim"], "pack.zip", {1, 2}).ok);
   Reply done = run("finish_download", {{"claim", first.value["claim"]}});
   ASSERT_TRUE(done.ok) << done.error;
-  EXPECT_EQ(done.value, (dir / "pack~1.zip").string());
+  EXPECT_EQ(done.value["path"], (dir / "pack~1.zip").string());
   EXPECT_FALSE(fs::exists(dir / "pack.zip"));
 
   Reply second = claim(2, "12", "pack.zip");
@@ -135,7 +137,7 @@ TEST_F(Downloads, AFinishedDownloadMovesAsideAndAReleasedOneStays) {
   EXPECT_EQ(second.value["fileName"], "pack.zip");
   ASSERT_TRUE(save(second.value["claim"], "pack.zip", Json::array()).ok);
   ASSERT_TRUE(save(second.value["claim"], "pack.zip", {5}).ok);
-  EXPECT_EQ(run("finish_download", {{"claim", second.value["claim"]}}).value, (dir / "pack~2.zip").string());
+  EXPECT_EQ(run("finish_download", {{"claim", second.value["claim"]}}).value["path"], (dir / "pack~2.zip").string());
   EXPECT_EQ(test::read_file(dir / "pack~1.zip"), "\x01\x02");
   EXPECT_EQ(run("finish_download", {{"claim", second.value["claim"]}}).error,
             "Failed to finish download: the download is no longer claimed");
@@ -145,6 +147,36 @@ TEST_F(Downloads, AFinishedDownloadMovesAsideAndAReleasedOneStays) {
   ASSERT_TRUE(run("release_download", {{"claim", third.value["claim"]}}).ok);
   EXPECT_EQ(test::read_file(dir / "pack.zip"), "\x08");
   EXPECT_TRUE(claim(1, "12", "pack.zip").ok);
+}
+
+// The digest of a finished download is taken as its pieces are written,
+// the kept part of a resumed file included; a file not written wholly
+// through its claim gets none (the page then hashes the file).
+TEST_F(Downloads, AFinishedDownloadRepliesTheDigestOfItsFile) {
+  const auto finish = [&](const Json& claim) { return run("finish_download", {{"claim", claim}}); };
+  const auto digest_of = [](const Reply& done) { return calculate_sha256(done.value["path"].get<std::string>()).value; };
+
+  Reply fresh = claim(1, "1", "fresh.zip");
+  ASSERT_TRUE(save(fresh.value["claim"], "fresh.zip", Json::array()).ok);
+  for (const Json& piece : {Json{1, 2, 3}, Json{4}, Json{5, 6}}) ASSERT_TRUE(save(fresh.value["claim"], "fresh.zip", piece).ok);
+  Reply done = finish(fresh.value["claim"]);
+  EXPECT_EQ(done.value["sha256"], digest_of(done));
+
+  test::write_file(dir / "resumed.zip", "abcdef");
+  Reply resumed = claim(1, "2", "resumed.zip");
+  ASSERT_TRUE(save(resumed.value["claim"], "resumed.zip", Json::array(), 4).ok);
+  ASSERT_TRUE(save(resumed.value["claim"], "resumed.zip", {'X', 'Y'}).ok);
+  done = finish(resumed.value["claim"]);
+  EXPECT_EQ(test::read_file(done.value["path"].get<std::string>()), "abcdXY");
+  EXPECT_EQ(done.value["sha256"], digest_of(done));
+
+  // Written beside the claim meanwhile: the running digest no longer covers the file.
+  Reply touched = claim(1, "3", "touched.zip");
+  ASSERT_TRUE(save(touched.value["claim"], "touched.zip", Json::array()).ok);
+  ASSERT_TRUE(save(touched.value["claim"], "touched.zip", {1}).ok);
+  std::ofstream(dir / "touched.zip", std::ios::app) << "zz";
+  ASSERT_TRUE(save(touched.value["claim"], "touched.zip", {2}).ok);
+  EXPECT_FALSE(finish(touched.value["claim"]).value.contains("sha256"));
 }
 
 // Discarding a download that cannot be resumed: the claim's own file, or a

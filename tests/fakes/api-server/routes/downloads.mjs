@@ -8,6 +8,7 @@
 //   wrong-total    206 whose Content-Range total is one too many
 //   no-range       206 without Content-Range
 //   cut            sends `at` bytes (default half) of a full-length answer, then drops the connection
+//                  (once `release` settles, when given)
 //   stall          sends `at` bytes (default half), then nothing until the client gives up
 //   hang           never answers the head (until `holdMs`, default 10 minutes)
 // Every control may add `chunk` (bytes per write) and `gapMs` (pause between
@@ -16,7 +17,7 @@
 // `ranges: 'ignored'` (a Range asked is answered with the whole body)
 // or `ranges: 'none'` (that, and Accept-Ranges: none), and `times` (default:
 // every request). Requests are logged in
-// state.data.downloads.requests as {kind, id, range, authorization}.
+// state.data.downloads.requests as {kind, id, range, authorization, status}.
 import { gzipSync } from 'node:zlib';
 import { CORS_HEADERS, fail } from '../router.mjs';
 import { LANGUAGE_FILE_FIXTURES, PACKAGE_FIXTURES, makeZip, sha256Hex } from './package-fixtures.mjs';
@@ -75,8 +76,12 @@ async function writeBody(res, body, chunk, gapMs) {
 function serve(ctx, downloads, kind) {
   const { req, res, params } = ctx;
   const file = downloads.get(kind, params.id);
-  downloads.requests.push({ at: new Date().toISOString(), kind, id: params.id, method: req.method, range: req.headers.range ?? null, authorization: req.headers.authorization ?? null });
-  if (!file) throw fail(404, 'NOT_FOUND', `No ${kind} ${params.id}`);
+  const logged = { at: new Date().toISOString(), kind, id: params.id, method: req.method, range: req.headers.range ?? null, authorization: req.headers.authorization ?? null, status: null };
+  downloads.requests.push(logged);
+  if (!file) {
+    logged.status = 404;
+    throw fail(404, 'NOT_FOUND', `No ${kind} ${params.id}`);
+  }
   // A size probe (HEAD) never uses up a control meant for the transfer.
   const control = (req.method === 'GET' ? downloads.takeControl(kind, params.id) : null) ?? {};
   const body = file.body;
@@ -105,6 +110,7 @@ function serve(ctx, downloads, kind) {
     const m = /^bytes=(\d+)-$/.exec(req.headers.range ?? '');
     const start = m && control.mode !== 'ignore-range' && !control.ranges ? Number(m[1]) : 0;
     if (start > 0 && start >= size) {
+      logged.status = 416;
       res.writeHead(416, { ...headers, 'content-range': `bytes */${size}`, 'content-length': 0 });
       res.end();
       return;
@@ -125,7 +131,8 @@ function serve(ctx, downloads, kind) {
       headers['content-encoding'] = 'gzip';
     }
     if (control.mode !== 'no-length') headers['content-length'] = part.length;
-    res.writeHead(partial ? 206 : 200, headers);
+    logged.status = partial ? 206 : 200;
+    res.writeHead(logged.status, headers);
     if (req.method === 'HEAD') {
       res.end();
       return;
@@ -135,7 +142,7 @@ function serve(ctx, downloads, kind) {
       const at = control.at ?? Math.floor(part.length / 2);
       await writeBody(res, part.subarray(0, at), chunk, control.gapMs);
       if (control.mode === 'cut') {
-        await sleep(20);
+        await (control.release ?? sleep(20));
         res.destroy();
         return;
       }

@@ -1,7 +1,7 @@
 // The account calls of the remote API. They send their own requests (no time
 // limit, no sign-out on 401: a wrong password at sign-in is just an error)
 // and read every reply through readAuthReply.
-import { apiPaths, getApiBaseUrl } from '../../shared/api';
+import { apiPaths, getApiBaseUrl, remoteFetch } from '../../shared/api';
 
 /** A user record as the server sends it; other fields are carried along. */
 export interface AuthUser {
@@ -73,7 +73,7 @@ export async function readAuthReply<T = unknown>(response: Response): Promise<T>
 async function send<T>(method: 'GET' | 'POST', path: string, body?: unknown, token?: string): Promise<T> {
   const headers: Record<string, string> = { 'Content-Type': 'application/json' };
   if (token) headers.Authorization = `Bearer ${token}`;
-  const response = await fetch(getApiBaseUrl() + path, {
+  const response = await remoteFetch(getApiBaseUrl() + path, {
     method,
     headers,
     body: body === undefined ? undefined : JSON.stringify(body),

@@ -64,7 +64,7 @@ describe('catalogStore.fetchCatalog', () => {
 
   // Offline means the server could not be reached; an answer that failed is the server's failure.
   it.each([
-    ['no connection', () => Promise.reject(new TypeError('Failed to fetch')), true, 'TypeError: Failed to fetch'],
+    ['no connection', () => Promise.reject(new TypeError('Failed to fetch')), true, 'Could not reach the server'],
     ['a 500 without a body', async () => new Response('', { status: 500 }), false, 'Request failed with status 500'],
     ['a 200 body that is not JSON', async () => new Response('<html>', { status: 200 }), false, 'SyntaxError'],
   ])('%s: offline is %s', async (_name, answer, offline, error) => {

@@ -16,9 +16,22 @@ import {
   readCachedData,
   readCachedEntry,
   registerAuthCallbacks,
+  remoteFetch,
   sendUsageEvent,
   writeCachedData,
 } from '.';
+import { setLang } from '@/shared/i18n';
+import { createServer } from 'node:net';
+
+const unreachable = 'Could not reach the server. Check your internet connection and try again.';
+/** An origin on a loopback port nothing listens on. */
+const closedOrigin = () =>
+  new Promise<string>((resolve) => {
+    const server = createServer().listen(0, '127.0.0.1', () => {
+      const { port } = server.address() as { port: number };
+      server.close(() => resolve(`http://127.0.0.1:${port}`));
+    });
+  });
 
 /* eslint-disable @typescript-eslint/no-explicit-any */
 let api: any;
@@ -133,7 +146,9 @@ describe('apiFetch', () => {
     const error = await thrown(apiFetch(path, options));
     if (wanted instanceof RegExp) {
       expect(error.status).toBe(0);
-      expect(`${error.code} ${error.message}`).toMatch(wanted);
+      // Without a reply, the message says so in the interface's language; the detail names what failed.
+      expect(`${error.code} ${error.detail ?? error.message}`).toMatch(wanted);
+      expect(error.message === unreachable).toBe(!error.answered);
     } else {
       expect(error).toEqual(wanted);
     }
@@ -148,6 +163,26 @@ describe('apiFetch', () => {
     controller.abort();
     const error = await thrown(pending);
     expect([error.code, error.status]).toEqual(['NETWORK_ERROR', 0]);
+  });
+
+  // Every remote call goes through remoteFetch: the shared client, the cached
+  // content, the sign-in calls, the console's uploads and the downloads.
+  test.each([
+    ['en', unreachable],
+    ['zh', '无法连接服务器。请检查网络连接后重试。'],
+  ])('with no server to reach, the failure says so in the interface language (%s)', async (lang, text) => {
+    setLang(lang as 'en' | 'zh');
+    try {
+      const closed = await closedOrigin();
+      await expect(remoteFetch(`${closed}/api/v1/x`, { method: 'POST' })).rejects.toEqual({
+        code: 'NETWORK_ERROR',
+        status: 0,
+        message: text,
+        detail: expect.stringMatching(/ \[POST \/api\/v1\/x\]$/),
+      });
+    } finally {
+      setLang('en');
+    }
   });
 
   test('headers: bearer when signed in, none with noAuth, JSON type only with a body, caller headers win', async () => {
@@ -233,7 +268,11 @@ describe('ETag cache', () => {
     await expect(fetchWithEtagCache('t3', '/api/v1/test/cached')).rejects.toThrow('Request failed with status 503');
     api.state.clearFaults();
     api.state.inject('GET', '/api/v1/test/cached', { delayMs: 300 });
-    await expect(fetchWithEtagCache('t3', '/api/v1/test/cached', 30)).rejects.toThrow(/30 ms/);
+    await expect(fetchWithEtagCache('t3', '/api/v1/test/cached', 30)).rejects.toMatchObject({
+      code: 'NETWORK_ERROR',
+      message: unreachable,
+      detail: expect.stringMatching(/30 ms/),
+    });
   });
 
   test('unreadable entries read as none; writeCachedData stores JSON text with an empty ETag', () => {

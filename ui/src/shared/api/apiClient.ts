@@ -3,16 +3,10 @@
 // for a rejected or disabled session.
 import { getApiBaseUrl } from './apiBase';
 import { apiTimeouts } from './apiPaths';
+import type { ApiError } from './apiError';
+import { describeThrown, remoteFetch, timeoutReason, unreachableError } from './remoteFetch';
 
-/** What every remote request throws: a plain object, not an exception. */
-export interface ApiError {
-  code: string;
-  message: string;
-  /** HTTP status; 0 when no reply came (or a 2xx reply could not be read). */
-  status: number;
-  /** Set when the server did answer, but with a 2xx body that is not JSON. */
-  answered?: true;
-}
+export type { ApiError } from './apiError';
 
 export interface ApiFetchOptions extends RequestInit {
   /** Send no Authorization header. */
@@ -110,23 +104,7 @@ export function handleTerminalBlockedCode(code: string, token: string | null | u
   callbacks?.terminalCode?.(code);
 }
 
-function networkError(thrown: unknown, method: string, path: string): ApiError {
-  let message = 'Network request failed';
-  if (typeof thrown === 'object' && thrown !== null && 'message' in thrown) {
-    const e = thrown as { name?: unknown; message?: unknown; cause?: unknown };
-    message = `${String(e.name ?? 'Error')}: ${String(e.message)}`;
-    if (e.cause !== undefined && e.cause !== null) message += ` (cause: ${String(e.cause)})`;
-  }
-  return { code: 'NETWORK_ERROR', status: 0, message: `${message} [${method} ${path.slice(0, 80)}]` };
-}
-
-function timeoutReason(ms: number): unknown {
-  try {
-    return new DOMException(`No reply within ${ms} ms`, 'TimeoutError');
-  } catch {
-    return new Error(`No reply within ${ms} ms`);
-  }
-}
+const where = (method: string, path: string) => `[${method} ${path.slice(0, 80)}]`;
 
 export async function apiFetch<T = unknown>(path: string, options: ApiFetchOptions = {}): Promise<T> {
   const { noAuth, timeoutMs = apiTimeouts.default, signal, headers: callerHeaders, ...init } = options;
@@ -147,7 +125,7 @@ export async function apiFetch<T = unknown>(path: string, options: ApiFetchOptio
     if (init.body !== undefined && init.body !== null) headers.set('Content-Type', 'application/json');
     new Headers(callerHeaders).forEach((value, name) => headers.set(name, value));
 
-    const response = await fetch(getApiBaseUrl() + path, { ...init, headers, signal: controller.signal });
+    const response = await remoteFetch(getApiBaseUrl() + path, { ...init, method, headers, signal: controller.signal });
     clearTimeout(timer);
 
     if (!response.ok) {
@@ -167,12 +145,13 @@ export async function apiFetch<T = unknown>(path: string, options: ApiFetchOptio
       // A body that is not JSON is still a network error by its code, but the
       // server was there (a body cut off by the time limit is not that).
       if (!(unreadable instanceof SyntaxError)) throw unreadable;
-      throw { ...networkError(unreadable, method, path), answered: true } satisfies ApiError;
+      throw { code: 'NETWORK_ERROR', status: 0, message: `${describeThrown(unreadable)} ${where(method, path)}`, answered: true } satisfies ApiError;
     }
   } catch (thrown) {
     // Our own ApiError passes unchanged (a DOMException's numeric code does not count).
     if (typeof thrown === 'object' && thrown !== null && typeof (thrown as { code?: unknown }).code === 'string') throw thrown;
-    throw networkError(thrown, method, path);
+    // A body cut off on its way (the reply had begun): the connection was lost.
+    throw unreachableError(`${describeThrown(thrown)} ${where(method, path)}`);
   } finally {
     clearTimeout(timer);
     signal?.removeEventListener('abort', onCallerAbort);

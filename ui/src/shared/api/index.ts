@@ -12,6 +12,7 @@ export {
   registerAuthCallbacks,
 } from './apiClient';
 export type { ApiError, ApiFetchOptions } from './apiClient';
+export { remoteFetch, timeoutReason, unreachableError } from './remoteFetch';
 export { apiPaths, apiTimeouts } from './apiPaths';
 export {
   HTTP_CACHE_PREFIX,

@@ -2,6 +2,7 @@
 // a server outage. Entries are shared by every window (the last writer wins).
 import { getApiBaseUrl } from './apiBase';
 import { apiTimeouts } from './apiPaths';
+import { remoteFetch, timeoutReason } from './remoteFetch';
 import { STORAGE_PREFIXES } from '../storage/storageKeys';
 
 export const HTTP_CACHE_PREFIX = STORAGE_PREFIXES.httpCache;
@@ -78,10 +79,10 @@ export async function fetchWithEtagCache<T = unknown>(
   if (fresh && entry.etag) headers['If-None-Match'] = entry.etag;
 
   const controller = new AbortController();
-  const timer = setTimeout(() => controller.abort(new DOMException(`No reply within ${timeoutMs} ms`, 'TimeoutError')), timeoutMs);
+  const timer = setTimeout(() => controller.abort(timeoutReason(timeoutMs)), timeoutMs);
   let response: Response;
   try {
-    response = await fetch(getApiBaseUrl() + path, { method: 'GET', headers, signal: controller.signal });
+    response = await remoteFetch(getApiBaseUrl() + path, { method: 'GET', headers, signal: controller.signal });
   } finally {
     clearTimeout(timer);
   }

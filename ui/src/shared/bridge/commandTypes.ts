@@ -31,6 +31,13 @@ export interface DownloadClaim {
   path: string;
 }
 
+/** A whole download, moved aside for its install. */
+export interface FinishedDownload {
+  path: string;
+  /** The file's SHA-256, when the shell took it as the pieces were written. */
+  sha256?: string;
+}
+
 export interface SavedDownload {
   path: string;
   size: number;

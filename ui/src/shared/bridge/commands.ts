@@ -7,6 +7,7 @@ import {
   type CopyFilesResult,
   type DirListingEntry,
   type DownloadClaim,
+  type FinishedDownload,
   type MarkerFileData,
   type SavedDownload,
   type UpdateBackupResult,
@@ -115,8 +116,8 @@ export const savePackageChunk = (data: ArrayBuffer | Uint8Array, fileName: strin
 /** Cuts a partial download to the length its resume record names, before the rest is appended. */
 export const resumePackageDownload = (fileName: string, resumeAt: number, claim?: string) =>
   invokeNative<SavedDownload>('save_package_chunk', { data: new Uint8Array(0), fileName, resumeAt, ...(claim ? { claim } : {}) });
-/** A whole download moves aside for its install and the claim ends; the new path. */
-export const finishDownload = (claim: string) => invokeNative<string>('finish_download', { claim });
+/** A whole download moves aside for its install and the claim ends; its new path and digest. */
+export const finishDownload = (claim: string) => invokeNative<FinishedDownload>('finish_download', { claim });
 /** The claim ends; its partial file stays for a resume. */
 export const releaseDownload = (claim: string) => invokeNative<null>('release_download', { claim });
 /** Deletes a download that can no longer be resumed: a claim's file, or an unheld file of the downloads folder. */

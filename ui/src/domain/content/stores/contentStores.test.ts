@@ -1,6 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 type Reply = { status?: number; body?: unknown; etag?: string } | Error;
+// What a request that got no reply says.
+const UNREACHABLE = 'Could not reach the server. Check your internet connection and try again.';
 
 // The server as the page's fetch sees it: one reply queue per path prefix.
 function serveFetch(routes: Record<string, Reply | (() => Reply)>) {
@@ -134,10 +136,10 @@ describe('content and marketing caches', () => {
 
     serveFetch({});
     await useContentEntryStore.getState().fetchContentEntries();
-    expect(useContentEntryStore.getState()).toMatchObject({ contentSource: 'fallback', contentError: 'offline', entries: [{ id: 'a' }] });
+    expect(useContentEntryStore.getState()).toMatchObject({ contentSource: 'fallback', contentError: UNREACHABLE, entries: [{ id: 'a' }] });
     await useMarketingStore.getState().fetchMarketingPlacements();
-    expect(useMarketingStore.getState()).toMatchObject({ marketingSource: 'fallback', marketingError: 'offline', placements: [{ id: 'k1' }] });
-    expect(console.warn).toHaveBeenCalledWith('Marketing Placement API unavailable, no cached placements: offline');
+    expect(useMarketingStore.getState()).toMatchObject({ marketingSource: 'fallback', marketingError: UNREACHABLE, placements: [{ id: 'k1' }] });
+    expect(console.warn).toHaveBeenCalledWith(`Marketing Placement API unavailable, no cached placements: ${UNREACHABLE}`);
   });
 
   it('reports an empty content reply', async () => {
@@ -179,6 +181,6 @@ describe('syncPostToServer', () => {
     });
     const failed = await syncPostToServer(post);
     expect(failed.synced).toBe(false);
-    expect(failed.reason).toContain('connection refused');
+    expect(failed.reason).toBe(UNREACHABLE);
   });
 });

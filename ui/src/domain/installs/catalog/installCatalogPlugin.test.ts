@@ -21,7 +21,7 @@ const hooks = vi.hoisted(() => ({
 vi.mock('../download', async (original) => ({
   ...(await original<typeof import('../download')>()),
   sizeNeedingApproval: async () => null,
-  downloadVerifiedPackage: async (_url: string, _sha: string, fileName: string) => {
+  downloadVerifiedPackage: async ({ fileName }: { fileName: string }) => {
     await hooks.during?.(fileName);
     return { filePath: hooks.fetched?.(fileName) ?? `/dl/${fileName}` };
   },

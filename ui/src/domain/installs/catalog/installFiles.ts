@@ -50,13 +50,12 @@ async function downloadPackage(run: InstallRun): Promise<string | false> {
     return false;
   }
   try {
-    const download = await downloadVerifiedPackage(
+    const download = await downloadVerifiedPackage({
       url,
-      plugin.latestPackageSha256 as string,
-      plugin.latestPackageFileName ?? undefined,
-      String(plugin.latestPackageId),
-      undefined,
-      (p) =>
+      sha256: plugin.latestPackageSha256 as string,
+      fileName: plugin.latestPackageFileName ?? undefined,
+      downloadId: String(plugin.latestPackageId),
+      onProgress: (p) =>
         setRunStatus(
           run,
           p.phase === 'verifying'
@@ -69,10 +68,9 @@ async function downloadPackage(run: InstallRun): Promise<string | false> {
                 percent: p.percent,
               },
         ),
-      run.headers,
-      undefined,
-      run.id,
-    );
+      headers: run.headers,
+      group: run.id,
+    });
     return download.filePath;
   } catch (error) {
     const message = errorText(error, 'Download/verification failed');

@@ -18,7 +18,7 @@ describe('downloads outside the desktop app', () => {
   ])('checks the body against %s', async (expected, failure) => {
     globalThis.fetch = (async () =>
       new Response(data, { status: 200, headers: { 'content-length': String(data.length) } })) as typeof fetch;
-    const run = downloadVerifiedPackage('http://api.test/p', expected, 'p.zip', 'p');
+    const run = downloadVerifiedPackage({ url: 'http://api.test/p', sha256: expected, fileName: 'p.zip', downloadId: 'p' });
     if (failure) await expect(run).rejects.toThrow(failure);
     else expect(await run).toMatchObject({ filePath: '/tmp/kivo-downloads/p.zip', bytesDownloaded: data.length, verified: true });
   });

@@ -10,9 +10,11 @@ import { canOrderByteCalls, savePackageChunk } from '@/shared/bridge';
 export const SAVE_PIECE_BYTES = 2 << 20;
 /**
  * Each piece spends milliseconds on its way to the shell, mostly waiting:
- * this many are sent at once, in a numbered chain the shell writes in order.
+ * pieces of up to this many bytes in all are on their way at once, in a
+ * numbered chain the shell writes in order, so the body is read on while
+ * they travel. It bounds the memory the download holds.
  */
-export const SAVE_PIECES_IN_FLIGHT = 3;
+export const SAVE_BYTES_IN_FLIGHT = 16 << 20;
 
 let chainCount = 0;
 
@@ -32,10 +34,12 @@ export interface ChunkSaver {
  */
 export function chunkSaver(fileName: string, onSaved: (size: number) => void, claim?: string): ChunkSaver {
   const ordered = canOrderByteCalls();
-  const lanes = ordered ? SAVE_PIECES_IN_FLIGHT : 1;
   const chain = `download-${++chainCount}`;
   let seq = 0;
-  const sent: Promise<{ size: number }>[] = [];
+  const sent: { saved: Promise<{ size: number }>; bytes: number }[] = [];
+  let bytesInFlight = 0;
+  // One piece at a time without the numbered chains.
+  const full = () => (ordered ? bytesInFlight >= SAVE_BYTES_IN_FLIGHT : sent.length >= 1);
   // Pieces not yet counted, in order: a read counts as soon as its last piece
   // and every one before it have answered, not when the lanes next fill up
   // (while the network pauses, a record lagging behind the disk would make a
@@ -50,10 +54,13 @@ export function chunkSaver(fileName: string, onSaved: (size: number) => void, cl
     }
   };
   const settleOldest = async () => {
+    const oldest = sent.shift()!;
     try {
-      await sent.shift()!;
+      await oldest.saved;
     } catch (error) {
       failure ??= { error };
+    } finally {
+      bytesInFlight -= oldest.bytes;
     }
   };
   const settleAll = async () => {
@@ -79,8 +86,9 @@ export function chunkSaver(fileName: string, onSaved: (size: number) => void, cl
           entry.size = size;
           countAnswered();
         }, () => {});
-        sent.push(saved);
-        while (sent.length >= lanes) await settleOldest();
+        sent.push({ saved, bytes: piece.length });
+        bytesInFlight += piece.length;
+        while (full()) await settleOldest();
         await stopOnFailure();
       }
     },

@@ -3,14 +3,14 @@
 // Every way out ends the claim once: finished (the file moves aside for the
 // install), released (the partial stays for a resume) or discarded (the
 // partial can no longer be resumed and is deleted).
-import { claimDownload, discardDownload, finishDownload, releaseDownload } from '@/shared/bridge';
+import { claimDownload, discardDownload, finishDownload, releaseDownload, type FinishedDownload } from '@/shared/bridge';
 
 export interface ClaimedFile {
   claim: string;
   fileName: string;
   path: string;
-  /** The whole download's path once moved aside for the install. */
-  finish(): Promise<string>;
+  /** The whole download's path once moved aside for the install, and its digest when the shell took one. */
+  finish(): Promise<FinishedDownload>;
   release(): Promise<void>;
   discard(): Promise<void>;
 }
@@ -27,7 +27,7 @@ export async function claimFile(downloadId: string | undefined, localName: strin
     claim,
     fileName,
     path,
-    finish: () => end(() => finishDownload(claim), path),
+    finish: () => end(() => finishDownload(claim), { path }),
     // A failed release or discard leaves the claim to end with the page.
     release: () => end(() => releaseDownload(claim).then(() => undefined, () => undefined), undefined),
     discard: () => end(() => discardDownload({ claim }).then(() => undefined, () => undefined), undefined),

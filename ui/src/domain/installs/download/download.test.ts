@@ -6,8 +6,8 @@ import { installFakeBridge } from '@/shared/bridge/fakeBridge';
 import { nativeFiles, startStandIn, type StandIn } from '../testing/nativeFiles';
 import { formatDownloadSize, localDownloadName } from './downloadNames';
 import { LARGE_DOWNLOAD_BYTES, sizeNeedingApproval } from './largeDownload';
-import { SAVE_PIECE_BYTES, SAVE_PIECES_IN_FLIGHT } from './chunkSaver';
-import { downloadPackage, type DownloadLimits, type DownloadProgress } from './packageDownload';
+import { SAVE_BYTES_IN_FLIGHT, SAVE_PIECE_BYTES } from './chunkSaver';
+import { downloadPackage, type DownloadLimits, type DownloadProgress, type DownloadRequest, type DownloadResult } from './packageDownload';
 import { RESUME_KEY_PREFIX } from './resumeRecords';
 import { downloadVerifiedPackage } from './verifiedDownload';
 
@@ -45,8 +45,18 @@ function serve(id: string, size: number) {
   const data = body(size);
   return { data, sha256: api.state.data.downloads.add('package', id, `${id}.zip`, data).sha256 };
 }
+/** The request of package `id`'s download, as the install makes it. */
+const request = (id: string, extra: Partial<DownloadRequest> = {}): DownloadRequest => ({
+  url: url(id),
+  fileName: `${id}.zip`,
+  downloadId: id,
+  timeoutMs: HEAD_MS,
+  headers: auth,
+  limits: LIMITS,
+  ...extra,
+});
 function run(id: string, progress: DownloadProgress[] = [], limits = LIMITS) {
-  return downloadPackage(url(id), `${id}.zip`, id, (p) => progress.push(p), HEAD_MS, auth, limits);
+  return downloadPackage(request(id, { onProgress: (p) => progress.push(p), limits }));
 }
 const last = <T,>(list: T[]): T => list[list.length - 1];
 const record = (id: string) => JSON.parse(localStorage.getItem(RESUME_KEY_PREFIX + id) ?? 'null');
@@ -57,6 +67,31 @@ function leavePartial(id: string, bytes: number, data?: Buffer, extra: object = 
   writeFileSync(path, data ? data.subarray(0, bytes) : Buffer.alloc(bytes, 9));
   setRecord(id, { path, bytes, ...extra });
   return path;
+}
+/**
+ * fetch as WebKitGTK answers it: a body the server cut off ends as if it
+ * were whole, with no read error.
+ */
+function endCutBodiesQuietly() {
+  const real = globalThis.fetch;
+  return vi.spyOn(globalThis, 'fetch').mockImplementation(async (...args: Parameters<typeof fetch>) => {
+    const response = await real(...args);
+    const reader = response.body?.getReader();
+    if (!reader) return response;
+    const body = new ReadableStream<Uint8Array>({
+      async pull(c) {
+        try {
+          const { done, value } = await reader.read();
+          if (done) c.close();
+          else c.enqueue(value);
+        } catch {
+          c.close();
+        }
+      },
+      cancel: (reason) => reader.cancel(reason),
+    });
+    return new Response(body, { status: response.status, headers: response.headers });
+  });
 }
 /** The downloads folder's files whose names start with `id`. */
 const filesOf = (id: string) => readdirSync(files.dir).filter((n) => n.startsWith(id)).sort();
@@ -93,15 +128,6 @@ describe('downloadPackage against the stand-in', () => {
     expect(filesOf('resume')).toEqual(['resume~1.zip']);
   });
 
-  it('starts over when the server ignores the range', async () => {
-    const { data } = serve('ignored', 2000);
-    leavePartial('ignored', 1000);
-    api.state.data.downloads.control('package', 'ignored', { mode: 'ignore-range' });
-    const result = await run('ignored');
-    expect(result.resumed).toBe(false);
-    expect(files.read(result.filePath).equals(data)).toBe(true);
-  });
-
   // Each broken length rule fails with its text, deletes the file and drops the record.
   it.each([
     ['no-length', 0, 'Download failed: 200 response missing valid Content-Length'],
@@ -128,22 +154,63 @@ describe('downloadPackage against the stand-in', () => {
     expect(record(id)).toBeNull();
   });
 
-  // The file may hold more than its record (a read's pieces written before
-  // a stall or a crash let the record catch up): it is cut to the record.
-  // One that holds less, or is gone, starts over.
+  // Every way a partial meets the server's answer, each run until the package
+  // is whole (at most two attempts). `before`: bytes on disk (-1: none) and
+  // the record; `firstError`: how the first attempt fails, if it does; `kept`:
+  // whether its partial and record stay for the next; `quiet`: the body ends
+  // as WebKitGTK ends one the server cut off, as if it were whole.
   it.each([
-    ['more', 1500, 'bytes=1000-', true],
-    ['less', 600, null, false],
-    ['nothing', -1, null, false],
-  ])('a record of 1000 bytes whose file holds %s', async (id, held, range, resumed) => {
-    const { data } = serve(id, 3000);
+    { name: '206 with the right Content-Range continues the partial', disk: 1000, rec: {}, control: null,
+      firstError: null, kept: null, asked: [['bytes=1000-', 206]], resumed: true },
+    { name: '200 to a Range request starts again from 0', disk: 1000, rec: {}, control: { mode: 'ignore-range' },
+      firstError: null, kept: null, asked: [['bytes=1000-', 200]], resumed: false },
+    { name: '416 drops the record and fetches the whole package at once', disk: 5000, rec: { bytes: 5000 }, control: null,
+      firstError: null, kept: null, asked: [['bytes=5000-', 416], [null, 200]], resumed: false, size: 3000 },
+    { name: 'a Content-Range starting elsewhere fails, and the next attempt starts over', disk: 1000, rec: {}, control: { mode: 'wrong-start', times: 1 },
+      firstError: 'Download failed: resume offset mismatch (server started at 0, requested 1000)', kept: false,
+      asked: [['bytes=1000-', 206], [null, 200]], resumed: false },
+    { name: 'a wrong total fails, and the next attempt starts over', disk: 1000, rec: {}, control: { mode: 'wrong-total', times: 1 },
+      firstError: 'Download failed: total length mismatch (file 4000, expected 4001)', kept: false,
+      asked: [['bytes=1000-', 206], [null, 200]], resumed: false },
+    { name: 'a total other than the recorded one starts over at once', disk: 1000, rec: { total: 4000 }, control: { mode: 'wrong-total', times: 1 },
+      firstError: null, kept: null, asked: [['bytes=1000-', 206], [null, 200]], resumed: false },
+    { name: 'a partial that grew past its record is cut to it', disk: 1500, rec: {}, control: null,
+      firstError: null, kept: null, asked: [['bytes=1000-', 206]], resumed: true },
+    { name: 'a partial shorter than its record starts over', disk: 600, rec: {}, control: null,
+      firstError: null, kept: null, asked: [[null, 200]], resumed: false },
+    { name: 'a record naming a file that is gone starts over', disk: -1, rec: {}, control: null,
+      firstError: null, kept: null, asked: [[null, 200]], resumed: false },
+    { name: 'a connection dropped mid-body (a read error) resumes', disk: -1, rec: null, control: { mode: 'cut', at: 2000, chunk: 500, times: 1 },
+      firstError: 'Download failed: the connection closed after 2000 of 4000 bytes', kept: true, asked: [[null, 200], ['bytes=2000-', 206]], resumed: true },
+    { name: 'a connection dropped mid-body, ended as if whole, resumes', disk: -1, rec: null, control: { mode: 'cut', at: 2000, chunk: 500, times: 1 }, quiet: true,
+      firstError: 'Download failed: the connection closed after 2000 of 4000 bytes', kept: true, asked: [[null, 200], ['bytes=2000-', 206]], resumed: true },
+    { name: 'a resumed answer dropped mid-body, ended as if whole, resumes again', disk: 1000, rec: {}, control: { mode: 'cut', at: 1000, chunk: 500, times: 1 }, quiet: true,
+      firstError: 'Download failed: the connection closed after 1000 of 3000 bytes', kept: true, asked: [['bytes=1000-', 206], ['bytes=2000-', 206]], resumed: true },
+  ] as const)('$name', async (row) => {
+    const id = `resume-${row.name.replace(/\W+/g, '-').slice(0, 40)}`;
+    const { data } = serve(id, (row as { size?: number }).size ?? 4000);
     const path = join(files.dir, `${id}.zip`);
-    if (held >= 0) writeFileSync(path, data.subarray(0, held));
-    setRecord(id, { path, bytes: 1000 });
-    const result = await run(id);
-    expect(result).toMatchObject({ resumed });
-    expect(api.state.data.downloads.requests[0].range).toBe(range);
-    expect(files.read(result.filePath).equals(data)).toBe(true);
+    if (row.disk >= 0) writeFileSync(path, row.disk > data.length ? Buffer.alloc(row.disk, 9) : data.subarray(0, row.disk));
+    if (row.rec) setRecord(id, { path, bytes: 1000, ...row.rec });
+    if (row.control) api.state.data.downloads.control('package', id, row.control);
+    const quiet = 'quiet' in row ? endCutBodiesQuietly() : null;
+    try {
+      let result = await run(id).catch((e: unknown) => e as Error);
+      if (row.firstError !== null) {
+        expect(result).toBeInstanceOf(Error);
+        expect((result as Error).message).toMatch(row.firstError);
+        expect([files.exists(path), record(id) !== null]).toEqual([row.kept, row.kept]);
+        if (row.kept) expect(record(id).bytes).toBe(files.read(path).length);
+        result = await run(id);
+      }
+      const whole = result as DownloadResult;
+      expect(whole.resumed).toBe(row.resumed);
+      expect(files.read(whole.filePath).equals(data)).toBe(true);
+      expect(api.state.data.downloads.requests.filter((r) => r.id === id).map((r) => [r.range, r.status])).toEqual(row.asked);
+      expect(record(id)).toBeNull();
+    } finally {
+      quiet?.mockRestore();
+    }
   });
 
   it('a stall keeps the file and a record of all of it, and the next attempt resumes from there', async () => {
@@ -186,13 +253,13 @@ describe('downloadPackage against the stand-in', () => {
     expect(record('blocked')).toEqual({ path, bytes: 10 });
   });
 
-  it('retries once when no head arrives in time, then fails', async () => {
+  it('retries once when no head arrives in time, then fails: the server could not be reached', async () => {
     serve('hang', 100);
     api.state.data.downloads.control('package', 'hang', { mode: 'hang', holdMs: 5000 });
     const progress: DownloadProgress[] = [];
     await expect(
-      downloadPackage(url('hang'), 'hang.zip', 'hang', (p) => progress.push(p), 150, auth, FAST),
-    ).rejects.toThrow(/^Download failed: /);
+      downloadPackage(request('hang', { onProgress: (p) => progress.push(p), timeoutMs: 150, limits: FAST })),
+    ).rejects.toThrow('Download failed: Could not reach the server. Check your internet connection and try again.');
     expect(progress.map((p) => p.message).filter(Boolean)).toContain('Network error, retrying (1/1)…');
     expect(api.state.data.downloads.requests.filter((r) => r.id === 'hang')).toHaveLength(2);
   });
@@ -218,18 +285,23 @@ describe('downloadPackage against the stand-in', () => {
     bridge.sent.length = 0;
     bridge.bodies.length = 0;
     let onTheirWay = 0;
+    let bytesOnTheirWay = 0;
     let most = 0;
+    let mostBytes = 0;
     bridge.respond = async (m) => {
       const n = bridge.sent.filter((x) => x.cmd === 'save_package_chunk').indexOf(m);
+      const bytes = (m.args.data as number[] | undefined)?.length ?? 0;
       most = Math.max(most, ++onTheirWay);
+      mostBytes = Math.max(mostBytes, (bytesOnTheirWay += bytes));
       await new Promise((r) => setTimeout(r, 5));
       onTheirWay--;
+      bytesOnTheirWay -= bytes;
       if (n === failAt) throw 'No space left on device';
       return files.answer(m);
     };
     const progress: DownloadProgress[] = [];
     try {
-      return { data, progress, result: await run('pieces', progress).catch((e: unknown) => e), most };
+      return { data, progress, result: await run('pieces', progress).catch((e: unknown) => e), most, mostBytes };
     } finally {
       window.__KIVO__!.invokeBytes = invokeBytes;
       fetchSpy.mockRestore();
@@ -237,17 +309,20 @@ describe('downloadPackage against the stand-in', () => {
     }
   }
 
-  it('saves large reads in ordered pieces, several on their way at once, with one progress report per read', async () => {
-    const { data, progress, result, most } = await saveInPieces([SAVE_PIECE_BYTES + 12_345, 3 * SAVE_PIECE_BYTES]);
+  it('saves large reads in ordered pieces, as many on their way at once as the memory bound allows, with one progress report per read', async () => {
+    const wholePieces = SAVE_BYTES_IN_FLIGHT / SAVE_PIECE_BYTES + 1;
+    const { data, progress, result, mostBytes } = await saveInPieces([SAVE_PIECE_BYTES + 12_345, wholePieces * SAVE_PIECE_BYTES]);
     expect(files.read((result as { filePath: string }).filePath).equals(data)).toBe(true);
     const saved = bridge.sent.filter((m) => m.cmd === 'save_package_chunk').map((m) => (m.args.data as number[]).length);
-    expect(saved).toEqual([0, SAVE_PIECE_BYTES, 12_345, SAVE_PIECE_BYTES, SAVE_PIECE_BYTES, SAVE_PIECE_BYTES]);
+    expect(saved).toEqual([0, SAVE_PIECE_BYTES, 12_345, ...Array(wholePieces).fill(SAVE_PIECE_BYTES)]);
     // The empty start runs alone; the pieces go in one chain numbered from 0.
     const orders = bridge.bodies.map((b) => b.order);
     expect(orders[0]).toBeUndefined();
-    expect(orders.slice(1).map((o) => o?.seq)).toEqual([0, 1, 2, 3, 4]);
+    expect(orders.slice(1).map((o) => o?.seq)).toEqual(saved.slice(1).map((_, i) => i));
     expect(new Set(orders.slice(1).map((o) => o?.chain)).size).toBe(1);
-    expect(most).toBe(SAVE_PIECES_IN_FLIGHT);
+    // The reader runs ahead up to the bound, never a whole piece past it.
+    expect(mostBytes).toBeGreaterThanOrEqual(SAVE_BYTES_IN_FLIGHT);
+    expect(mostBytes).toBeLessThan(SAVE_BYTES_IN_FLIGHT + SAVE_PIECE_BYTES);
     expect(progress.filter((p) => p.phase === 'downloading' && p.bytesDownloaded > 0).map((p) => p.bytesDownloaded)).toEqual([
       SAVE_PIECE_BYTES + 12_345,
       data.length,
@@ -266,11 +341,11 @@ describe('downloadPackage against the stand-in', () => {
     expect(result).toBe('No space left on device');
     expect(last(progress).phase).toBe('failed');
     // Nothing is sent after the failure is known.
-    expect(bridge.sent.filter((m) => m.cmd === 'save_package_chunk').length).toBeLessThanOrEqual(2 + SAVE_PIECES_IN_FLIGHT);
+    expect(bridge.sent.filter((m) => m.cmd === 'save_package_chunk').length).toBeLessThanOrEqual(2 + SAVE_BYTES_IN_FLIGHT / SAVE_PIECE_BYTES);
   });
 
   it('refuses a blank address', async () => {
-    await expect(downloadPackage('  ', 'a.zip', 'a')).rejects.toThrow('Download URL is required');
+    await expect(downloadPackage({ url: '  ', fileName: 'a.zip', downloadId: 'a' })).rejects.toThrow('Download URL is required');
   });
 });
 
@@ -287,7 +362,7 @@ describe('two downloads at once', () => {
     let release = () => {};
     const held = new Promise<void>((r) => (release = r));
     api.state.data.downloads.control('package', 'twice', { chunk: 20_000, holdAt: 100_000, release: held, times: 1 });
-    const first = downloadPackage(url('twice'), 'twice.zip', 'twice', undefined, HEAD_MS, auth, LIMITS);
+    const first = downloadPackage(request('twice'));
     // Its request has reached the server: it holds the claim and is mid-transfer.
     await waitFor(() => expect(api.state.data.downloads.requests).toHaveLength(1));
     const progress: DownloadProgress[] = [];
@@ -310,7 +385,7 @@ describe('two downloads at once', () => {
     const b = serve('same-b', 150_000);
     for (const id of ['same-a', 'same-b']) api.state.data.downloads.control('package', id, { chunk: 10_000, gapMs: 2, times: 1 });
     const [ra, rb] = await Promise.all(
-      ['same-a', 'same-b'].map((id) => downloadPackage(url(id), 'same.zip', id, undefined, HEAD_MS, auth, LIMITS)),
+      ['same-a', 'same-b'].map((id) => downloadPackage(request(id, { fileName: 'same.zip' }))),
     );
     expect(ra.filePath).not.toBe(rb.filePath);
     expect(files.read(ra.filePath).equals(a.data)).toBe(true);
@@ -323,7 +398,6 @@ describe('partial downloads that can no longer be resumed', () => {
   // one that can be resumed stays with its record. The claim ends either way.
   it.each([
     // case, package size (0: not served), partial left before, stand-in control, a save fails, kept
-    ['a refused range (416)', 500, 900, null, false, false],
     ['the package gone from the server (404)', 0, 900, null, false, false],
     ['a server that takes no ranges, cut mid-body', 40_000, 0, { mode: 'cut', at: 20_000, chunk: 5000, ranges: 'none' }, false, false],
     ['a server that ignored the range asked, cut mid-body', 40_000, 1000, { mode: 'cut', at: 20_000, chunk: 5000, ranges: 'ignored' }, false, false],
@@ -356,7 +430,7 @@ describe('partial downloads that can no longer be resumed', () => {
     const id = `changed-${name.replace(/\W+/g, '-')}`;
     const { data, sha256 } = serve(id, 4000);
     leavePartial(id, 1000, undefined, extra);
-    const result = await downloadVerifiedPackage(url(id), sha256, `${id}.zip`, id, HEAD_MS, undefined, auth, LIMITS);
+    const result = await downloadVerifiedPackage(request(id, { sha256 }));
     expect(files.read(result.filePath).equals(data)).toBe(true);
     expect(api.state.data.downloads.requests.filter((r) => r.id === id).map((r) => r.range)).toEqual(ranges);
   });
@@ -369,7 +443,7 @@ describe('partial downloads that can no longer be resumed', () => {
     const unrelated = leavePartial('other-pkg', 500, undefined, { group: 'plugin-8' });
     // An older package stored under the new one's file name: that file is the new download's now.
     setRecord('renamed-pkg', { path: join(files.dir, 'new-pkg.zip'), bytes: 100, group: 'plugin-7' });
-    await downloadVerifiedPackage(url('new-pkg'), sha256, 'new-pkg.zip', 'new-pkg', HEAD_MS, undefined, auth, LIMITS, 'plugin-7');
+    await downloadVerifiedPackage(request('new-pkg', { sha256, group: 'plugin-7' }));
     expect([files.exists(older), record('old-pkg'), record('renamed-pkg')]).toEqual([false, null, null]);
     expect([files.exists(busy), files.exists(unrelated)]).toEqual([true, true]);
     expect([record('busy-pkg'), record('other-pkg')]).toEqual([expect.any(Object), expect.any(Object)]);
@@ -380,8 +454,10 @@ describe('downloadVerifiedPackage', () => {
   it('passes a digest given in upper case', async () => {
     const { sha256 } = serve('ok', 5000);
     const progress: DownloadProgress[] = [];
-    const result = await downloadVerifiedPackage(url('ok'), ` ${sha256.toUpperCase()} `, 'ok.zip', 'ok', HEAD_MS, (p) => progress.push(p), auth, LIMITS);
+    const result = await downloadVerifiedPackage(request('ok', { sha256: ` ${sha256.toUpperCase()} `, onProgress: (p) => progress.push(p) }));
     expect(result).toMatchObject({ bytesDownloaded: 5000, sha256: sha256.toUpperCase(), verified: true });
+    // The shell hashed the pieces as they came: the file is not read again.
+    expect(bridge.sent.some((m) => m.cmd === 'calculate_sha256')).toBe(false);
     expect(progress.map((p) => p.phase)).toEqual(expect.arrayContaining(['downloading', 'verifying', 'verified']));
     expect(last(progress)).toEqual({ phase: 'verified', bytesDownloaded: 5000, totalBytes: 5000, percent: 100, message: 'Package verified successfully' });
   });
@@ -393,14 +469,16 @@ describe('downloadVerifiedPackage', () => {
   ])('refuses a file whose digest %s', async (_, unreadable) => {
     const { sha256 } = serve('bad', 5000);
     if (unreadable) {
+      // The shell took no digest while saving, and cannot read the file.
       bridge.respond = (m) => {
         if (m.cmd === 'calculate_sha256') throw 'Failed to open file: Permission denied';
-        return files.answer(m);
+        const answer = files.answer(m);
+        return m.cmd === 'finish_download' ? { path: (answer as { path: string }).path } : answer;
       };
     }
     const progress: DownloadProgress[] = [];
     await expect(
-      downloadVerifiedPackage(url('bad'), unreadable ? sha256 : 'a'.repeat(64), 'bad.zip', 'bad', HEAD_MS, (p) => progress.push(p), auth, LIMITS),
+      downloadVerifiedPackage(request('bad', { sha256: unreadable ? sha256 : 'a'.repeat(64), onProgress: (p) => progress.push(p) })),
     ).rejects.toThrow(/^SHA-256 checksum mismatch$/);
     expect(filesOf('bad')).toEqual([]);
     expect(last(progress)).toMatchObject({ phase: 'failed', message: 'SHA-256 checksum mismatch' });
@@ -412,7 +490,7 @@ describe('downloadVerifiedPackage', () => {
       if (m.cmd === 'delete_file') throw 'Failed to delete file: busy';
       return files.answer(m);
     };
-    await expect(downloadVerifiedPackage(url('stuck'), 'b'.repeat(64), 'stuck.zip', 'stuck', HEAD_MS, undefined, auth, LIMITS)).rejects.toThrow(
+    await expect(downloadVerifiedPackage(request('stuck', { sha256: 'b'.repeat(64) }))).rejects.toThrow(
       'SHA-256 checksum mismatch (cleanup of downloaded file failed)',
     );
   });
@@ -422,7 +500,7 @@ describe('downloadVerifiedPackage', () => {
     ['abc', 'Package SHA-256 has invalid format (expected 64-character hex string)'],
     ['g'.repeat(64), 'Package SHA-256 has invalid format (expected 64-character hex string)'],
   ])('refuses the digest %j before downloading', async (digest, message) => {
-    await expect(downloadVerifiedPackage(url('none'), digest, 'x.zip', 'x')).rejects.toThrow(message);
+    await expect(downloadVerifiedPackage({ url: url('none'), sha256: digest, fileName: 'x.zip', downloadId: 'x' })).rejects.toThrow(message);
     expect(api.state.data.downloads.requests).toHaveLength(0);
   });
 });

@@ -7,7 +7,7 @@ export {
   type DownloadPhase,
   type DownloadProgress,
   type DownloadResult,
-  type PackageFacts,
+  type DownloadRequest,
   type ProgressCallback,
 } from './packageDownload';
 export { downloadVerifiedPackage, type VerifiedDownload } from './verifiedDownload';

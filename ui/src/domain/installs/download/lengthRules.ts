@@ -41,8 +41,24 @@ export function lengthRuleViolation(f: TransferFacts): string | null {
 export const parseDecimal = (value: string | null): number =>
   value !== null && /^\s*\d+\s*$/.test(value) ? Number(value) : NaN;
 
+export interface ContentRange {
+  start?: number;
+  end?: number;
+  total?: number;
+}
+
 /** "bytes {start}-{end}/{total}", all three decimal; anything else gives nothing. */
-export function parseContentRange(value: string | null): { start?: number; total?: number } {
+export function parseContentRange(value: string | null): ContentRange {
   const m = /^bytes (\d+)-(\d+)\/(\d+)$/.exec((value ?? '').trim());
-  return m ? { start: Number(m[1]), total: Number(m[3]) } : {};
+  return m ? { start: Number(m[1]), end: Number(m[2]), total: Number(m[3]) } : {};
+}
+
+/**
+ * The bytes a response says its body holds: its Content-Length, or for a 206
+ * without one, its Content-Range's span. Undefined when it says neither.
+ */
+export function announcedLength(partial: boolean, contentLength: number, range: ContentRange): number | undefined {
+  if (validLength(contentLength)) return contentLength;
+  if (partial && range.start !== undefined && range.end !== undefined && range.end >= range.start) return range.end - range.start + 1;
+  return undefined;
 }

@@ -1,14 +1,8 @@
 // A download checked against the catalogue's SHA-256 digest. A file whose
 // digest differs (or cannot be computed) is deleted and never installed.
 import { calculateSha256, deleteFile, isDesktopMode } from '@/shared/bridge';
-import {
-  DEFAULT_DOWNLOAD_LIMITS,
-  DEFAULT_HEAD_TIMEOUT_MS,
-  DownloadError,
-  downloadPackage,
-  type DownloadLimits,
-  type ProgressCallback,
-} from './packageDownload';
+import { errorText } from '@/shared/lib/errorText';
+import { DownloadError, downloadPackage, type DownloadRequest, type ProgressCallback } from './packageDownload';
 
 export interface VerifiedDownload {
   filePath: string;
@@ -26,21 +20,14 @@ async function browserDigest(body: Uint8Array | undefined): Promise<string | nul
   return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
 }
 
-export async function downloadVerifiedPackage(
-  url: string,
-  expectedSha256: string | undefined | null,
-  fileName: string | undefined,
-  downloadId: string | undefined,
-  timeoutMs: number = DEFAULT_HEAD_TIMEOUT_MS,
-  onProgress?: ProgressCallback,
-  headers?: Record<string, string>,
-  limits: DownloadLimits = DEFAULT_DOWNLOAD_LIMITS,
-  /** The plugin the package is of: a download of it makes an older package's partial useless. */
-  group?: string,
-): Promise<VerifiedDownload> {
-  const report: ProgressCallback = (p) => onProgress?.(p);
-  if (!url || !url.trim()) throw new DownloadError('Download URL is required');
-  const expected = (expectedSha256 ?? '').trim();
+/**
+ * Downloads the package and checks it against `request.sha256`, the
+ * catalogue's digest (required).
+ */
+export async function downloadVerifiedPackage(request: DownloadRequest): Promise<VerifiedDownload> {
+  const report: ProgressCallback = (p) => request.onProgress?.(p);
+  if (!request.url || !request.url.trim()) throw new DownloadError('Download URL is required');
+  const expected = (request.sha256 ?? '').trim();
   if (!expected) throw new DownloadError('Package SHA-256 is required before installation');
   if (!HEX64.test(expected)) {
     throw new DownloadError('Package SHA-256 has invalid format (expected 64-character hex string)');
@@ -49,11 +36,10 @@ export async function downloadVerifiedPackage(
   report({ phase: 'downloading', bytesDownloaded: 0, percent: 0, message: 'Downloading package...' });
   let download;
   try {
-    download = await downloadPackage(
-      url,
-      fileName,
-      downloadId,
-      (p) =>
+    download = await downloadPackage({
+      ...request,
+      sha256: expected,
+      onProgress: (p) =>
         report({
           phase: 'downloading',
           bytesDownloaded: p.bytesDownloaded,
@@ -61,13 +47,9 @@ export async function downloadVerifiedPackage(
           percent: p.percent,
           message: p.phase === 'failed' ? 'Download failed' : 'Downloading package...',
         }),
-      timeoutMs,
-      headers,
-      limits,
-      { sha256: expected, group },
-    );
+    });
   } catch (error) {
-    report({ phase: 'failed', bytesDownloaded: 0, message: (error as Error).message });
+    report({ phase: 'failed', bytesDownloaded: 0, message: errorText(error, 'Download failed') });
     throw error;
   }
 
@@ -75,7 +57,8 @@ export async function downloadVerifiedPackage(
   report({ phase: 'verifying', bytesDownloaded: bytes, totalBytes: bytes, percent: 100, message: 'Verifying SHA-256 checksum...' });
   let actual: string | null = null;
   try {
-    actual = isDesktopMode() ? await calculateSha256(download.filePath) : await browserDigest(download.body);
+    // The shell's digest of the pieces as they came, when it kept one.
+    actual = download.sha256 ?? (isDesktopMode() ? await calculateSha256(download.filePath) : await browserDigest(download.body));
   } catch {
     // A digest that cannot be computed counts as a mismatch.
   }

@@ -113,19 +113,18 @@ export async function installLanguageFiles(
     let downloaded: string;
     try {
       await createFolder(folder);
-      const result = await downloadVerifiedPackage(
-        base + apiPaths.languageFileDownload(file.id),
-        file.sha256,
-        file.fileName,
-        String(file.id),
-        undefined,
-        (p) =>
+      const result = await downloadVerifiedPackage({
+        url: base + apiPaths.languageFileDownload(file.id),
+        sha256: file.sha256,
+        fileName: file.fileName,
+        downloadId: String(file.id),
+        onProgress: (p) =>
           report({
             phase: p.phase === 'verifying' ? 'verifying' : 'downloading',
             message: `${file.fileName}: ${p.message ?? ''}`,
           }),
         headers,
-      );
+      });
       downloaded = result.filePath;
     } catch (error) {
       throw failure(`Failed to download ${file.fileName}: ${errorText(error, 'Unknown error')}`, installedFiles);

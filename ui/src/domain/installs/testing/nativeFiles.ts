@@ -70,7 +70,7 @@ export function nativeFiles(): NativeFiles {
           const aside = freeBeside(file);
           claims.delete(String(args.claim));
           renameSync(join(dir, file), join(dir, aside));
-          return join(dir, aside);
+          return { path: join(dir, aside), sha256: createHash('sha256').update(readFileSync(join(dir, aside))).digest('hex') };
         }
         case 'release_download':
           claims.delete(String(args.claim));
@@ -114,7 +114,7 @@ export interface StandIn {
         clearControls(): void;
         ready(): Promise<void>;
         get(kind: string, id: string): { fileName: string; body: Buffer; sha256: string } | undefined;
-        requests: { kind: string; id: string; method: string; range: string | null; authorization: string | null }[];
+        requests: { kind: string; id: string; method: string; range: string | null; authorization: string | null; status: number | null }[];
       };
     };
   };

@@ -1,7 +1,7 @@
 // Requests the console sends itself (multipart uploads, the CSV export):
 // bearer header when signed in, an abort timer, and the error object of the
 // shared client. Unlike apiFetch they never end the session on a 401.
-import { apiErrorFromReply, getApiBaseUrl, getAuthHeader, isApiError, type ApiError } from '@/shared/api';
+import { apiErrorFromReply, getApiBaseUrl, getAuthHeader, isApiError, remoteFetch, timeoutReason, type ApiError } from '@/shared/api';
 
 export interface DirectOptions {
   method: string;
@@ -19,12 +19,12 @@ function failure(thrown: unknown, fallback: string): ApiError {
 
 export async function directRequest<T>(path: string, { method, body, timeoutMs, fallback }: DirectOptions): Promise<T> {
   const controller = new AbortController();
-  const timer = timeoutMs ? setTimeout(() => controller.abort(new Error(`No reply within ${timeoutMs} ms`)), timeoutMs) : undefined;
+  const timer = timeoutMs ? setTimeout(() => controller.abort(timeoutReason(timeoutMs)), timeoutMs) : undefined;
   try {
     const headers = new Headers();
     const auth = getAuthHeader();
     if (auth) headers.set('Authorization', auth);
-    const response = await fetch(getApiBaseUrl() + path, { method, headers, body, signal: controller.signal });
+    const response = await remoteFetch(getApiBaseUrl() + path, { method, headers, body, signal: controller.signal });
     if (!response.ok) throw apiErrorFromReply(response.status, await response.text().catch(() => ''));
     if (response.status === 204) return undefined as T;
     return (await response.json()) as T;
@@ -40,7 +40,7 @@ export async function fetchCsvText(path: string): Promise<string> {
   const headers = new Headers();
   const auth = getAuthHeader();
   if (auth) headers.set('Authorization', auth);
-  const response = await fetch(getApiBaseUrl() + path, { headers });
+  const response = await remoteFetch(getApiBaseUrl() + path, { headers });
   if (!response.ok) throw new Error(`Export failed (${response.status})`);
   return response.text();
 }

@@ -16,7 +16,7 @@ import { shellTexts } from './shell';
 // The keys the interface reads, group by group.
 const KEYS: Record<string, string> = {
   topbar: 'market hub node manager',
-  common: 'soon cancel close retry settings support confirm loading empty notFound somethingWentWrong screenLoadFailed',
+  common: 'soon cancel close retry settings support confirm loading empty notFound somethingWentWrong screenLoadFailed serverUnreachable',
   detail:
     'pluginNotFound installed install reinstall installing tags version currentVersion publisher overview pluginLanguage largeDownload largeDownloadMsg largeDownloadMsgNoSize downloadAnyway installFailed installedSuccess installedDraggableSuffix installingToast cannotInstall update updateAvailable installLanguageFor ariaDetail loadingPlugin',
   admin: 'unauthorized',
@@ -48,7 +48,7 @@ const KEYS: Record<string, string> = {
   auth: 'close signIn signInSubtitle createAccount createAccountSubtitle resetPassword resetPasswordSubtitle changePassword changePasswordSubtitle changeEmail changeEmailSubtitle changePhone changePhoneSubtitle setupAuth setupAuthStep1 setupAuthStep2 setupAuthStep3 addBind addBindSubtitle displayName namePlaceholder emailOrPhone newEmail newPhone currentEmailCode currentPhoneCode phoneHint phonePlaceholder phoneOrEmailPlaceholder newPhonePlaceholder bindPhoneHint bindEmailHint currentPassword password newPassword passwordPlaceholder newPasswordPlaceholder confirmPassword confirmPlaceholder verificationCode authenticatorCode codePlaceholder authCodePlaceholder codeValidHint codeSentTo sendCode resendIn submitLogin submitRegister submitReset submitChangePassword submitChangeEmail submitChangePhone submitContinue submitEnableAuth submitDone submitAdd pleaseWait agreePrefix agreeTermsTitle agreeConnector agreePrivacyTitle agreePicsTitle agreePicsConnector ageConfirm agreeHint forgotPassword noAccount remembered alreadyHaveAccount createOne signInLink enterCode enterCurrentPassword passwordMismatch passwordTooShort rememberMe sessionExpired accountDisabled enterValidTarget enterValidEmail enterValidPhone enterOldCode enterNewCode codeSentCheck oldCodeSent noPhoneLinked noIdentifier noEmailLinked noPhoneLinkedShort enterCodeSentTo phoneCodeRequired authCodeRequired secondFactorNotice passwordReset levelZeroChangePassword phoneSecondFactorPlaceholder smsCodeSent codeSentToMasked enterCodeFromApp phoneCodeWillSend scanWithApp manualKey qrFailed sixDigitCode fromAuthApp saveBackupCodes saveBackupCodesHint',
 };
 const GROUP_SIZES: Record<string, number> = {
-  topbar: 4, common: 12, detail: 25, admin: 1, hub: 26, market: 23, settings: 32, updates: 1,
+  topbar: 4, common: 13, detail: 25, admin: 1, hub: 26, market: 23, settings: 32, updates: 1,
   installed: 6, manager: 29, support: 25, coffee: 11, account: 28, adminUsers: 57, auditLog: 17,
   overview: 23, funnel: 12, security: 29, auth: 108,
 };

@@ -18,6 +18,10 @@ export const generalTexts: PairTable = {
   'common.loading': ['Loading…', '加载中…'],
   'common.empty': ['Nothing here yet', '这里还没有内容'],
   'common.notFound': ['Not found', '未找到'],
+  'common.serverUnreachable': [
+    'Could not reach the server. Check your internet connection and try again.',
+    '无法连接服务器。请检查网络连接后重试。',
+  ],
   'common.somethingWentWrong': ['Something went wrong', '出了点问题'],
   'common.screenLoadFailed': ['This screen could not be loaded. Close this and open it again; if it still fails, restart the program.', '此界面无法加载。请关闭后再次打开；若仍然失败，请重新启动程序。'],
 
