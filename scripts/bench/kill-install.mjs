@@ -11,6 +11,7 @@
 // asked at a random time within an operation. Prints every run and the
 // failures, then runs and clean runs per operation; exits 1 on a failure.
 //   node scripts/bench/kill-install.mjs [random runs, default 6]
+// KILL_KINDS=disable,enable runs those operations only, in that order.
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -25,7 +26,8 @@ import { Session, invokeScript, sleep, startDriver, startXvfb, stopAll, until } 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = fs.realpathSync(process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager'));
 const RANDOM_RUNS = Number(process.argv[2] ?? 6);
-const KINDS = ['install', 'update', 'uninstall', 'disable', 'enable', 'move'];
+const ALL_KINDS = ['install', 'update', 'uninstall', 'disable', 'enable', 'move'];
+const KINDS = process.env.KILL_KINDS ? process.env.KILL_KINDS.split(',').filter((k) => ALL_KINDS.includes(k)) : ALL_KINDS;
 const PLUGIN = { id: 'kill-test', name: 'Kill Test', type: 'DCTL' }; // the one that is updated
 const BIG = 4; // files of 256 KiB each, so the copy takes a while
 
