@@ -183,8 +183,10 @@ async function main() {
     const settled = await until('the start to settle', async () => !(await onDisk().catch(() => ({ pendingOperations: 1 }))).pendingOperations).catch(() => false);
     if (!settled) problems.push('an operation is still pending after the start');
     await page(`await I.useInstallStore.getState().loadManifest(); return true;`);
+    // The start removes the update backups nothing needs once it has settled the rest.
     const backups = path.join(folders.dataRoot, 'update-backups');
-    if (fs.existsSync(backups) && fs.readdirSync(backups).length) problems.push(`update backups left: ${fs.readdirSync(backups).join(', ')}`);
+    const spare = () => (fs.existsSync(backups) ? fs.readdirSync(backups) : []);
+    if (!(await until('the spare update backups to go', () => !spare().length).catch(() => false))) problems.push(`update backups left: ${spare().join(', ')}`);
     const stale = []; // files there, with bytes of another version than the record's
     let recovered = false;
     try {
