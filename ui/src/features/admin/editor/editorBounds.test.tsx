@@ -84,6 +84,7 @@ describe('editor entry bounds', () => {
     // One paragraph within the markup bounds but past a block's text: no part of a paste in parts.
     ['a paragraph of links past a block\'s text', { 'text/html': `<p>${'<a href="https://e.io/">a long link</a> '.repeat(110)}</p>` }, (dom) => expect(longestParagraph(dom)).toBeLessThanOrEqual(NOTE_LIMITS.text)],
     ['a bidi paragraph past a block\'s text', { 'text/html': `<p>${'\u202bשלום עולם\u202c grade '.repeat(200)}</p>` }, (dom) => expect(longestParagraph(dom)).toBeLessThanOrEqual(NOTE_LIMITS.text)],
+    ['a list item\'s paragraph past a block\'s text', { 'text/html': `<p>before</p><ul><li><p>${'x'.repeat(2000)}</p></li><li><p>after</p></li></ul>` }, (dom) => expect(longestParagraph(dom)).toBeLessThanOrEqual(NOTE_LIMITS.text)],
     ['a plain-text line past a block\'s text', { 'text/plain': `first\n${'x'.repeat(2000)}\nlast` }, (dom) => expect(longestParagraph(dom)).toBeLessThanOrEqual(NOTE_LIMITS.text)],
   ];
   it.each(Object.keys(editors).flatMap((door) => pastes.map(([what, clipboard, check]) => [door, what, clipboard, check] as const)))('a paste into %s of %s is cut, with a notice', async (door, _what, clipboard, check) => {
