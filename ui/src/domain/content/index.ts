@@ -10,7 +10,7 @@ export {
   DEFAULT_EMBED_HOSTS,
   usableAddress,
 } from './model/addresses';
-export { boundNoteBlocks, NOTE_LIMITS } from './model/noteBlocks';
+export { boundNoteBlocks, CUT_NOTICE_TEXT, NOTE_LIMITS } from './model/noteBlocks';
 export { boundHtml, boundHtmlTree, boundPlainText, CUT_NOTICE_HTML, HTML_LIMITS } from './model/htmlBounds';
 export { POST_TEXT_LIMITS } from './model/postTexts';
 export { entryFromPost, FALLBACK_COVERS, postFromEntry, sortOrderOf } from './model/postConversions';

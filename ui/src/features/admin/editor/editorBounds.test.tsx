@@ -17,8 +17,15 @@ afterEach(cleanup);
 
 // Bounds set low show each cut as well as megabytes do.
 const kept = { ...HTML_LIMITS };
-beforeAll(() => Object.assign(HTML_LIMITS, { length: 5000, depth: 8, elements: 200 }));
-afterAll(() => Object.assign(HTML_LIMITS, kept));
+const keptText = NOTE_LIMITS.text;
+beforeAll(() => {
+  Object.assign(HTML_LIMITS, { length: 5000, depth: 8, elements: 200 });
+  NOTE_LIMITS.text = 500;
+});
+afterAll(() => {
+  Object.assign(HTML_LIMITS, kept);
+  NOTE_LIMITS.text = keptText;
+});
 
 const NOTICE = 'Content past this point was left out';
 const nestedColumns = (levels: number): unknown => {
@@ -69,10 +76,16 @@ describe('editor entry bounds', () => {
     });
     act(() => void dom.dispatchEvent(event));
   };
+  const longestParagraph = (dom: HTMLElement) => Math.max(...[...dom.querySelectorAll('p')].map((p) => p.textContent!.length));
   const pastes: [string, Record<string, string>, (dom: HTMLElement) => void][] = [
     ['markup past its length', { 'text/html': `<p>${'x'.repeat(50_000)}</p>` }, (dom) => expect(dom.textContent!.length).toBeLessThan(HTML_LIMITS.length + 200)],
     ['list nesting with end tags the parser ignores', { 'text/html': '<ul></i><li></i>'.repeat(100) + 'deep' }, (dom) => expect(dom.querySelectorAll('li').length).toBeLessThanOrEqual(HTML_LIMITS.depth / 2)],
     ['plain text of many lines', { 'text/plain': 'line\n'.repeat(1000) }, (dom) => expect(dom.querySelectorAll('p').length).toBeLessThanOrEqual(HTML_LIMITS.elements + 2)],
+    // One paragraph within the markup bounds but past a block's text: no part of a paste in parts.
+    ['a paragraph of links past a block\'s text', { 'text/html': `<p>${'<a href="https://e.io/">a long link</a> '.repeat(110)}</p>` }, (dom) => expect(longestParagraph(dom)).toBeLessThanOrEqual(NOTE_LIMITS.text)],
+    ['a bidi paragraph past a block\'s text', { 'text/html': `<p>${'\u202bשלום עולם\u202c grade '.repeat(200)}</p>` }, (dom) => expect(longestParagraph(dom)).toBeLessThanOrEqual(NOTE_LIMITS.text)],
+    ['a list item\'s paragraph past a block\'s text', { 'text/html': `<p>before</p><ul><li><p>${'x'.repeat(2000)}</p></li><li><p>after</p></li></ul>` }, (dom) => expect(longestParagraph(dom)).toBeLessThanOrEqual(NOTE_LIMITS.text)],
+    ['a plain-text line past a block\'s text', { 'text/plain': `first\n${'x'.repeat(2000)}\nlast` }, (dom) => expect(longestParagraph(dom)).toBeLessThanOrEqual(NOTE_LIMITS.text)],
   ];
   it.each(Object.keys(editors).flatMap((door) => pastes.map(([what, clipboard, check]) => [door, what, clipboard, check] as const)))('a paste into %s of %s is cut, with a notice', async (door, _what, clipboard, check) => {
     const dom = editors[door as keyof typeof editors]().querySelector('.ProseMirror') as HTMLElement;

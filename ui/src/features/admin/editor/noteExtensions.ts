@@ -4,7 +4,8 @@
 // Whatever enters the editors (a value handed in, a paste, an imported page)
 // is read through this schema, so a link the readers would refuse never
 // becomes a link here, and its target and rel are always ours. A paste or a
-// drop is cut to the rich-text bounds before the editor parses it.
+// drop is cut to the rich-text bounds before the editor parses it, and each
+// pasted paragraph to a note block's text bound.
 import { Extension, type Extensions } from '@tiptap/core';
 import { Link } from '@tiptap/extension-link';
 import { Plugin } from '@tiptap/pm/state';
@@ -14,6 +15,7 @@ import { Placeholder } from '@tiptap/extensions';
 import { boundHtml, boundPlainText, checkLinkAddress } from '@/domain/content';
 import { t } from '@/shared/i18n';
 import { pasteInParts } from './contentInParts';
+import { boundPastedTexts } from './pastedTexts';
 import { Callout, Column, Columns, NoteImage } from './noteNodes';
 
 const LINK_TARGET = '_blank';
@@ -32,8 +34,8 @@ const SafeLink = Link.extend({
 
 /**
  * Pasted and dropped content within the bounds an import has, with the same
- * notice where it was cut; a long paste goes in a part at a time, as an
- * import does.
+ * notice where it was cut (each paragraph to a block's text bound); a long
+ * paste goes in a part at a time, as an import does.
  */
 const BoundedPaste = Extension.create({
   name: 'boundedPaste',
@@ -44,6 +46,7 @@ const BoundedPaste = Extension.create({
         props: {
           transformPastedHTML: (html) => boundHtml(html).html,
           transformPastedText: (text) => boundPlainText(text).text,
+          transformPasted: (slice, view) => boundPastedTexts(slice, view.state.schema),
           handlePaste: (_view, _event, slice) => pasteInParts(editor, slice),
         },
       }),
