@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "core/unique_fd.h"
+
 namespace kivo {
 namespace fs = std::filesystem;
 
@@ -26,35 +28,8 @@ bool is_file(const fs::path& p) {
   return fs::is_regular_file(fs::status(p, ec));
 }
 
-namespace {
-
-std::error_code last_error() { return {errno, std::generic_category()}; }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes now, reporting the error a late write-back may give.
-  std::error_code close() {
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return last_error();
-    return {};
-  }
-
- private:
-  int fd_;
-};
-
-}  // namespace
-
 std::error_code read_whole_file(const fs::path& p, std::string& out) {
-  Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return last_error();
   out.clear();
   char buf[65536];
@@ -69,10 +44,9 @@ std::error_code read_whole_file(const fs::path& p, std::string& out) {
   }
 }
 
-std::error_code write_whole_file(const fs::path& p, std::string_view bytes, bool sync,
-                                 bool follow_last_link) {
-  const int no_follow = follow_last_link ? 0 : O_NOFOLLOW;
-  Fd fd(::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | no_follow, 0666));
+namespace {
+
+std::error_code write_all_and_close(UniqueFd fd, std::string_view bytes, bool sync) {
   if (fd.get() < 0) return last_error();
   while (!bytes.empty()) {
     ssize_t n = ::write(fd.get(), bytes.data(), bytes.size());
@@ -84,6 +58,22 @@ std::error_code write_whole_file(const fs::path& p, std::string_view bytes, bool
   }
   if (sync && ::fsync(fd.get()) != 0) return last_error();
   return fd.close();
+}
+
+constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+
+}  // namespace
+
+std::error_code write_whole_file(const fs::path& p, std::string_view bytes, bool sync,
+                                 bool follow_last_link) {
+  const int no_follow = follow_last_link ? 0 : O_NOFOLLOW;
+  return write_all_and_close(UniqueFd(::open(p.c_str(), kWriteFlags | no_follow, 0666)), bytes,
+                             sync);
+}
+
+std::error_code write_whole_file_at(int folder, const std::string& name, std::string_view bytes) {
+  return write_all_and_close(
+      UniqueFd(::openat(folder, name.c_str(), kWriteFlags | O_NOFOLLOW, 0666)), bytes, false);
 }
 
 std::error_code create_folder_tree(const fs::path& p) {

@@ -30,9 +30,10 @@ std::vector<CommandRow> package_command_rows() {
       command(
           "write_marker_file",
           [](App& app, const std::string& folder, const MarkerFileData& data) {
+            const FilePlaces places = file_places(app);
             return unless_refused(
-                refuse_outside_places(app, {{marker_file_path(folder), "write a marker to"}}),
-                [&] { return write_marker_file(folder, data); });
+                outside_places(places, {marker_file_path(folder), "write a marker to"}),
+                [&] { return write_marker_file(places, folder, data); });
           },
           AppHandle{}, Text{"folder"}, Record<MarkerFileData>{"data"}),
       command("read_marker_file", read_marker_file, Text{"folder"}),
