@@ -225,12 +225,17 @@ describe('admin console in Chromium', () => {
       const exportButton = admin.getByRole('button', { name: 'Export CSV' });
       await admin.getByTestId(ready).first().waitFor();
       const before = reports.length;
-      // The toasts of the case before stay a while: wait for one more.
+      // The toasts of the step before stay a while, and a failure already on
+      // screen is counted there rather than shown anew: dismiss them first,
+      // then wait for this step's own toast.
       const oneMoreToast = async (text) => {
         const toasts = admin.getByText(text, { exact: true });
-        const shown = await toasts.count();
+        for (const dismiss of await admin.getByRole('button', { name: 'Dismiss' }).all()) {
+          await dismiss.click().catch(() => {}); // it may have gone by itself
+        }
+        await toasts.first().waitFor({ state: 'hidden' });
         await exportButton.click();
-        await toasts.nth(shown).waitFor();
+        await toasts.first().waitFor();
       };
       h.dialogs.save = '/etc/kivo.csv';
       await oneMoreToast('Refusing to write report outside user home directory');
