@@ -44,9 +44,10 @@ std::error_code read_whole_file(const fs::path& p, std::string& out) {
   }
 }
 
-namespace {
-
-std::error_code write_all_and_close(UniqueFd fd, std::string_view bytes, bool sync) {
+std::error_code write_whole_file(const fs::path& p, std::string_view bytes, bool sync,
+                                 bool follow_last_link) {
+  const int no_follow = follow_last_link ? 0 : O_NOFOLLOW;
+  UniqueFd fd(::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | no_follow, 0666));
   if (fd.get() < 0) return last_error();
   while (!bytes.empty()) {
     ssize_t n = ::write(fd.get(), bytes.data(), bytes.size());
@@ -58,22 +59,6 @@ std::error_code write_all_and_close(UniqueFd fd, std::string_view bytes, bool sy
   }
   if (sync && ::fsync(fd.get()) != 0) return last_error();
   return fd.close();
-}
-
-constexpr int kWriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-
-}  // namespace
-
-std::error_code write_whole_file(const fs::path& p, std::string_view bytes, bool sync,
-                                 bool follow_last_link) {
-  const int no_follow = follow_last_link ? 0 : O_NOFOLLOW;
-  return write_all_and_close(UniqueFd(::open(p.c_str(), kWriteFlags | no_follow, 0666)), bytes,
-                             sync);
-}
-
-std::error_code write_whole_file_at(int folder, const std::string& name, std::string_view bytes) {
-  return write_all_and_close(
-      UniqueFd(::openat(folder, name.c_str(), kWriteFlags | O_NOFOLLOW, 0666)), bytes, false);
 }
 
 std::error_code create_folder_tree(const fs::path& p) {

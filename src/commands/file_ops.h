@@ -25,10 +25,6 @@ std::error_code read_whole_file(const std::filesystem::path& p, std::string& out
 std::error_code write_whole_file(const std::filesystem::path& p, std::string_view bytes,
                                  bool sync = false, bool follow_last_link = true);
 
-// The same, never through a link, for the file `name` in the open folder
-// `folder` (checked_parent.h).
-std::error_code write_whole_file_at(int folder, const std::string& name, std::string_view bytes);
-
 // Creates the folder with all missing parents; a folder already there is
 // success, and so is an empty path (nothing to create, as for ".").
 std::error_code create_folder_tree(const std::filesystem::path& p);

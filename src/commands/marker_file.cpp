@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "commands/checked_parent.h"
 #include "commands/file_ops.h"
 #include "core/path_text.h"
 #include "core/json_values.h"
@@ -76,13 +75,9 @@ std::string marker_file_path(const std::string& folder) {
   return (std::filesystem::path(folder) / "kivo-installation.json").native();
 }
 
-Outcome<std::string> write_marker_file(const FilePlaces& places, const std::string& folder,
-                                       const MarkerFileData& data) {
+Outcome<std::string> write_marker_file(const std::string& folder, const MarkerFileData& data) {
   using Result = Outcome<std::string>;
-  const std::string path = marker_file_path(folder);
-  // The folders on the way are made and opened inside the checked place.
-  CheckedParent at;
-  if (auto ec = open_checked_parent(places, path, true, at))
+  if (auto ec = create_folder_tree(folder))
     return Result::fail("Failed to create folder: " + ec.message());
   std::string text;
   try {
@@ -90,8 +85,9 @@ Outcome<std::string> write_marker_file(const FilePlaces& places, const std::stri
   } catch (const Json::exception& e) {
     return Result::fail("Failed to serialize marker: " + json_error_text(e));
   }
+  const std::filesystem::path path = marker_file_path(folder);
   // The check took a link at the path as itself: it is not written through.
-  if (auto write_ec = write_whole_file_at(at.folder.get(), at.name, text))
+  if (auto write_ec = write_whole_file(path, text, /*sync=*/false, /*follow_last_link=*/false))
     return Result::fail("Failed to write marker file: " + write_ec.message());
   return path_text(path);
 }

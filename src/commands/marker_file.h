@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "commands/file_places.h"
 #include "core/reply.h"
 #include "core/json.h"
 
@@ -29,10 +28,8 @@ struct MarkerFileData {
 // Where the marker of `folder` lies.
 std::string marker_file_path(const std::string& folder);
 
-// Replies the marker's path. Written through a folder opened inside our
-// places (checked_parent.h).
-Outcome<std::string> write_marker_file(const FilePlaces& places, const std::string& folder,
-                                       const MarkerFileData& data);
+// Replies the marker's path.
+Outcome<std::string> write_marker_file(const std::string& folder, const MarkerFileData& data);
 
 // The marker in `folder` as its JSON object, or null when there is none. A
 // language-file plugin's marker lies in a folder plugins share: whoever

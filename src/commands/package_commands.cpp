@@ -30,10 +30,9 @@ std::vector<CommandRow> package_command_rows() {
       command(
           "write_marker_file",
           [](App& app, const std::string& folder, const MarkerFileData& data) {
-            const FilePlaces places = file_places(app);
             return unless_refused(
-                outside_places(places, {marker_file_path(folder), "write a marker to"}),
-                [&] { return write_marker_file(places, folder, data); });
+                refuse_outside_places(app, {{marker_file_path(folder), "write a marker to"}}),
+                [&] { return write_marker_file(folder, data); });
           },
           AppHandle{}, Text{"folder"}, Record<MarkerFileData>{"data"}),
       command("read_marker_file", read_marker_file, Text{"folder"}),

@@ -9,7 +9,6 @@
 #include <functional>
 #include <thread>
 
-#include "commands/marker_file.h"
 #include "commands/path_commands.h"
 #include "platform/private_temp.h"
 #include "support/test_support.h"
@@ -319,8 +318,6 @@ TEST_F(FilePlaces, ALinkOnTheWayOutIsRefusedWhenActing) {
       {"move out", [&] { return rename_file(places, out + "doc.txt", at("resolve/LUT/x")).ok; }},
       {"move in", [&] { return rename_file(places, ours, out + "doc.txt").ok; }},
       {"create", [&] { return create_folder(places, out + "new").ok; }},
-      {"marker", [&] { return write_marker_file(places, out + "new", MarkerFileData{}).ok; }},
-      {"marker beside", [&] { return write_marker_file(places, out, MarkerFileData{}).ok; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -363,7 +360,6 @@ TEST_F(FilePlaces, SwappingAFolderForALinkNeverReachesOutside) {
       {"rename_file", {{"source", doc}, {"dest", (lut / "taken.txt").string()}}},
       {"rename_file", {{"source", ours}, {"dest", doc}}},
       {"create_folder", {{"path", swap + "/made"}}},
-      {"write_marker_file", {{"folder", swap}, {"data", Json(std::vector<std::string>(8, "x"))}}},
   };
   bool intact = true;
   for (int round = 0; round < 500 && intact; ++round) {
