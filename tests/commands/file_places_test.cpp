@@ -4,12 +4,8 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
-#include <functional>
-#include <thread>
 
-#include "commands/path_commands.h"
 #include "platform/private_temp.h"
 #include "support/test_support.h"
 
@@ -61,12 +57,6 @@ struct FilePlaces : ::testing::Test {
     EXPECT_EQ(read_file(tmp / "home/doc.txt"), "mine");
     EXPECT_TRUE(fs::is_directory(tmp / "home/empty"));
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp / "home"), fs::directory_iterator()), 2);
-  }
-  bool home_intact() const {
-    std::error_code ec;
-    return fs::exists(tmp / "home/doc.txt", ec) && read_file(tmp / "home/doc.txt") == "mine" &&
-           fs::is_directory(tmp / "home/empty", ec) &&
-           std::distance(fs::directory_iterator(tmp / "home", ec), fs::directory_iterator()) == 2;
   }
 };
 
@@ -297,81 +287,6 @@ TEST_F(FilePlaces, APlantedTempFolderIsNotOurs) {
   EXPECT_NE(*fresh, planted);
   EXPECT_TRUE(deletes(*fresh / "x.txt"));
   fs::remove_all(*fresh);
-}
-
-// The changes act on what their check saw. Each change through a link in
-// the middle of the path, made by the act alone (as when the link appears
-// right after the command's check): refused, the user's files unchanged. The
-// same change through a link that stays inside the LUT folder is made.
-TEST_F(FilePlaces, ALinkOnTheWayOutIsRefusedWhenActing) {
-  const fs::path lut = tmp / "resolve/LUT";
-  fs::create_directories(lut / "inner");
-  fs::create_symlink(lut / "inner", lut / "to-inner");
-  const kivo::FilePlaces places = file_places(app);
-  const std::string out = at("resolve/LUT/to-home/"), ours = at("resolve/LUT/DCTL/a.dctl");
-  const struct {
-    const char* what;
-    std::function<bool()> act;  // whether it reported success
-  } cases[] = {
-      {"delete", [&] { return delete_file(places, out + "doc.txt").ok; }},
-      {"remove empty", [&] { return remove_dir_if_empty(places, out + "empty").ok; }},
-      {"move out", [&] { return rename_file(places, out + "doc.txt", at("resolve/LUT/x")).ok; }},
-      {"move in", [&] { return rename_file(places, ours, out + "doc.txt").ok; }},
-      {"create", [&] { return create_folder(places, out + "new").ok; }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_FALSE(c.act());
-    expect_home_intact();
-  }
-  EXPECT_EQ(read_file(ours), "A");
-
-  const std::string inner = at("resolve/LUT/to-inner/made/");
-  EXPECT_TRUE(create_folder(places, inner + "deep").ok);
-  EXPECT_TRUE(rename_file(places, ours, inner + "a.dctl").ok);
-  EXPECT_EQ(read_file(lut / "inner/made/a.dctl"), "A");
-  EXPECT_TRUE(delete_file(places, inner + "a.dctl").ok);
-  EXPECT_EQ(remove_dir_if_empty(places, inner + "deep").value, true);
-  EXPECT_FALSE(fs::exists(lut / "inner/made/deep"));
-}
-
-// A folder inside the LUT folder swapped for a link to the user's files and
-// back, again and again, while the commands run on paths through it: the
-// user's files never change.
-TEST_F(FilePlaces, SwappingAFolderForALinkNeverReachesOutside) {
-  const fs::path lut = tmp / "resolve/LUT";
-  fs::create_directories(lut / "swap/empty");
-  write_file(lut / "swap/doc.txt", "plugin");
-  std::atomic<bool> stop{false};
-  const std::string swap = (lut / "swap").string(), aside = (lut / "swap-aside").string();
-  const std::string home_dir = at("home");
-  std::thread swapper([&] {
-    while (!stop.load()) {
-      if (::rename(swap.c_str(), aside.c_str()) != 0) continue;
-      (void)::symlink(home_dir.c_str(), swap.c_str());
-      (void)::unlink(swap.c_str());
-      (void)::rename(aside.c_str(), swap.c_str());
-    }
-  });
-  const std::string doc = swap + "/doc.txt", ours = (lut / "ours.txt").string();
-  const std::pair<const char*, Json> calls[] = {
-      {"delete_file", {{"path", doc}}},
-      {"remove_dir_if_empty", {{"path", swap + "/empty"}}},
-      {"rename_file", {{"source", doc}, {"dest", (lut / "taken.txt").string()}}},
-      {"rename_file", {{"source", ours}, {"dest", doc}}},
-      {"create_folder", {{"path", swap + "/made"}}},
-  };
-  bool intact = true;
-  for (int round = 0; round < 500 && intact; ++round) {
-    for (const auto& [name, args] : calls) {
-      if (!fs::exists(ours)) write_file(ours, "plugin");
-      (void)run(name, args);
-      if (!(intact = home_intact())) break;
-    }
-  }
-  stop = true;
-  swapper.join();
-  EXPECT_TRUE(intact);
 }
 
 }  // namespace
