@@ -7,8 +7,6 @@
 #include <chrono>
 #include <cstring>
 
-#include "core/unique_fd.h"
-
 namespace kivo {
 namespace fs = std::filesystem;
 
@@ -28,8 +26,35 @@ bool is_file(const fs::path& p) {
   return fs::is_regular_file(fs::status(p, ec));
 }
 
+namespace {
+
+std::error_code last_error() { return {errno, std::generic_category()}; }
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // Closes now, reporting the error a late write-back may give.
+  std::error_code close() {
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return last_error();
+    return {};
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
 std::error_code read_whole_file(const fs::path& p, std::string& out) {
-  UniqueFd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return last_error();
   out.clear();
   char buf[65536];
@@ -47,7 +72,7 @@ std::error_code read_whole_file(const fs::path& p, std::string& out) {
 std::error_code write_whole_file(const fs::path& p, std::string_view bytes, bool sync,
                                  bool follow_last_link) {
   const int no_follow = follow_last_link ? 0 : O_NOFOLLOW;
-  UniqueFd fd(::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | no_follow, 0666));
+  Fd fd(::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | no_follow, 0666));
   if (fd.get() < 0) return last_error();
   while (!bytes.empty()) {
     ssize_t n = ::write(fd.get(), bytes.data(), bytes.size());

@@ -47,15 +47,6 @@ FilePlaces file_places(const App& app) {
   return out;
 }
 
-std::optional<fs::path> real_place_holding(const FilePlaces& places, const fs::path& real) {
-  const auto parts = path_components(real.native());
-  for (const fs::path& record : places.records)
-    if (same_or_inside(parts, record)) return std::nullopt;
-  for (const fs::path& place : places.places)
-    if (strictly_inside(parts, place)) return resolve_links(place, true);
-  return std::nullopt;
-}
-
 std::optional<std::string> outside_places(const FilePlaces& places, const PathUse& use) {
   const std::string refusal = std::string("Refusing to ") + use.verb + " " + use.path +
                               ": it lies outside the install roots and the manager's folders";

@@ -11,8 +11,6 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "core/app.h"
@@ -43,12 +41,6 @@ FilePlaces file_places(const App& app);
 // are resolved on both sides); nullopt when it may be used.
 std::optional<std::string> outside_places(const FilePlaces& places, const PathUse& use);
 
-// The place (its links resolved) that holds `real`, a path whose links are
-// already resolved, strictly inside; nullopt when none does or when `real`
-// lies in one of the records.
-std::optional<std::filesystem::path> real_place_holding(const FilePlaces& places,
-                                                        const std::filesystem::path& real);
-
 // The first refusal among the uses, or nullopt when every path may be used.
 std::optional<std::string> refuse_outside_places(const App& app,
                                                  std::initializer_list<PathUse> uses);
@@ -63,33 +55,21 @@ struct PathRule {
   LastLink last = LastLink::own;
 };
 
-// A body that acts through descriptors opened inside the places
-// (checked_parent.h) takes them first, so that it acts on what was checked.
-template <class Body, class... Paths>
-auto call_with_places(const Body& body, const FilePlaces& places, const Paths&... paths) {
-  if constexpr (std::is_invocable_v<const Body&, const FilePlaces&, const Paths&...>)
-    return body(places, paths...);
-  else
-    return body(paths...);
-}
-
 // The body, behind a check that each path argument keeps to our places: one
 // rule per argument, in the order the body takes them. The first refusal is
 // the reply.
 template <class Body, class... Rules>
 auto keeping_to_places(Body body, Rules... rules) {
   return [body, rules = std::array<PathRule, sizeof...(Rules)>{rules...}](
-             App& app, const auto&... paths)
-             -> decltype(call_with_places(body, std::declval<const FilePlaces&>(), paths...)) {
+             App& app, const auto&... paths) -> decltype(body(paths...)) {
     static_assert(sizeof...(paths) == sizeof...(Rules), "one rule per path argument");
-    using Result = decltype(call_with_places(body, std::declval<const FilePlaces&>(), paths...));
     const std::array<const std::string*, sizeof...(Rules)> texts{&paths...};
     const FilePlaces places = file_places(app);
     for (std::size_t i = 0; i < texts.size(); ++i)
       if (rules[i].verb)
         if (auto refusal = outside_places(places, {*texts[i], rules[i].verb, rules[i].last}))
-          return Result::fail(*refusal);
-    return call_with_places(body, places, paths...);
+          return decltype(body(paths...))::fail(*refusal);
+    return body(paths...);
   };
 }
 

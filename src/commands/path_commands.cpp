@@ -1,7 +1,5 @@
 #include "commands/path_commands.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +8,6 @@
 #include <set>
 #include <system_error>
 
-#include "commands/checked_parent.h"
 #include "commands/file_ops.h"
 #include "commands/path_containment.h"
 #include "commands/resolve_roots.h"
@@ -23,51 +20,39 @@
 namespace kivo {
 namespace fs = std::filesystem;
 
-Status create_folder(const FilePlaces& places, const std::string& path) {
-  UniqueFd made;
-  if (auto ec = open_checked_folder(places, path, true, made))
+Status create_folder(const std::string& path) {
+  if (auto ec = create_folder_tree(path))
     return Status::fail("Failed to create folder " + path + ": " + ec.message());
   return Status::success();
 }
 
-Status delete_file(const FilePlaces& places, const std::string& path) {
+Status delete_file(const std::string& path) {
   if (!path_exists(path)) return Status::success();
   if (!is_file(path)) return Status::fail("Path is not a file: " + path);
-  CheckedParent at;
-  std::error_code ec = open_checked_parent(places, path, false, at);
-  // unlinkat without AT_REMOVEDIR takes a link itself and never a folder.
-  if (!ec && ::unlinkat(at.folder.get(), at.name.c_str(), 0) != 0) ec = last_error();
+  std::error_code ec;
+  fs::remove(path, ec);
   if (ec) return Status::fail("Failed to delete file " + path + ": " + ec.message());
   return Status::success();
 }
 
-namespace {
-
-bool exists_at(const CheckedParent& at, bool folder_only) {
-  struct stat st {};
-  if (::fstatat(at.folder.get(), at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  return !folder_only || S_ISDIR(st.st_mode);
-}
-
-}  // namespace
-
-Status rename_file(const FilePlaces& places, const std::string& source, const std::string& dest) {
+Status rename_file(const std::string& source, const std::string& dest) {
   if (!path_exists(source)) return Status::fail("Source path does not exist: " + source);
-  const auto failed = [&](const std::error_code& ec) {
-    return Status::fail("Failed to rename/move " + source + " -> " + dest + ": " + ec.message());
-  };
-  CheckedParent from, to;
-  if (auto ec = open_checked_parent(places, source, false, from)) return failed(ec);
-  // The destination's missing folders are made on the way ("a/b/" names b).
-  if (auto ec = open_checked_parent(places, dest, true, to))
-    return Status::fail("Failed to create destination parent directory " + lexical_parent(dest) +
-                        ": " + ec.message());
+  std::error_code ec;
+  // Taken from the text: "a/b/" names b, whose parent is a.
+  const std::string parent = lexical_parent(dest);
+  if (!parent.empty()) {
+    fs::create_directories(parent, ec);
+    if (ec)
+      return Status::fail("Failed to create destination parent directory " + parent + ": " +
+                          ec.message());
+  }
   // A file replaces a file; a folder never replaces anything (POSIX would
   // silently replace an empty folder).
-  if (exists_at(from, true) && exists_at(to, false))
-    return failed(std::make_error_code(std::errc::file_exists));
-  if (::renameat(from.folder.get(), from.name.c_str(), to.folder.get(), to.name.c_str()) != 0)
-    return failed(last_error());
+  if (fs::is_directory(fs::symlink_status(source, ec)) && fs::exists(fs::symlink_status(dest, ec)))
+    ec = std::make_error_code(std::errc::file_exists);
+  else
+    fs::rename(source, dest, ec);
+  if (ec) return Status::fail("Failed to rename/move " + source + " -> " + dest + ": " + ec.message());
   return Status::success();
 }
 
@@ -147,19 +132,17 @@ std::string no_trash_text(const std::string& path, const std::string& cause) {
   return "Cannot move " + path + " to the trash: no trash on its drive can take it (" + cause + ")";
 }
 
-Outcome<bool> remove_dir_if_empty(const FilePlaces& places, const std::string& path) {
+Outcome<bool> remove_dir_if_empty(const std::string& path) {
   if (!path_exists(path)) return false;
   if (!is_folder(path)) return Outcome<bool>::fail("Path is not a directory: " + path);
   std::error_code ec;
   fs::directory_iterator it(path, ec);
   if (ec) return Outcome<bool>::fail("Failed to read dir " + path + ": " + ec.message());
   if (it != fs::directory_iterator()) return false;
-  // AT_REMOVEDIR, as rmdir: a link to an empty folder is not that folder.
-  CheckedParent at;
-  std::error_code gone = open_checked_parent(places, path, false, at);
-  if (!gone && ::unlinkat(at.folder.get(), at.name.c_str(), AT_REMOVEDIR) != 0)
-    gone = last_error();
-  if (gone) return Outcome<bool>::fail("Failed to remove empty dir " + path + ": " + gone.message());
+  // rmdir, not remove: a link to an empty folder is not that folder.
+  if (::rmdir(path.c_str()) != 0)
+    return Outcome<bool>::fail("Failed to remove empty dir " + path + ": " +
+                               std::generic_category().message(errno));
   return true;
 }
 

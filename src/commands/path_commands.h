@@ -5,15 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "commands/file_places.h"
 #include "core/reply.h"
 
 namespace kivo {
 
-// These act through descriptors opened inside our places (checked_parent.h).
-Status create_folder(const FilePlaces& places, const std::string& path);
-Status delete_file(const FilePlaces& places, const std::string& path);
-Status rename_file(const FilePlaces& places, const std::string& source, const std::string& dest);
+Status create_folder(const std::string& path);
+Status delete_file(const std::string& path);
+Status rename_file(const std::string& source, const std::string& dest);
 Status open_folder(const std::string& path);
 Status reveal_files(const std::vector<std::string>& paths);
 // Only to a file the user chose in a save dialog of this run (save_choices.h),
@@ -23,7 +21,7 @@ Status move_to_trash(const std::string& path);
 // The failure of a trash that cannot take the item (the page then offers to
 // delete it for good and looks for these words).
 std::string no_trash_text(const std::string& path, const std::string& cause);
-Outcome<bool> remove_dir_if_empty(const FilePlaces& places, const std::string& path);
+Outcome<bool> remove_dir_if_empty(const std::string& path);
 Status remove_dir_recursive(const std::string& path, const std::string& managed_root);
 
 // The folder that holds a path, taken from the text alone: trailing
