@@ -1,17 +1,15 @@
-// Kills the program with SIGKILL while it installs, updates, uninstalls,
-// disables or enables a DCTL package or renames its folder in the Manager,
-// starts it again each time and checks what a user would find
+// Kills the program with SIGKILL while it installs, updates or uninstalls a
+// DCTL package, starts it again each time and checks what a user would find
 // once the start has settled what was cut short: the manifest loads (or is
 // recovered from its backup), nothing is left pending, no update backup is
 // left, every installed record's files are there with its version's bytes,
-// no file in a plugin's folder (enabled or disabled) is left without a
-// record, and trying the same operation again gets through. One run per native call of each kind of
+// no file in a plugin's folder is left without a record, and trying the same
+// operation again gets through. One run per native call of each kind of
 // operation: the kill lands right after that call answered (the page holds
 // its next step until the kill), so every step is hit. Then as many runs as
 // asked at a random time within an operation. Prints every run and the
-// failures, then runs and clean runs per operation; exits 1 on a failure.
+// failures; exits 1 on a failure.
 //   node scripts/bench/kill-install.mjs [random runs, default 6]
-// KILL_KINDS=disable,enable runs those operations only, in that order.
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -27,8 +25,7 @@ import { benchPlaces } from './places.mjs';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = fs.realpathSync(process.env.KIVO_BINARY || path.join(root, 'build/debug/kivo-plugin-manager'));
 const RANDOM_RUNS = Number(process.argv[2] ?? 6);
-const ALL_KINDS = ['install', 'update', 'uninstall', 'disable', 'enable', 'move'];
-const KINDS = process.env.KILL_KINDS ? process.env.KILL_KINDS.split(',').filter((k) => ALL_KINDS.includes(k)) : ALL_KINDS;
+const KINDS = ['install', 'update', 'uninstall'];
 const PLUGIN = { id: 'kill-test', name: 'Kill Test', type: 'DCTL' }; // the one that is updated
 const BIG = 4; // files of 256 KiB each, so the copy takes a while
 
@@ -39,7 +36,7 @@ const INSTALL_CALLS = ['write_manifest', 'read_directory', 'path_exists',
   'create_folder', 'write_marker_file', 'delete_file', 'create_update_backup', 'restore_update_backup', 'remove_update_backup',
   'extract_package', 'copy_package_files', 'cleanup_temp_package', 'save_package_chunk', 'calculate_sha256',
   'refresh_resolve_dctl_lists', 'move_to_trash', 'remove_dir_if_empty', 'read_marker_file',
-  'claim_download', 'finish_download', 'release_download', 'discard_download', 'rename_file', 'folder_exists'];
+  'claim_download', 'finish_download', 'release_download', 'discard_download'];
 
 const sha = (data) => createHash('sha256').update(data).digest('hex');
 
@@ -106,14 +103,8 @@ async function main() {
   }
 
   async function killProgram() {
-    for (const pid of programPids()) {
-      try {
-        process.kill(pid, 'SIGKILL');
-      } catch (error) {
-        // Ended by itself between the listing and the kill.
-        if (error.code !== 'ESRCH') throw error;
-      }
-    }
+    const pids = programPids();
+    for (const pid of pids) process.kill(pid, 'SIGKILL');
     await until('the program to end', () => programPids().length === 0);
     // The driver answers a session whose program is gone at once or not at all.
     await Promise.race([session.delete().catch(() => {}), sleep(1000)]);
@@ -122,32 +113,22 @@ async function main() {
 
   const page = (body, ...args) => session.run(`const I = window.__kivoInstalls; ${body}`, ...args);
   const install = (plugin) => page(`return await I.useInstallStore.getState().installCatalogPlugin(args[0]);`, plugin);
-  // The page's call of each kind of operation on `plugin` (`args[0]`); a
-  // move renames the plugin's folder to `plugin.movedTo`.
-  const CALLS = {
-    install: 's.installCatalogPlugin(p)',
-    update: 's.installCatalogPlugin(p)',
-    uninstall: 's.uninstallPlugin(p.id)',
-    disable: 's.togglePluginEnabled(p.id)',
-    enable: 's.togglePluginEnabled(p.id)',
-    move: 's.renameDir(s.getInstallation(p.id).kivoManagedFolder, p.movedTo)',
-  };
-  const call = (kind) => `const s = I.useInstallStore.getState(); const p = args[0]; const run = (async () => ${CALLS[kind]})();`;
+  const uninstall = (id) =>
+    page(`try { await I.useInstallStore.getState().uninstallPlugin(args[0]); return true; } catch (e) { return false; }`, id);
   // Runs one operation to its end; true when it got through.
-  const operate = (kind, plugin) =>
-    page(`${call(kind)} try { return (await run) !== false; } catch (e) { return false; }`, plugin);
+  const operate = (kind, plugin) => (kind === 'uninstall' ? uninstall(plugin.id) : install(plugin));
   // Starts one without waiting (a waiting script would hold every later
   // WebDriver call); window.__ended says when it got to its end.
   const startOperation = (kind, plugin) =>
-    page(`window.__ended = false; ${call(kind)}
+    page(`window.__ended = false;
+      const run = args[1] === 'uninstall' ? I.useInstallStore.getState().uninstallPlugin(args[0].id) : I.useInstallStore.getState().installCatalogPlugin(args[0]);
       void run.catch(() => {}).finally(() => { window.__ended = true; });
-      return true;`, plugin);
+      return true;`, plugin, kind);
   const record = (id) => page(`return I.useInstallStore.getState().manifest.installations.find((r) => r.pluginId === args[0]) ?? null;`, id);
 
   // Every file below a kivotek_ folder of the install roots (partial copies too).
   function managedFiles(dir = resolveDir, inside = false) {
     const out = [];
-    if (!dir) return out;
     for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
       const full = path.join(dir, entry.name);
       if (entry.isDirectory()) out.push(...managedFiles(full, inside || entry.name.startsWith('kivotek_')));
@@ -155,22 +136,6 @@ async function main() {
     }
     return out;
   }
-
-  // A disabled record keeps the paths its files had where they were
-  // enabled; its folders say where they are now.
-  function whereNow(r, file) {
-    if (r.status !== 'disabled') return file;
-    const from = r.originalInstallFolders ?? [r.originalInstallFolder];
-    const to = r.installFolders?.map((f) => f.path) ?? [r.installFolder];
-    const i = from.findIndex((f) => f && file.startsWith(`${f}/`));
-    return i < 0 ? file : `${to[i]}${file.slice(from[i].length)}`;
-  }
-  const filesOf = (r) => r.installedFiles.map((f) => whereNow(r, f));
-  const disabledDir = () => {
-    const dir = path.join(managedRoot, 'disabled');
-    return fs.existsSync(dir) ? dir : null;
-  };
-  let managedRoot = '';
 
   // What a user finds after the restart, once the start has settled what was
   // cut short; a list of problems.
@@ -185,10 +150,8 @@ async function main() {
     const settled = await until('the start to settle', async () => !(await onDisk().catch(() => ({ pendingOperations: 1 }))).pendingOperations).catch(() => false);
     if (!settled) problems.push('an operation is still pending after the start');
     await page(`await I.useInstallStore.getState().loadManifest(); return true;`);
-    // The start removes the update backups nothing needs once it has settled the rest.
     const backups = path.join(folders.dataRoot, 'update-backups');
-    const spare = () => (fs.existsSync(backups) ? fs.readdirSync(backups) : []);
-    if (!(await until('the spare update backups to go', () => !spare().length).catch(() => false))) problems.push(`update backups left: ${spare().join(', ')}`);
+    if (fs.existsSync(backups) && fs.readdirSync(backups).length) problems.push(`update backups left: ${fs.readdirSync(backups).join(', ')}`);
     const stale = []; // files there, with bytes of another version than the record's
     let recovered = false;
     try {
@@ -200,13 +163,12 @@ async function main() {
     } catch (error) {
       problems.push(`read_manifest: ${error.message}`);
     }
-    const state = await page(`const s = I.useInstallStore.getState(); return { error: s.manifestError, records: s.manifest.installations, managedRoot: s.managedRoot };`);
-    managedRoot = state.managedRoot;
+    const state = await page(`const s = I.useInstallStore.getState(); return { error: s.manifestError, records: s.manifest.installations };`);
     if (state.error) problems.push(`manifest did not load: ${state.error}`);
     // A scan's discovered records are no install's: files only they name count as unrecorded.
-    const installs = state.records.filter((r) => ['installed', 'disabled'].includes(r.status) && r.installStrategy !== 'discovered');
+    const installs = state.records.filter((r) => r.status === 'installed' && r.installStrategy !== 'discovered');
     for (const r of installs) {
-      for (const file of filesOf(r)) {
+      for (const file of r.installedFiles) {
         if (!fs.existsSync(file)) {
           problems.push(`${r.pluginId} ${r.version} lists a missing file ${path.basename(file)}`);
           continue;
@@ -214,13 +176,11 @@ async function main() {
         const want = expected.get(r.version)?.[path.basename(file)];
         if (want && sha(fs.readFileSync(file)) !== want) stale.push(path.basename(file));
       }
-      if (r.kivoManagedFolder && !fs.existsSync(whereNow(r, path.join(r.kivoManagedFolder, 'kivo-installation.json'))))
+      if (r.kivoManagedFolder && !fs.existsSync(path.join(r.kivoManagedFolder, 'kivo-installation.json')))
         problems.push(`${r.pluginId} ${r.version}: no marker`);
     }
-    const recorded = new Set(installs.flatMap(filesOf));
-    for (const file of new Set([...managedFiles(), ...managedFiles(disabledDir(), true)])) {
-      if (!recorded.has(file)) problems.push(`unrecorded file ${path.relative(resolveDir, file)}`);
-    }
+    const recorded = new Set(installs.flatMap((r) => r.installedFiles));
+    for (const file of managedFiles()) if (!recorded.has(file)) problems.push(`unrecorded file ${path.relative(resolveDir, file)}`);
     if (stale.length) problems.push(`files with another version's bytes than their record: ${stale.join(', ')}`);
     return { problems, stale, recovered, records: state.records };
   }
@@ -264,17 +224,10 @@ async function main() {
   let version = 0;
   const nextVersion = () => `1.${++version}`;
   const fresh = (n) => ({ id: `kill-fresh-${n}`, name: `Kill Fresh ${n}`, type: 'DCTL' });
-  // The plugin an uninstall, disable, enable or move of one run acts on.
-  const own = (kind, n) => ({ id: `kill-${kind}-${n}`, name: `Kill ${kind} ${n}`, type: 'DCTL' });
-  // A move renames the plugin's folder, and back the next time.
-  const movedTo = (r) => (r.kivoManagedFolder.endsWith('-b') ? r.kivoManagedFolder.slice(0, -2) : `${r.kivoManagedFolder}-b`);
-  const calibrated = fresh(0);
-  await measure('install', await offer(calibrated, nextVersion()));
-  await measure('update', await offer(calibrated, nextVersion()));
-  await measure('disable', calibrated);
-  await measure('enable', calibrated);
-  await measure('move', { ...calibrated, movedTo: movedTo(await record(calibrated.id)) });
-  await measure('uninstall', calibrated);
+  const removed = (n) => ({ id: `kill-remove-${n}`, name: `Kill Remove ${n}`, type: 'DCTL' });
+  await measure('install', await offer(fresh(0), nextVersion()));
+  await measure('update', await offer(fresh(0), nextVersion()));
+  await measure('uninstall', fresh(0));
 
   // One run after every native call of each kind, then the random ones.
   const plan = KINDS.flatMap((kind) => Array.from({ length: measured[kind].calls }, (_, i) => ({ kind, after: i + 1 })));
@@ -286,33 +239,19 @@ async function main() {
   const staleRuns = [];
   const describe = (r) => (r ? `${r.status} ${r.version}` : 'no record');
   const installed = async (id) => (await record(id))?.status === 'installed';
-  const SAME_VERSION = ['uninstall', 'disable', 'enable', 'move'];
-  // Where each kind of operation has got through.
-  const THROUGH = {
-    install: (r, p) => r?.status === 'installed' && r.version === p.latestVersion,
-    update: (r, p) => r?.status === 'installed' && r.version === p.latestVersion,
-    uninstall: (r) => r?.status !== 'installed',
-    disable: (r) => r?.status === 'disabled',
-    enable: (r) => r?.status === 'installed',
-    move: (r, p) => r?.kivoManagedFolder === p.movedTo,
-  };
-  const goal = { uninstall: 'removed', disable: 'disabled', enable: 'enabled', move: 'moved' };
-  const perKind = Object.fromEntries(KINDS.map((k) => [k, { runs: 0, clean: 0 }]));
   for (const [index, { kind, after }] of plan.entries()) {
     const run = index + 1;
     // An install takes a plugin the manifest has never seen; an update the
-    // one plugin (installed first, without a kill, when needed); the others
-    // a plugin installed (and for an enable, disabled) for it just before,
-    // without a kill.
-    const target = kind === 'install' ? fresh(run) : kind === 'update' ? PLUGIN : own(kind, run);
+    // one plugin (installed first, without a kill, when needed); an
+    // uninstall a plugin installed for it just before, without a kill.
+    const target = kind === 'install' ? fresh(run) : kind === 'update' ? PLUGIN : removed(run);
     if (kind !== 'install' && !(await installed(target.id))) {
       if (!(await install(await offer(target, nextVersion())))) throw new Error(`could not install before an ${kind}`);
     }
-    if (kind === 'enable' && !(await operate('disable', target))) throw new Error('could not disable before an enable');
     const before = await record(target.id);
     let plugin;
-    if (SAME_VERSION.includes(kind)) {
-      plugin = { ...(await offer(target, before.version)), ...(kind === 'move' ? { movedTo: movedTo(before) } : {}) };
+    if (kind === 'uninstall') {
+      plugin = await offer(target, before.version);
     } else {
       let v = nextVersion();
       // An update always swaps the odd and even file sets, so it deletes a file.
@@ -338,7 +277,8 @@ async function main() {
     // Then the user tries again where it did not get through: the same
     // operation, to its end.
     const landed = killed.records.find((r) => r.pluginId === target.id);
-    const through = THROUGH[kind](landed, plugin);
+    const through =
+      kind === 'uninstall' ? landed?.status !== 'installed' : landed?.status === 'installed' && landed.version === plugin.latestVersion;
     const retried = through ? true : await operate(kind, plugin);
     const again = await check();
     const problems = [...killed.problems, ...again.problems.map((p) => `after the retry: ${p}`)];
@@ -346,16 +286,13 @@ async function main() {
     if (killed.recovered) recoveredCount++;
     const staleText = [killed.stale.length ? `${killed.stale.length} file(s) with another version's bytes` : '', again.stale.length ? `${again.stale.length} after the retry` : ''].filter(Boolean).join(', ');
     if (staleText) staleRuns.push(run);
-    const line = `run ${String(run).padStart(3)}: ${kind.padEnd(9)} ${before ? describe(before) : '-'} -> ${goal[kind] ?? plugin.latestVersion}, killed ${moment}; after restart: ${describe(landed)}${killed.recovered ? ' (manifest recovered from its backup)' : ''}; retry: ${retried ? 'ok' : 'failed'}${staleText ? `; NOTE: ${staleText}` : ''}${problems.length ? `; FAILED: ${problems.join('; ')}` : ''}`;
+    const line = `run ${String(run).padStart(3)}: ${kind.padEnd(9)} ${before ? describe(before) : '-'} -> ${kind === 'uninstall' ? 'removed' : plugin.latestVersion}, killed ${moment}; after restart: ${describe(landed)}${killed.recovered ? ' (manifest recovered from its backup)' : ''}; retry: ${retried ? 'ok' : 'failed'}${staleText ? `; NOTE: ${staleText}` : ''}${problems.length ? `; FAILED: ${problems.join('; ')}` : ''}`;
     console.log(line);
-    perKind[kind].runs++;
     if (problems.length) failures.push(line);
-    else perKind[kind].clean++;
   }
 
   console.log(`\n${plan.length} runs, ${failures.length} failures, ${recoveredCount} manifest recoveries from the backup`);
   console.log(`runs where a record's files held another version's bytes: ${staleRuns.length ? staleRuns.join(', ') : 'none'}`);
-  for (const kind of KINDS) console.log(`${kind.padEnd(9)} ${perKind[kind].runs} runs, ${perKind[kind].clean} clean`);
   for (const f of failures) console.log(`  ${f}`);
   await session?.delete().catch(() => {});
   await stopAll();

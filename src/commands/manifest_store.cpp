@@ -68,28 +68,10 @@ std::error_code refresh_backup(const ManifestPaths& p, std::string_view text) {
   return write_small_file(p.backup, text);
 }
 
-// A write killed part way leaves its temporary: T, or the backup's
-// ".manifest.json.bak.XXXXXX" (the small-file writer's name), each as large
-// as the manifest. They are ours by name, and commands run one at a time, so
-// no write is under way while the store reads.
-void remove_write_leftovers(const ManifestPaths& p) {
-  std::error_code ec;
-  fs::remove(p.temp, ec);
-  const std::string prefix = "." + p.backup.filename().string() + ".";
-  for (fs::directory_iterator it(p.manifest.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
-        it->symlink_status(ec).type() == fs::file_type::regular) {
-      fs::remove(it->path(), ec);
-    }
-  }
-}
-
 }  // namespace
 
 Outcome<Json> read_manifest(const App& app) {
   const ManifestPaths p = manifest_paths(app);
-  remove_write_leftovers(p);
   if (!path_exists(p.manifest)) return Outcome<Json>::fail("Manifest file does not exist");
 
   std::string text, error;

@@ -221,20 +221,6 @@ TEST_F(ManifestStore, FailedWriteLeavesTheManifestAndRemovesTheTemporary) {
   EXPECT_FALSE(fs::exists(t));
 }
 
-TEST_F(ManifestStore, AReadRemovesWhatKilledWritesLeft) {
-  put(p, "{\"a\":1}");
-  for (const char* name : {"manifest.json.tmp", ".manifest.json.bak.Ab12Cd", ".manifest.json.bak.12345",
-                           ".presets.json.Ab12Cd", "manifest.json.bak.Ab12Cd"})
-    test::write_file(root / name, "{\"a\":");
-  ASSERT_TRUE(run("read_manifest").ok);
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(root)) left.push_back(entry.path().filename().string());
-  std::sort(left.begin(), left.end());
-  // Only the writer's own names go; a name of another file or length stays.
-  EXPECT_EQ(left, (std::vector<std::string>{".manifest.json.bak.12345", ".presets.json.Ab12Cd", "manifest.json",
-                                            "manifest.json.bak.Ab12Cd"}));
-}
-
 TEST_F(ManifestStore, ExistsRecreatesADeletedDataRoot) {
   EXPECT_EQ(run("manifest_exists").value, false);
   fs::remove_all(root);
@@ -291,10 +277,6 @@ TEST_F(ManifestStore, SurvivesAWriterKilledMidWrite) {
     const std::string content = parsed.at("content");
     ASSERT_TRUE(content == a || content == bb) << "round " << round << ": " << content.size();
     recovered += parsed.at("recovered").get<bool>();
-    for (const auto& entry : fs::directory_iterator(root)) {
-      const std::string name = entry.path().filename().string();
-      EXPECT_TRUE(name == "manifest.json" || name == "manifest.json.bak") << "round " << round << " left " << name;
-    }
   }
   EXPECT_EQ(recovered, 0);  // the manifest itself was never torn
 }

@@ -115,12 +115,8 @@ export interface InstallState {
   getActivityLog: () => ActivityEntry[];
 }
 
-type DocumentKeys = 'manifest' | 'manifestRevision' | 'manifestLoaded' | 'manifestError';
-/** The window's own state beside the document: the document changes only through `changeManifest`. */
-export type WindowStatePatch = Partial<Omit<InstallState, DocumentKeys>> & { [K in DocumentKeys]?: never };
-
 /** What the engine's steps see of the store. */
 export interface StoreAccess {
   get: () => InstallState;
-  set: (partial: WindowStatePatch | ((s: InstallState) => WindowStatePatch)) => void;
+  set: (partial: Partial<InstallState> | ((s: InstallState) => Partial<InstallState>)) => void;
 }

@@ -222,13 +222,11 @@ describe('normalizeManifest', () => {
   const base = () => createDefaultManifest();
   it('keeps the journal of pending operations as written; a damaged entry fails the load', () => {
     const op = { id: 'op_1', kind: 'update', pluginId: 'p', startedAt: 't', paths: ['/a'], preexisting: [], backupId: 'b-1', drop: ['/b'] };
-    const move = { id: 'op_2', kind: 'move', pluginId: 'p', startedAt: 't', paths: ['/d/x'], preexisting: [], moves: [{ from: '/x', to: '/d/x' }] };
-    const doc = { ...base(), pendingOperations: [op, move] };
+    const doc = { ...base(), pendingOperations: [op] };
     expect(normalizeManifest(JSON.parse(JSON.stringify(doc)))).toEqual(doc);
     expect('pendingOperations' in normalizeManifest(base())).toBe(false);
     expect(() => normalizeManifest({ ...doc, pendingOperations: [{ ...op, paths: '/a' }] })).toThrow('pendingOperations[0].paths must be a list');
-    expect(() => normalizeManifest({ ...doc, pendingOperations: [{ ...op, kind: 'rename' }] })).toThrow('is not a pending operation');
-    expect(() => normalizeManifest({ ...doc, pendingOperations: [{ ...move, moves: [{ from: '/x' }] }] })).toThrow('pendingOperations[0].moves[0] must name a from and a to');
+    expect(() => normalizeManifest({ ...doc, pendingOperations: [{ ...op, kind: 'move' }] })).toThrow('is not a pending operation');
   });
 
   it.each([

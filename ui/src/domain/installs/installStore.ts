@@ -27,7 +27,7 @@ import { uninstallPlugin } from './operations/uninstall';
 import { finishInterrupted } from './operations/finishInterrupted';
 import { manifestWriteBlock } from './writeBlock';
 import { settleLargeDownloadQuestion } from './largeDownloadQuestions';
-import { checkOlderDocument, tellOlderFindings, wentBack, type OlderFindings } from './operations/olderDocument';
+import { findUnaccountedFolders, tellUnaccounted, unaccountedText, type UnaccountedFolder } from './operations/managedFolders';
 import { errorText } from '@/shared/lib/errorText';
 
 export { manifestWriteBlock };
@@ -55,8 +55,8 @@ interface Loaded {
   manifest: InstallManifest;
   managedRoot: string;
   revision: string | null;
-  /** When the document read is older than the disk: what it does not know of. */
-  findings: OlderFindings | null;
+  /** After a restore from the backup: the plugin folders on disk the restored document does not list. */
+  unaccounted: UnaccountedFolder[];
 }
 
 /** A window's install store; each window of the program has its own. */
@@ -64,10 +64,9 @@ export const createInstallStore = () => create<InstallState>()((set, get) => {
   /**
    * Reads the document. At start-up (`startUp`) the migrations run and write
    * their changes; a reload takes the file as another window left it, so a
-   * root the user just cleared is not set to its default again. `held` is
-   * the document the window holds, to tell a file that went back from it.
+   * root the user just cleared is not set to its default again.
    */
-  async function loadOnce(adapter: ManifestAdapter, startUp: boolean, held: InstallManifest | null): Promise<Loaded> {
+  async function loadOnce(adapter: ManifestAdapter, startUp: boolean): Promise<Loaded> {
     const read = adapter.readNative ? await adapter.readNative() : { manifest: await adapter.read(), recovered: false };
     // Every write of the load is based on the text read, then on its own.
     let revision = read.revision ?? null;
@@ -109,17 +108,18 @@ export const createInstallStore = () => create<InstallState>()((set, get) => {
         await write(manifest);
       }
     }
-    // A backup is the document before its last write, and a file put in
-    // place from outside may be older still: what changed since is on disk
-    // with no record, or under a record of another version.
-    let findings: OlderFindings | null = null;
-    const cause = read.recovered && read.manifest ? 'restored' : held && wentBack(held, manifest) ? 'replaced' : null;
-    if (cause && isDesktopMode()) {
-      const checked = await checkOlderDocument(manifest, managedRoot, cause);
-      if (checked.manifest !== manifest) await write((manifest = checked.manifest));
-      findings = checked.findings;
+    // A backup is the document before its last write: what was installed
+    // since sits on disk with no record. Said once, by the window that restored it.
+    let unaccounted: UnaccountedFolder[] = [];
+    if (read.recovered && read.manifest && isDesktopMode()) {
+      unaccounted = await findUnaccountedFolders(manifest, managedRoot);
+      if (unaccounted.length) {
+        const text = `The restored manifest does not list these plugin folders on disk: ${unaccountedText(unaccounted)}`;
+        manifest = appendActivity(manifest, 'manifest_recovered', text);
+        await write(manifest);
+      }
     }
-    return { manifest, managedRoot, revision, findings };
+    return { manifest, managedRoot, revision, unaccounted };
   }
 
   /** Loads, again while another window's write gets in between. */
@@ -127,13 +127,12 @@ export const createInstallStore = () => create<InstallState>()((set, get) => {
     log('loadManifest called');
     for (let attempt = 1; ; attempt++) {
       try {
-        const held = !startUp && get().manifestLoaded && !get().manifestError ? get().manifest : null;
-        const { manifest, managedRoot, revision, findings } = await loadOnce(get().adapter, startUp, held);
+        const { manifest, managedRoot, revision, unaccounted } = await loadOnce(get().adapter, startUp);
         // The text this window holds already: its document stays, and so
         // does every screen drawn from it.
         const same = !startUp && revision !== null && revision === get().manifestRevision && get().manifestLoaded && !get().manifestError;
         set(same ? { managedRoot } : { manifest, managedRoot, manifestRevision: revision, manifestLoaded: true, manifestError: null });
-        if (findings) tellOlderFindings(findings);
+        if (unaccounted.length) tellUnaccounted(unaccounted);
         return;
       } catch (error) {
         if (isManifestChanged(error) && attempt < WRITE_ATTEMPTS) continue;

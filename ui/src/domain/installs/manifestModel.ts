@@ -110,10 +110,10 @@ export interface InstallManifest {
  */
 export interface PendingOperation {
   id: string;
-  kind: 'install' | 'update' | 'uninstall' | 'move';
+  kind: 'install' | 'update' | 'uninstall';
   pluginId: string;
   startedAt: string;
-  /** Install and update: every path it may write. Uninstall: the paths it moves to the trash. Move: where its files go. */
+  /** Install and update: every path it may write. Uninstall: the paths it moves to the trash. */
   paths: string[];
   /** Of `paths`, those there before it started: never an undone install's to remove. */
   preexisting: string[];
@@ -121,13 +121,6 @@ export interface PendingOperation {
   backupId?: string;
   /** Set once an update's new record is written: the old files it still has to delete. */
   drop?: string[];
-  /** A move (disable, enable, a Manager move): each rename, in order; undone at the next start. */
-  moves?: PendingMove[];
-}
-
-export interface PendingMove {
-  from: string;
-  to: string;
 }
 
 export const DEFAULT_MANAGER_VERSION = '0.1.0';

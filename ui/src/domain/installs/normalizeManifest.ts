@@ -126,7 +126,7 @@ function normalizeActivity(a: Obj): ActivityEntry {
   });
 }
 
-const PENDING_KINDS = ['install', 'update', 'uninstall', 'move'] as const;
+const PENDING_KINDS = ['install', 'update', 'uninstall'] as const;
 
 /** A journal entry is used to undo files: one that cannot be read whole fails the load. */
 function normalizePending(p: Obj, field: string): PendingOperation {
@@ -148,12 +148,6 @@ function normalizePending(p: Obj, field: string): PendingOperation {
     preexisting: texts(p.preexisting, 'preexisting') ?? [],
     backupId: str(p.backupId),
     drop: texts(p.drop, 'drop'),
-    moves: listAt(p.moves, `${field}.moves`)?.map((m, i) => {
-      if (!isObject(m) || typeof m.from !== 'string' || typeof m.to !== 'string') {
-        throw new Error(`Manifest field ${field}.moves[${i}] must name a from and a to`);
-      }
-      return { from: m.from, to: m.to };
-    }),
   });
 }
 

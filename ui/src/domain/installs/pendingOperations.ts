@@ -6,11 +6,8 @@ import { nowIso } from './manifestModel';
 export const pendingField = (list: PendingOperation[]): Pick<InstallManifest, 'pendingOperations'> =>
   list.length ? { pendingOperations: list } : {};
 
-/** A random id: two windows starting operations in one millisecond never mint the same one. */
-export const newPendingId = (): string => {
-  const bytes = crypto.getRandomValues(new Uint8Array(16));
-  return `op_${Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('')}`;
-};
+let counter = 0;
+export const newPendingId = (): string => `op_${Date.now()}_${++counter}`;
 
 export const pendingOf = (doc: InstallManifest): PendingOperation[] => doc.pendingOperations ?? [];
 
@@ -27,7 +24,6 @@ export function withPending(doc: InstallManifest, entry: Omit<PendingOperation, 
     preexisting: entry.preexisting,
     ...(entry.backupId !== undefined ? { backupId: entry.backupId } : {}),
     ...(entry.drop !== undefined ? { drop: entry.drop } : {}),
-    ...(entry.moves !== undefined ? { moves: entry.moves } : {}),
   };
   const others = pendingOf(doc).filter((p) => p.id !== entry.id);
   const { pendingOperations: _, ...rest } = doc;
@@ -39,15 +35,4 @@ export function withoutPending(doc: InstallManifest, id: string): InstallManifes
   if (!pendingOf(doc).some((p) => p.id === id)) return doc;
   const { pendingOperations: _, ...rest } = doc;
   return { ...rest, ...pendingField(pendingOf(doc).filter((p) => p.id !== id)) };
-}
-
-/**
- * The document without any entry of the plugin: an operation on it that
- * finished supersedes every earlier one left in the journal (one whose
- * failure could not be written, say), so no start undoes what it recorded.
- */
-export function withoutPendingOf(doc: InstallManifest, pluginId: string): InstallManifest {
-  if (!pluginId || !pendingOf(doc).some((p) => p.pluginId === pluginId)) return doc;
-  const { pendingOperations: _, ...rest } = doc;
-  return { ...rest, ...pendingField(pendingOf(doc).filter((p) => p.pluginId !== pluginId)) };
 }

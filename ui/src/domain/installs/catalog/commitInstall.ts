@@ -1,16 +1,14 @@
 // The commit step: the new record goes into the manifest; an update then
 // deletes the files its new version no longer has, and puts the old
 // version back when any of that fails.
-import { deleteFile, isDesktopMode } from '@/shared/bridge';
+import { deleteFile } from '@/shared/bridge';
 import type { InstallResult } from '../install';
 import { appendActivity, upsertInstallation } from '../manifestDocument';
 import type { InstallationRecord, InstallManifest } from '../manifestModel';
-import { withoutPending, withoutPendingOf, withPending } from '../pendingOperations';
-import { failureText } from '../recoveryText';
+import { withoutPending, withPending } from '../pendingOperations';
 import { allowedFoldersOf, removalProblem } from '../operations/pathChecks';
 import { placesOf } from '../operations/storeAccess';
 import { changeDocument, pendingEntry, type InstallRun } from './installRun';
-import { removeCreated } from './recoverFailedInstall';
 import { dropBackup, restoreBackup } from './updateBackup';
 import { errorText } from '@/shared/lib/errorText';
 
@@ -20,24 +18,19 @@ const unique = (list: string[]) => [...new Set(list)];
 /** Writes the record; throws the commit's failure text. */
 export async function commitInstall(run: InstallRun, record: InstallationRecord, installed: InstallResult): Promise<void> {
   const dropped = run.isUpdate && run.previous ? droppedFiles(run, run.previous, installed) : [];
-  // Finished, the run supersedes every entry of the plugin (its own and any
-  // an earlier failure could not clear). An update's own entry stays,
+  // A fresh install's journal entry goes with its record. An update's stays,
   // naming the old files still to delete, until they are gone.
   const journal = (doc: InstallManifest): InstallManifest => {
-    const entry = run.isUpdate ? pendingEntry(run) : undefined;
-    const rest = withoutPendingOf(doc, run.id);
-    return entry ? withPending(rest, { ...entry, paths: [], drop: dropped }) : rest;
+    if (!run.pendingId) return doc;
+    const entry = pendingEntry(run);
+    return run.isUpdate && entry ? withPending(doc, { ...entry, paths: [], drop: dropped }) : withoutPending(doc, run.pendingId);
   };
   const commit = () =>
     changeDocument(run, (doc) =>
       appendActivity(journal(upsertInstallation(doc, record)), 'install_succeeded', `Successfully installed ${run.name} v${record.version}`, run.id),
     );
   if (!run.isUpdate || !run.previous) {
-    try {
-      await commit();
-    } catch (error) {
-      throw new Error(await undoInstall(run, installed, errorText(error, 'install commit failed')), { cause: error });
-    }
+    await commit();
     return;
   }
   try {
@@ -52,23 +45,6 @@ export async function commitInstall(run: InstallRun, record: InstallationRecord,
   // Left in place, the next start only finds the deletes done.
   const id = run.pendingId;
   if (id) await changeDocument(run, (doc) => withoutPending(doc, id)).catch(() => undefined);
-}
-
-const writtenBy = (installed: InstallResult) => unique([...installed.installedFiles, installed.markerPath].filter(Boolean));
-
-/**
- * Takes back what a fresh install copied when its record could not be
- * written; the failure text with what is left on disk. Removed in full, a
- * journal entry the note could not clear only finds nothing to undo.
- */
-async function undoInstall(run: InstallRun, installed: InstallResult, message: string): Promise<string> {
-  const problems: string[] = [];
-  if (isDesktopMode()) await removeCreated(writtenBy(installed), run.preexisting, problems);
-  const id = problems.length ? null : run.pendingId;
-  await changeDocument(run, (doc) =>
-    appendActivity(id ? withoutPending(doc, id) : doc, 'install_failed', `Install failed for ${run.name}: ${message}`, run.id),
-  ).catch(() => undefined);
-  return failureText(message, problems);
 }
 
 /** The old version's files that the new one no longer has; only the manager's own files are listed. */
@@ -87,7 +63,7 @@ function droppedFiles(run: InstallRun, old: InstallationRecord, installed: Insta
 async function undoUpdate(run: InstallRun, installed: InstallResult, message: string): Promise<string> {
   const previous = run.previous as InstallationRecord;
   const problems: string[] = [];
-  const restoreProblem = await restoreBackup(run, writtenBy(installed));
+  const restoreProblem = await restoreBackup(run, unique([...installed.installedFiles, installed.markerPath].filter(Boolean)));
   if (restoreProblem) problems.push(restoreProblem);
   try {
     // Only this plugin's record goes back; what others changed meanwhile stays.
@@ -100,5 +76,5 @@ async function undoUpdate(run: InstallRun, installed: InstallResult, message: st
   } catch (e) {
     problems.push(errorText(e, 'unknown manifest restore error'));
   }
-  return failureText(message, problems);
+  return problems.length ? `${message}. Recovery incomplete: ${problems.join('; ')}` : message;
 }

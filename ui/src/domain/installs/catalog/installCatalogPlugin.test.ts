@@ -118,21 +118,6 @@ const pluginFiles = () =>
     : {};
 
 const COPY_CUT_SHORT = { cmd: 'copy_package_files', after: 1 };
-const FULL = 'Failed to back up manifest: No space left on device';
-
-/** Every write of a document that records the plugin at that version fails, as on a full data root. */
-function refuseRecordOf(version: string) {
-  useInstallStore.setState({
-    adapter: {
-      read: async () => null,
-      exists: async () => true,
-      write: async (m) => {
-        if ((m as InstallManifest).installations.some((r) => r.pluginId === 'film' && r.version === version)) throw new Error(FULL);
-        writes.push(m as InstallManifest);
-      },
-    },
-  });
-}
 
 describe('installCatalogPlugin', () => {
   it.each([
@@ -207,17 +192,6 @@ describe('installCatalogPlugin', () => {
       record: null,
     },
     {
-      // The data root is full when the record is written: nothing of the install stays unrecorded.
-      name: 'failed fresh install commit: what it copied is taken back, no record',
-      before: undefined,
-      version: '1.0',
-      commitFails: true,
-      ok: false,
-      error: FULL,
-      files: {},
-      record: null,
-    },
-    {
       name: 'failed fresh install: a file that was there before stays',
       before: undefined,
       mine: { 'B.dctl': 'mine' },
@@ -286,14 +260,13 @@ describe('installCatalogPlugin', () => {
       files: { 'A.dctl': 'A.dctl 1.0', 'B.dctl': 'B.dctl 2.0', 'Z.dctl': 'Z.dctl 1.0' },
       record: ['1.0', ['A.dctl', 'Z.dctl']],
     },
-  ])('$name', async ({ fromLanguageFiles, before, mine, version, failing, commitFails, ok, error, files, record, backupsKept }) => {
+  ])('$name', async ({ fromLanguageFiles, before, mine, version, failing, ok, error, files, record, backupsKept }) => {
     native.failing = failing ?? [];
     if (fromLanguageFiles) {
       FOLDER = disk.at('LUT/DCTL');
       hooks.fetched = (name) => disk.put(`downloads/${name}`, `${name} ${version}`);
     }
     start(before?.());
-    if (commitFails) refuseRecordOf(version);
     for (const [name, content] of Object.entries(mine ?? {})) disk.put(`${folderRel()}/${name}`, content);
     const wanted = fromLanguageFiles ? languageFilePlugin(version) : plugin(version);
     await expect(useInstallStore.getState().installCatalogPlugin(wanted)).resolves.toBe(ok);
@@ -406,36 +379,6 @@ describe('installs running side by side', () => {
     expect(useInstallStore.getState().getCatalogInstallStatus('film').error).toBe(
       'The install could not be recorded before it starts: No space left on device',
     );
-    expect(native.backups.size).toBe(0);
-  });
-});
-
-describe('an install whose record write fails, then a retry that gets through, then a start', () => {
-  it.each([
-    ['a fresh install', undefined, '1.0', { 'A.dctl': 'A.dctl 1.0', 'B.dctl': 'B.dctl 1.0' }],
-    ['an update', () => installed('1.0', ['A.dctl', 'B.dctl']), '2.0', { 'A.dctl': 'A.dctl 2.0', 'C.dctl': 'C.dctl 2.0' }],
-  ])('%s: the start keeps what the retry installed', async (_name, before, version, files) => {
-    start(before?.());
-    // The data root fills up while the first attempt copies; the user then frees space.
-    let full = false;
-    useInstallStore.setState({
-      adapter: { read: async () => null, exists: async () => true, write: async (m) => (full ? Promise.reject(new Error(FULL)) : void writes.push(m as InstallManifest)) },
-    });
-    let copies = 0;
-    bridge.respond = (m) => {
-      if (m.cmd === 'get_manifest_path') return join(disk.root, '..', 'manifest.json');
-      const reply = native.answer(m);
-      if (m.cmd === 'copy_package_files' && ++copies === 1) full = true;
-      return reply;
-    };
-    await expect(useInstallStore.getState().installCatalogPlugin(plugin(version))).resolves.toBe(false);
-    full = false;
-    await expect(useInstallStore.getState().installCatalogPlugin(plugin(version))).resolves.toBe(true);
-    await useInstallStore.getState().finishInterruptedOperations();
-
-    expect(pluginFiles()).toEqual(files);
-    const doc = useInstallStore.getState().manifest;
-    expect([doc.installations.map((r) => `${r.status} ${r.version}`), doc.pendingOperations]).toEqual([[`installed ${version}`], undefined]);
     expect(native.backups.size).toBe(0);
   });
 });

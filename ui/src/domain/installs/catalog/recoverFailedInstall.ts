@@ -6,15 +6,14 @@ import { appendActivity } from '../manifestDocument';
 import { withoutPending } from '../pendingOperations';
 import { parentFolder } from '../manifestPaths';
 import { errorText } from '@/shared/lib/errorText';
-import { failureText } from '../recoveryText';
 import { changeDocument, failRun, type InstallRun } from './installRun';
 import { dropBackup, restoreBackup } from './updateBackup';
 
 const unique = (list: string[]) => [...new Set(list)];
 
-/** Removes what a failed fresh install created, never what was there before it; adds what it could not. */
-export async function removeCreated(written: string[], preexisting: string[], problems: string[]): Promise<void> {
-  const own = unique(written).filter((p) => !preexisting.includes(p));
+/** Removes what a failed fresh install created, never what was there before it. */
+async function removeCreated(error: InstallMutationError, problems: string[]): Promise<void> {
+  const own = error.modifiedPaths.filter((p) => !error.preexistingPaths.includes(p));
   for (const path of own) {
     await moveToTrash(path).catch((e: unknown) => problems.push(errorText(e, `could not remove ${path}`)));
   }
@@ -33,7 +32,7 @@ export async function recoverFailedInstall(run: InstallRun, error: unknown, fall
     const problem = await restoreBackup(run, written);
     if (problem) problems.push(problem);
   } else if (!run.isUpdate && error instanceof InstallMutationError && isDesktopMode()) {
-    await removeCreated(error.modifiedPaths, error.preexistingPaths, problems);
+    await removeCreated(error, problems);
   }
   // Undone in full, the journal entry goes with the failure; otherwise it
   // stays, and the next start undoes what is left.
@@ -49,5 +48,5 @@ export async function recoverFailedInstall(run: InstallRun, error: unknown, fall
     if (written.length > 0) problems.push(errorText(e, 'manifest write failed'));
   }
   if (run.isUpdate && problems.length === 0) await dropBackup(run);
-  return failRun(run, failureText(message, problems));
+  return failRun(run, problems.length ? `${message}. Recovery incomplete: ${problems.join('; ')}` : message);
 }

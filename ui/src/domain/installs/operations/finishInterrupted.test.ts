@@ -16,9 +16,6 @@ let native: PackageCommands;
 let F = '';
 const at = (name: string) => `${F}/${name}`;
 const MARKER = 'kivo-installation.json';
-/** The marker an install of that version writes. */
-const marker = (version: string) => JSON.stringify({ plugin_id: 'film', plugin_name: 'Film', version });
-const DISABLED = 'kivotek/disabled/kivotek_Film';
 
 const record = (version: string, files: string[]): InstallationRecord => ({
   pluginId: 'film', pluginName: 'Film', pluginType: 'DCTL', version, hostApp: 'davinci-resolve', installedAt: 't',
@@ -121,51 +118,7 @@ describe('a start settles what a cut-short operation left', () => {
       files: {},
       record: null,
     },
-    {
-      name: 'an update whose backup is missing, its copy done: the record follows the files, and says so',
-      before: () => {
-        put({ 'A.dctl': 'A 2', 'B.dctl': 'B 1', 'C.dctl': 'C 2', [MARKER]: marker('2') });
-        start(record('1', ['A.dctl', 'B.dctl']), { kind: 'update', paths: ['A.dctl', 'C.dctl', MARKER].map(at), preexisting: [], backupId: 'gone' });
-      },
-      files: { 'A.dctl': 'A 2', 'C.dctl': 'C 2', [MARKER]: marker('2') },
-      record: ['2', ['A.dctl', 'C.dctl']],
-      said: 'The update of Film was cut short and its backup is missing; its files are version 2, and its record now says so',
-    },
-    {
-      name: 'an update whose backup is missing, cut short in its copy: the record lists every file, and says what is true',
-      before: () => {
-        put({ 'A.dctl': 'A 2', 'B.dctl': 'B 1', [MARKER]: marker('1') });
-        start(record('1', ['A.dctl', 'B.dctl']), { kind: 'update', paths: ['A.dctl', 'C.dctl', MARKER].map(at), preexisting: [], backupId: 'gone' });
-      },
-      files: { 'A.dctl': 'A 2', 'B.dctl': 'B 1', [MARKER]: marker('1') },
-      record: ['1', ['A.dctl', 'B.dctl']],
-      said: 'The update of Film was cut short and its backup is missing, so version 1 could not be put back; some of its files may be of the new version',
-    },
-    {
-      // The manifest came back from its backup, one write behind: the record says 1, the files are 2.
-      name: 'a record whose files are a newer version: the spare update backups stay',
-      before: () => {
-        put({ 'A.dctl': 'A 1', [MARKER]: marker('1') });
-        backup(['A.dctl', MARKER]);
-        put({ 'A.dctl': 'A 2', [MARKER]: marker('2') });
-        start(record('1', ['A.dctl']), null);
-      },
-      files: { 'A.dctl': 'A 2', [MARKER]: marker('2') },
-      record: ['1', ['A.dctl']],
-      backupsKept: 2,
-    },
-    {
-      name: 'a disable cut short: the folder goes back where the record says',
-      before: () => {
-        disk.put(`${DISABLED}/A.dctl`, 'A 1');
-        disk.put(`${DISABLED}/${MARKER}`, marker('1'));
-        start(record('1', ['A.dctl']), { kind: 'move', paths: [disk.at(DISABLED)], preexisting: [], moves: [{ from: F, to: disk.at(DISABLED) }] });
-      },
-      files: { 'A.dctl': 'A 1', [MARKER]: marker('1') },
-      record: ['1', ['A.dctl']],
-      said: 'Moving the files of Film was cut short; they were put back at start',
-    },
-  ])('$name', async ({ before, files, record: expected, said, backupsKept }) => {
+  ])('$name', async ({ before, files, record: expected }) => {
     before();
     backup([]); // one left by an earlier run, which nothing names
     await useInstallStore.getState().finishInterruptedOperations();
@@ -175,8 +128,7 @@ describe('a start settles what a cut-short operation left', () => {
     expect(doc.pendingOperations).toBeUndefined();
     const rec = doc.installations.find((r) => r.pluginId === 'film' && r.status === 'installed');
     expect(rec ? [rec.version, rec.installedFiles.map((f) => f.slice(F.length + 1))] : null).toEqual(expected);
-    if (said) expect(doc.activity[0].message).toBe(said);
-    expect(native.backups.size).toBe(backupsKept ?? 0);
+    expect(native.backups.size).toBe(0);
   });
 
   it('keeps the entry and its backup when the old version cannot be put back', async () => {
@@ -207,31 +159,5 @@ describe('a start settles what a cut-short operation left', () => {
     await useInstallStore.getState().finishInterruptedOperations();
     const doc = useInstallStore.getState().manifest;
     expect([doc.installations[0].status, doc.pendingOperations]).toEqual(['removed', undefined]);
-  });
-});
-
-describe('a move whose record cannot be written puts the files back', () => {
-  const disabled = (): InstallationRecord => ({
-    ...record('1', []), status: 'disabled', installFolder: disk.at(DISABLED), installFolders: [{ type: 'dctl', path: disk.at(DISABLED) }],
-    installedFiles: [disk.at(`${DISABLED}/A.dctl`)], originalInstallFolder: F, originalInstallFolders: [F],
-  });
-  it.each([
-    { name: 'disable', rec: () => record('1', ['A.dctl']), at: 'LUT/DCTL/kivotek_Film', act: () => useInstallStore.getState().togglePluginEnabled('film') },
-    { name: 'enable', rec: disabled, at: DISABLED, act: () => useInstallStore.getState().togglePluginEnabled('film') },
-    { name: 'a folder renamed in the Manager', rec: () => record('1', ['A.dctl']), at: 'LUT/DCTL/kivotek_Film', act: () => useInstallStore.getState().renameDir(F, `${F}2`) },
-    { name: 'a file moved in the Manager', rec: () => record('1', ['A.dctl']), at: 'LUT/DCTL/kivotek_Film', act: () => useInstallStore.getState().moveFileToDir(at('A.dctl'), disk.at('LUT/DCTL')) },
-  ])('$name', async ({ rec, at: where, act }) => {
-    disk.put(`${where}/A.dctl`, 'A 1');
-    start(rec(), null);
-    const before = useInstallStore.getState().manifest.installations;
-    let writes = 0;
-    useInstallStore.setState({
-      // The journal entry goes down; the record of where the files went does not.
-      adapter: { read: async () => null, exists: async () => true, write: async () => (++writes === 2 ? Promise.reject(new Error('disk full')) : undefined) },
-    });
-    await expect(act()).rejects.toThrow('disk full');
-    expect(disk.read(`${where}/A.dctl`)).toBe('A 1');
-    const doc = useInstallStore.getState().manifest;
-    expect([doc.installations, doc.pendingOperations]).toEqual([before, undefined]);
   });
 });

@@ -13,13 +13,10 @@ import {
 } from '@/shared/bridge';
 import { appendActivity } from '../manifestDocument';
 import type { InstallManifest, PendingOperation } from '../manifestModel';
-import { lastComponent, parentFolder } from '../manifestPaths';
-import { MARKER_FILE_NAME } from '../manifestModel';
-import { filesVersionOf, recordsUnlikeFiles } from './filesVersion';
-import { undoMoves } from './journaledMoves';
+import { parentFolder } from '../manifestPaths';
 import { pendingOf, withoutPending } from '../pendingOperations';
 import { isInsidePlaces, isSharedFolder, type InstallPlaces } from './installPlaces';
-import { markRemoved, patchRecords, placesOf, type StoreAccess } from './storeAccess';
+import { markRemoved, placesOf, type StoreAccess } from './storeAccess';
 import { errorText } from '@/shared/lib/errorText';
 
 const log = (message: string) => console.log(`[finishInterrupted] ${message}`);
@@ -47,54 +44,10 @@ async function backupsFolder(): Promise<string | null> {
 const nameOf = (doc: InstallManifest, op: PendingOperation) =>
   doc.installations.find((r) => r.pluginId === op.pluginId)?.pluginName ?? op.pluginId;
 
-type Settled = (doc: InstallManifest) => InstallManifest;
-type Note = (type: 'install_failed' | 'install_succeeded' | 'uninstall_succeeded', text: (name: string) => string, change?: Settled) => Settled;
-
-const noteFor =
-  (op: PendingOperation): Note =>
-  (type, text, change = (doc) => doc) =>
-  (doc) =>
-    appendActivity(withoutPending(change(doc), op.id), type, text(nameOf(doc, op)), op.pluginId);
-
-async function existing(paths: string[]): Promise<string[]> {
-  const found: string[] = [];
-  for (const path of new Set(paths)) if (await pathExists(path)) found.push(path);
-  return found;
-}
-
-/**
- * A cut-short update whose backup is gone cannot be undone: the record is
- * brought in line with the files instead. The marker is written last, so a
- * marker of another version means the copy finished: the update is
- * completed (the old files it does not list go). Otherwise the files are
- * partly new, and the record lists every one of them under its version.
- */
-async function settleWithoutBackup(op: PendingOperation, doc: InstallManifest, places: InstallPlaces): Promise<Settled> {
-  const note = noteFor(op);
-  const record = doc.installations.find((r) => r.pluginId === op.pluginId && r.status === 'installed');
-  const written = op.paths.filter((p) => lastComponent(p) !== MARKER_FILE_NAME);
-  const version = record ? await filesVersionOf(record) : null;
-  if (!record) return note('install_failed', (name) => `The update of ${name} was cut short and its backup is missing`);
-  if (version && version !== record.version) {
-    for (const path of record.installedFiles) if (!written.includes(path)) await removeOwn(path, places, false);
-    const files = await existing(written);
-    return note(
-      'install_failed',
-      (name) => `The update of ${name} was cut short and its backup is missing; its files are version ${version}, and its record now says so`,
-      (d) => patchRecords(d, op.pluginId, () => ({ version, installedFiles: files, packageSha256: undefined })),
-    );
-  }
-  const files = await existing([...record.installedFiles, ...written]);
-  return note(
-    'install_failed',
-    (name) => `The update of ${name} was cut short and its backup is missing, so version ${record.version} could not be put back; some of its files may be of the new version`,
-    (d) => patchRecords(d, op.pluginId, () => ({ installedFiles: files })),
-  );
-}
-
 /** Does the file work of one entry; the document change that settles it. */
-async function settle(op: PendingOperation, doc: InstallManifest, places: InstallPlaces, backups: string | null): Promise<Settled> {
-  const note = noteFor(op);
+async function settle(op: PendingOperation, places: InstallPlaces, backups: string | null): Promise<(doc: InstallManifest) => InstallManifest> {
+  const note = (type: 'install_failed' | 'install_succeeded' | 'uninstall_succeeded', text: (name: string) => string) => (doc: InstallManifest) =>
+    appendActivity(withoutPending(doc, op.id), type, text(nameOf(doc, op)), op.pluginId);
   for (const path of op.paths) await removeOwn(partialCopyPath(path), places, false);
 
   if (op.kind === 'uninstall') {
@@ -107,16 +60,11 @@ async function settle(op: PendingOperation, doc: InstallManifest, places: Instal
     return note('install_succeeded', (name) => `Finished updating ${name} at start`);
   }
   if (op.kind === 'update') {
-    if (!op.backupId || !backups || !(await pathExists(`${backups}/${op.backupId}`))) return settleWithoutBackup(op, doc, places);
-    // As in a run's own rollback: what was there before is not new.
-    await restoreUpdateBackup(op.backupId, op.paths.filter((p) => !op.preexisting.includes(p)));
+    if (op.backupId && backups && (await pathExists(`${backups}/${op.backupId}`))) {
+      // As in a run's own rollback: what was there before is not new.
+      await restoreUpdateBackup(op.backupId, op.paths.filter((p) => !op.preexisting.includes(p)));
+    }
     return note('install_failed', (name) => `The update of ${name} was cut short; the previous version was put back at start`);
-  }
-  if (op.kind === 'move') {
-    const problems = await undoMoves(op.moves ?? [], places);
-    // The entry stays: the next start tries again.
-    if (problems.length) throw new Error(problems.join('; '));
-    return note('install_failed', (name) => `Moving the files of ${name || op.moves?.[0]?.from} was cut short; they were put back at start`);
   }
   const own = op.paths.filter((p) => !op.preexisting.includes(p));
   for (const path of own) await removeOwn(path, places, true);
@@ -133,7 +81,7 @@ export async function finishInterrupted(store: StoreAccess): Promise<void> {
   const places = placesOf(store);
   for (const op of pending) {
     try {
-      const change = await settle(op, store.get().manifest, places, backups);
+      const change = await settle(op, places, backups);
       await store.get().changeManifest(change);
       log(`${op.kind} of ${op.pluginId} settled`);
     } catch (error) {
@@ -143,11 +91,8 @@ export async function finishInterrupted(store: StoreAccess): Promise<void> {
   }
   if (!backups) return;
   const needed = new Set(pendingOf(store.get().manifest).flatMap((op) => (op.backupId ? [op.backupId] : [])));
-  const spare = (await readDirectory(backups).catch(() => [])).filter((entry) => entry.is_dir && !needed.has(entry.name));
-  // A record whose files are another version (a manifest restored from its
-  // older backup, say) may have its only copy of that version in a backup
-  // no entry names: then none goes. Spare backups are rare, so the markers
-  // are read only when there are some.
-  if (!spare.length || (await recordsUnlikeFiles(store.get().manifest)).length) return;
-  for (const entry of spare) await removeUpdateBackup(entry.name).catch(() => undefined);
+  const entries = await readDirectory(backups).catch(() => []);
+  for (const entry of entries) {
+    if (entry.is_dir && !needed.has(entry.name)) await removeUpdateBackup(entry.name).catch(() => undefined);
+  }
 }

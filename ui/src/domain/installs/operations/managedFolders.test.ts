@@ -3,7 +3,7 @@ import { installFakeBridge } from '@/shared/bridge/fakeBridge';
 import { applyLang, getLang, t } from '@/shared/i18n';
 import { useToastStore } from '@/shared/ui';
 import { useInstallStore } from '../installStore';
-import { appendActivity, createDefaultManifest, upsertInstallation, withInstallRoot } from '../manifestDocument';
+import { createDefaultManifest, upsertInstallation, withInstallRoot } from '../manifestDocument';
 import type { InstallationRecord, InstallManifest } from '../manifestModel';
 import { disk as testDisk, type Disk } from '../testing/diskCommands';
 
@@ -26,10 +26,11 @@ function installedOnDisk(folder: string, name: string, version: string): Install
 let backup: InstallManifest;
 let lost = '';
 
-/** The file store serving `doc` from now on. */
-function serve(doc: InstallManifest, recovered: boolean) {
-  let text = JSON.stringify(doc);
+async function loadFromBackup(recovered: boolean) {
+  let text = JSON.stringify(backup);
   useInstallStore.setState({
+    manifestLoaded: false,
+    manifestError: null,
     adapter: {
       readNative: async () => ({ manifest: JSON.parse(text) as Record<string, unknown>, recovered }),
       read: async () => JSON.parse(text) as Record<string, unknown>,
@@ -37,11 +38,6 @@ function serve(doc: InstallManifest, recovered: boolean) {
       exists: async () => true,
     },
   });
-}
-
-async function loadFromBackup(recovered: boolean) {
-  useInstallStore.setState({ manifestLoaded: false, manifestError: null });
-  serve(backup, recovered);
   await useInstallStore.getState().loadManifest();
 }
 
@@ -75,33 +71,6 @@ describe('a manifest restored from a backup that lacks a plugin installed since'
     ]);
     expect(useToastStore.getState().toasts).toMatchObject([
       { type: 'warning', duration: 0, title: t('restore.title'), message: t('restore.unaccounted', { list: `Later Plugin (${lost})` }) },
-    ]);
-  });
-
-  it('names the records whose files are another version, in the activity and the notice', async () => {
-    disk.put('LUT/DCTL/kivotek_Kept/kivo-installation.json', JSON.stringify({ plugin_id: 'kivotek_Kept', plugin_name: 'Kept', version: '1.1' }));
-    await loadFromBackup(true);
-    const activity = useInstallStore.getState().manifest.activity.map((a) => a.message);
-    expect(activity[0]).toBe("The restored manifest's records differ from their files on disk: Kept: record 1.0, files 1.1");
-    expect(useToastStore.getState().toasts[0].message).toContain(
-      t('restore.unlike', { list: t('restore.unlikeItem', { name: 'Kept', recorded: '1.0', files: '1.1' }) }),
-    );
-  });
-
-  it('an older file put in place while the program runs is said, not taken silently', async () => {
-    const older = backup;
-    backup = appendActivity(upsertInstallation(backup, installedOnDisk('kivotek_Later', 'Later Plugin', '2.0')), 'install_succeeded', 'Installed Later');
-    await loadFromBackup(false);
-    serve(older, false);
-    await useInstallStore.getState().reloadManifest();
-
-    const activity = useInstallStore.getState().manifest.activity.filter((a) => a.type === 'manifest_recovered').map((a) => a.message);
-    expect(activity).toEqual([
-      `The restored manifest does not list these plugin folders on disk: Later Plugin 2.0 (${lost})`,
-      'The manifest file was replaced by an older one while the program ran',
-    ]);
-    expect(useToastStore.getState().toasts).toMatchObject([
-      { title: t('restore.replacedTitle'), message: t('restore.unaccounted', { list: `Later Plugin (${lost})` }) },
     ]);
   });
 

@@ -3,6 +3,8 @@
 // from a backup written before that install, say) holds files nothing
 // tracks: the scan lists them and the start after a restore names them.
 import { readDirectory, readMarkerFile } from '@/shared/bridge';
+import { t } from '@/shared/i18n';
+import { useToastStore } from '@/shared/ui';
 import type { InstallManifest } from '../manifestModel';
 import { disabledFolderOf, joinPath, kindTargetFolder, lastComponent, parentFolder } from '../manifestPaths';
 import { pendingOf } from '../pendingOperations';
@@ -93,3 +95,14 @@ export async function findUnaccountedFolders(doc: InstallManifest, managedRoot: 
 /** The folders in words for the activity log: "Name 1.2 (path)", joined. */
 export const unaccountedText = (folders: UnaccountedFolder[]): string =>
   folders.map((f) => `${f.pluginName}${f.version ? ` ${f.version}` : ''} (${f.path})`).join(', ');
+
+// The notice names this many folders; the activity log has them all.
+const NAMED_IN_NOTICE = 5;
+
+/** Tells the user which plugin folders the restored document does not list; it stays until dismissed. */
+export function tellUnaccounted(folders: UnaccountedFolder[]): void {
+  const named = folders.slice(0, NAMED_IN_NOTICE).map((f) => `${f.pluginName} (${f.path})`).join('; ');
+  const rest = folders.length - NAMED_IN_NOTICE;
+  const list = rest > 0 ? t('restore.more', { list: named, count: rest }) : named;
+  useToastStore.getState().addToast({ type: 'warning', title: t('restore.title'), message: t('restore.unaccounted', { list }), duration: 0 });
+}

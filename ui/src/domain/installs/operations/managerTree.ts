@@ -1,11 +1,9 @@
 // The Manager tree's edits: plugin names, new folders, folder renames and
-// file moves (journaled, see journaledMoves). Each ends with a fresh scan so
-// the tree shows the disk.
-import { createFolder, folderExists, isDesktopMode, pathExists } from '@/shared/bridge';
+// file moves. Each ends with a fresh scan so the tree shows the disk.
+import { createFolder, folderExists, isDesktopMode, pathExists, renameFile } from '@/shared/bridge';
 import { INSTALL_KINDS, type InstallationRecord } from '../manifestModel';
 import { isSameOrInside, parentFolder } from '../manifestPaths';
 import { isSameFolder, isSharedFolder } from './installPlaces';
-import { moveJournaled } from './journaledMoves';
 import { assertWritable, patchRecord, placesOf, type StoreAccess } from './storeAccess';
 
 const endsInSeparator = (p: string) => p.endsWith('/') || p.endsWith('\\');
@@ -78,11 +76,13 @@ export async function renameDir(store: StoreAccess, oldPath: string, newPath: st
   assertWritable(store);
   // A root or a kind's folder holds other plugins and the user's own files.
   if (isSharedFolder(oldPath, placesOf(store))) throw new Error(`Folder "${oldPath}" is an install folder and cannot be renamed`);
-  if (isDesktopMode() && (await folderExists(target))) throw new Error(`Folder "${target}" already exists`);
+  if (isDesktopMode()) {
+    if (await folderExists(target)) throw new Error(`Folder "${target}" already exists`);
+    await renameFile(oldPath, target);
+  }
   // Every path of the records inside the folder follows it, so a later
   // refresh and uninstall act on the files where they now are.
-  const owner = store.get().manifest.installations.find((r) => r.kivoManagedFolder === oldPath)?.pluginId ?? '';
-  await moveJournaled(store, owner, [{ from: oldPath, to: target }], (doc) => ({
+  await store.get().changeManifest((doc) => ({
     ...doc,
     installations: doc.installations.map((r) => movePaths(r, oldPath, target)),
   }));
@@ -98,9 +98,11 @@ export async function moveFileToDir(store: StoreAccess, filePath: string, target
   if (from && isSameFolder(from, targetDir)) return;
   assertWritable(store);
   const dest = under(targetDir, name);
-  if (isDesktopMode() && (await pathExists(dest))) throw new Error(`File "${name}" already exists in target folder`);
-  const owner = store.get().manifest.installations.find((r) => r.installFolder === filePath)?.pluginId ?? '';
-  await moveJournaled(store, owner, [{ from: filePath, to: dest }], (doc) => ({
+  if (isDesktopMode()) {
+    if (await pathExists(dest)) throw new Error(`File "${name}" already exists in target folder`);
+    await renameFile(filePath, dest);
+  }
+  await store.get().changeManifest((doc) => ({
     ...doc,
     installations: doc.installations.map((r) =>
       r.installFolder === filePath

@@ -3,22 +3,34 @@
 // failed move puts back what was already moved, so a plugin is never left
 // half moved and no user file is replaced. A folder plugins share (a kind's
 // folder that language files go into) never moves: only the record's own
-// files inside it do, keeping their paths below it. The moves are journaled
-// (see journaledMoves).
-import { isDesktopMode, pathExists } from '@/shared/bridge';
+// files inside it do, keeping their paths below it.
+import { isDesktopMode, pathExists, renameFile } from '@/shared/bridge';
 import { appendActivity } from '../manifestDocument';
-import type { InstallationRecord, InstallManifest, PendingMove } from '../manifestModel';
+import type { InstallationRecord, InstallManifest } from '../manifestModel';
 import { disabledFolderOf, joinPath, lastComponent } from '../manifestPaths';
 import { isInsidePlaces, isSharedFolder, outsideRootsText, relativeParts, type InstallPlaces } from './installPlaces';
-import { moveJournaled } from './journaledMoves';
 import { assertWritable, patchRecords, placesOf, type StoreAccess } from './storeAccess';
 
-/** Every destination is free (and named once), or the move is refused before anything moves. */
-async function checkDestinations(moves: PendingMove[], verb: string, name: string): Promise<void> {
+interface Move {
+  from: string;
+  to: string;
+}
+
+async function moveAll(moves: Move[], verb: string, name: string): Promise<void> {
   const seen = new Set<string>();
   for (const m of moves) {
     if (seen.has(m.to) || (await pathExists(m.to))) throw new Error(`Cannot ${verb} ${name}: "${m.to}" already exists`);
     seen.add(m.to);
+  }
+  const done: Move[] = [];
+  try {
+    for (const m of moves) {
+      await renameFile(m.from, m.to);
+      done.push(m);
+    }
+  } catch (error) {
+    for (const m of done.reverse()) await renameFile(m.to, m.from).catch(() => undefined);
+    throw error;
   }
 }
 
@@ -26,7 +38,7 @@ async function checkDestinations(moves: PendingMove[], verb: string, name: strin
  * The moves that take a record's folder `from` to `to`: the folder itself,
  * or, for a shared folder on the enabled side, each of the record's files.
  */
-function movesOf(record: InstallationRecord, from: string, to: string, enabledSide: string, places: InstallPlaces, verb: string): PendingMove[] {
+function movesOf(record: InstallationRecord, from: string, to: string, enabledSide: string, places: InstallPlaces, verb: string): Move[] {
   for (const path of [from, to]) {
     if (!isInsidePlaces(path, places) && !isSharedFolder(path, places)) {
       throw new Error(`Cannot ${verb} ${record.pluginName}: ${outsideRootsText(path)}`);
@@ -50,24 +62,25 @@ export async function togglePluginEnabled(store: StoreAccess, pluginId: string):
   const enabling = record.status === 'disabled';
   const status = enabling ? 'installed' : 'disabled';
   const folders = record.installFolders?.length ? record.installFolders.map((f) => f.path) : [record.installFolder];
+  console.log('[togglePluginEnabled] Before:', { pluginId, status: record.status, newStatus: status });
 
   let newFolders = folders;
-  let moves: PendingMove[] = [];
   if (isDesktopMode()) {
     const places = placesOf(store);
     if (enabling) {
       const origins =
         record.originalInstallFolders ?? (record.originalInstallFolder ? [record.originalInstallFolder] : []);
       newFolders = folders.map((f, i) => origins[i] || f);
-      moves = folders.flatMap((f, i) =>
+      const moves = folders.flatMap((f, i) =>
         f && origins[i] && origins[i] !== f ? movesOf(record, f, origins[i], origins[i], places, 'enable') : [],
       );
+      await moveAll(moves, 'enable', record.pluginName);
     } else {
       const disabled = disabledFolderOf(store.get().managedRoot);
       newFolders = folders.map((f) => `${disabled}/${lastComponent(f) || pluginId}`);
-      moves = folders.flatMap((f, i) => (f ? movesOf(record, f, newFolders[i], f, places, 'disable') : []));
+      const moves = folders.flatMap((f, i) => (f ? movesOf(record, f, newFolders[i], f, places, 'disable') : []));
+      await moveAll(moves, 'disable', record.pluginName);
     }
-    await checkDestinations(moves, enabling ? 'enable' : 'disable', record.pluginName);
   }
 
   const desktop = isDesktopMode();
@@ -85,9 +98,10 @@ export async function togglePluginEnabled(store: StoreAccess, pluginId: string):
     }
     return changes;
   });
-  await moveJournaled(store, pluginId, moves, (doc) =>
+  await store.get().changeManifest((doc) =>
     enabling
       ? appendActivity(patch(doc), 'install_succeeded', `Enabled ${record.pluginName}`, pluginId)
       : appendActivity(patch(doc), 'uninstall_succeeded', `Disabled ${record.pluginName}`, pluginId),
   );
+  console.log('[togglePluginEnabled] After write:', { pluginId, status });
 }

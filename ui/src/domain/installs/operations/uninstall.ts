@@ -3,7 +3,7 @@
 import { deleteFile, isDesktopMode, isNoTrashError, moveToTrash, pathExists, readMarkerFile, removeDirIfEmpty } from '@/shared/bridge';
 import { appendActivity } from '../manifestDocument';
 import type { UninstallOptions } from '../installState';
-import { newPendingId, withoutPending, withoutPendingOf, withPending } from '../pendingOperations';
+import { newPendingId, withoutPending, withPending } from '../pendingOperations';
 import { isInsidePlaces, outsideRootsText } from './installPlaces';
 import { buildUninstallPlan } from './pathChecks';
 import { assertWritable, changeQuietly, markRemoved, placesOf, withoutStatus, type StoreAccess } from './storeAccess';
@@ -100,8 +100,7 @@ export async function uninstallPlugin(store: StoreAccess, pluginId: string, opti
     await store
       .get()
       .changeManifest((doc) =>
-        // Done, it supersedes every entry of the plugin an earlier failure left.
-        appendActivity(markRemoved(withoutPendingOf(settled(started(doc)), pluginId), pluginId), 'uninstall_succeeded', done, pluginId),
+        appendActivity(markRemoved(settled(started(doc)), pluginId), 'uninstall_succeeded', done, pluginId),
       );
   } catch (error) {
     if (!pendingId) throw error;

@@ -140,16 +140,10 @@ export const managerTexts: PairTable = {
   'scan.saveFailed': ['Found {count} file(s) but could not save them', '发现 {count} 个文件但无法保存'],
   'restore.title': ['Install records restored from their backup', '安装记录已从备份恢复'],
   'restore.unaccounted': [
-    'The records do not list these plugin folders, which are still on disk: {list}. The Manager lists their files: remove them there, or install the plugins again from the Market.',
-    '记录中没有以下插件文件夹，但它们仍在磁盘上：{list}。管理器会列出其中的文件：可在那里删除，或从 Market 重新安装这些插件。',
+    'The backup does not list these plugin folders, which are still on disk: {list}. The Manager lists their files: remove them there, or install the plugins again from the Market.',
+    '备份中没有以下插件文件夹，但它们仍在磁盘上：{list}。管理器会列出其中的文件：可在那里删除，或从 Market 重新安装这些插件。',
   ],
   'restore.more': ['{list} and {count} more', '{list}，以及另外 {count} 个'],
-  'restore.replacedTitle': ['Install records replaced by an older copy', '安装记录已被较旧的副本替换'],
-  'restore.unlike': [
-    'These plugins\' files on disk are another version than their records say: {list}. Install them again from the Market to bring records and files together.',
-    '以下插件在磁盘上的文件与记录的版本不同：{list}。可从 Market 重新安装，使记录与文件一致。',
-  ],
-  'restore.unlikeItem': ['{name} (record {recorded}, files {files})', '{name}（记录 {recorded}，文件 {files}）'],
   'mgr.storyDots': ['Stories', '文章'],
   'mgr.storyDot': ['Go to card {n}', '转到第 {n} 张卡片'],
 };
